@@ -1,0 +1,61 @@
+// What the window system and the platform's painters know of a presentation
+// space beyond the public Gpi/Win calls. Never seen by programs.
+#pragma once
+
+#include "os2.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+namespace pm::gpi {
+
+// Where a presentation space draws: the pixels of a top-level window and the
+// place of the window in it.
+struct PsTarget {
+    cairo_surface_t* surface = nullptr;  // RGB24 pixels of the top-level window; the PS takes a reference
+    int surfaceHeight = 0;               // in pixels, to turn PM's y upwards into the surface's y downwards
+    int originX = 0, originY = 0;        // the window's lower-left corner, PM coordinates of the top-level window
+    cairo_region_t* clip = nullptr;      // surface coordinates (y down); the PS takes a reference; null: no clip
+    HWND hwnd = NULLHANDLE;              // the window, for its font presentation parameter
+};
+
+HPS CreatePS(const PsTarget& target);
+bool DestroyPS(HPS hps);
+bool IsValidPS(HPS hps);
+
+// A PS that only measures (no pixels): WinGetScreenPS and text extents.
+HPS CreateMeasuringPS();
+
+// The PS's cairo context, at surface coordinates with the clip applied.
+cairo_t* Cairo(HPS hps);
+// Surface coordinates of a point and a rectangle given in the window's PM
+// coordinates (RECTL: left and bottom inclusive, right and top exclusive).
+void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy);
+void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h);
+
+// Colours: an RGB value (0xRRGGBB), a CLR_ index or a SYSCLR_ index to RGB.
+ULONG ResolveColor(LONG color);
+
+// The system font and a PS's current font. The layout is cached; callers do
+// not free it. Text given to the font services is in the process code page.
+PangoFontDescription* SystemFont();
+PangoLayout* Layout(HPS hps);
+// Pixel width of text in the PS's font.
+LONG TextWidth(HPS hps, const char* text, LONG len);
+// Ascent and descent of the PS's font in pixels.
+void FontExtents(HPS hps, LONG* ascent, LONG* descent);
+
+// Bitmaps and pointers loaded from images of the resource format.
+struct Image {
+    int cx = 0, cy = 0;
+    int bitCount = 0;
+    cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
+};
+HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withMask);
+const Image* BitmapImage(HBITMAP hbm);
+// A pointer (icon) holds several images; the best one for a size.
+HPOINTER PointerFromResource(const unsigned char* data, std::size_t size);
+const Image* PointerImage(HPOINTER hptr, int cx, int cy);
+bool DestroyPointerImages(HPOINTER hptr);
+
+}  // namespace pm::gpi

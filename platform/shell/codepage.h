@@ -1,0 +1,26 @@
+// The process code page (PM_CODEPAGE, default 850) and the host's UTF-8.
+// Text inside the platform and the program is one byte a character in the
+// process code page; it is converted only at the host boundary.
+#pragma once
+
+#include <string>
+
+namespace pm::cp {
+
+// The process code page number (850 unless PM_CODEPAGE names another).
+int CodePage();
+
+// Code page bytes to UTF-8. Every byte has a character, so nothing is lost.
+std::string ToUtf8(const char* bytes, std::size_t length);
+inline std::string ToUtf8(const std::string& bytes) { return ToUtf8(bytes.data(), bytes.size()); }
+
+// UTF-8 to code page bytes. A character the code page lacks is
+// transliterated when a short equivalent exists ("EUR" for the euro sign in
+// 850) and otherwise dropped; *lossy tells whether anything was changed.
+// Invalid UTF-8 bytes are dropped. Control characters pass unchanged.
+std::string FromUtf8(const std::string& utf8, bool* lossy = nullptr);
+
+// One UTF-8 character to one code page byte; false when the code page lacks it.
+bool CharFromUtf8(const char* utf8, unsigned char* out);
+
+}  // namespace pm::cp
