@@ -1,0 +1,46 @@
+// What the rest of the platform may ask of the window manager beyond os2.h.
+// Never seen by programs.
+#pragma once
+
+#include "os2.h"
+#include "driver/driver.h"
+
+#include <cstdint>
+
+namespace pm::win {
+
+// The top-level window (a child of the desktop) that contains hwnd, or
+// hwnd itself when it is one; NULLHANDLE for the desktop, the object window
+// and invalid handles.
+HWND TopLevelOf(HWND hwnd);
+// The host window of a top-level window (0 when it has none yet).
+driver::HostWindow HostWindowOf(HWND hwndTop);
+// The top-level window of a host window (NULLHANDLE when unknown).
+HWND WindowOfHost(driver::HostWindow host);
+
+// Platform properties of a window: small values that the platform's own
+// services keep per window (a frame's accelerator table, its icon, a
+// control's private data for the look). Gone with the window.
+enum class Prop : int { AccelTable, Icon, HelpInstance, SwitchEntry, MenuOwner, ControlState, Count };
+void SetProp(HWND hwnd, Prop prop, std::uintptr_t value);
+std::uintptr_t GetProp(HWND hwnd, Prop prop);
+
+// The anchor block and queue of the calling thread (NULLHANDLE when none).
+HAB CurrentHab();
+HMQ CurrentHmq();
+// Record an error for WinGetLastError of the calling thread.
+void SetLastError(ERRORID error);
+
+// Built-in class check: is hwnd of the WC_ class given (e.g. WC_TITLEBAR)?
+bool IsOfClass(HWND hwnd, PCSZ wcClass);
+
+// Called by the built-in control registry at WinInitialize.
+using ClassRegistrar = void (*)(HAB hab);
+
+}  // namespace pm::win
+
+namespace pm::controls {
+// Registers every built-in window class (WC_FRAME, WC_BUTTON, ...). Called
+// once by WinInitialize. One table in controls/registry.cpp.
+void RegisterBuiltinClasses(HAB hab);
+}  // namespace pm::controls
