@@ -1835,8 +1835,9 @@ ULONG APIENTRY WinRemoveSwitchEntry(HSWITCH hsw);
 BOOL APIENTRY WinOpenClipbrd(HAB hab);
 BOOL APIENTRY WinCloseClipbrd(HAB hab);
 BOOL APIENTRY WinEmptyClipbrd(HAB hab);
-BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
-ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
+/* Clipboard data is pointer-sized on this platform: (PSZ)WinQueryClipbrdData(hab, CF_TEXT) works. */
+BOOL APIENTRY WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo);
+uintptr_t APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
 BOOL APIENTRY WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 
 /* ---- API: profile and printing ---- */
