@@ -1,0 +1,18 @@
+/* The envelope type list: the items of the main window's combo box. */
+#ifndef QUILPOST_ENVTYPES_H
+#define QUILPOST_ENVTYPES_H
+
+#include "os2.h"
+
+#define ENVTYPE_NAME_BLOCK 60      /* the name, filled with blanks */
+#define ENVTYPE_ENTRY_ROOM (ENVTYPE_NAME_BLOCK + 2 + CCHMAXPATH) /* name block, ">>", path */
+
+/* The template path of the selected envelope type into path (room CCHMAXPATH). */
+BOOL QueryTemplatePath(PSZ path);
+void AddEnvelopeType(HWND hwndDialog);
+void DeleteEnvelopeType(HWND hwndDialog);
+void SetDefaultEnvelopeType(HWND hwndDialog);
+void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox);
+void OfferSave(void);
+
+#endif
