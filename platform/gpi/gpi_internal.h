@@ -7,6 +7,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace pm::gpi {
 
 // Where a presentation space draws: the pixels of a top-level window and the
@@ -57,5 +61,8 @@ const Image* BitmapImage(HBITMAP hbm);
 HPOINTER PointerFromResource(const unsigned char* data, std::size_t size);
 const Image* PointerImage(HPOINTER hptr, int cx, int cy);
 bool DestroyPointerImages(HPOINTER hptr);
+// The pointer's image for a size as unpremultiplied 0xAARRGGBB pixels, top
+// row first (for the host's window icon); false for a bad handle.
+bool PointerArgb(HPOINTER hptr, int cx, int cy, std::vector<std::uint32_t>* argb, int* outCx, int* outCy);
 
 }  // namespace pm::gpi
