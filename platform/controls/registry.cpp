@@ -3,6 +3,12 @@
 
 namespace pm::controls {
 
+MRESULT EXPENTRY EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY ComboBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
+
 namespace {
 struct BuiltinClass {
     PSZ name;
@@ -13,6 +19,11 @@ struct BuiltinClass {
 
 // Each control file exports its window procedure; add one row per class.
 const BuiltinClass kClasses[] = {
+    {WC_ENTRYFIELD, EntryFieldWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_BUTTON, ButtonWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_STATIC, StaticWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_LISTBOX, ListBoxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_COMBOBOX, ComboBoxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
     {nullptr, nullptr, 0, 0},
 };
 }  // namespace

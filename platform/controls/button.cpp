@@ -1,0 +1,10 @@
+// The Button control.
+#include "os2.h"
+
+namespace pm::controls {
+
+MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm::controls

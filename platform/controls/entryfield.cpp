@@ -1,0 +1,10 @@
+// The EntryField control.
+#include "os2.h"
+
+namespace pm::controls {
+
+MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm::controls
