@@ -1,0 +1,61 @@
+# The two commands: `make run` starts QUILPOST, `make check` runs the tests.
+# Both install the Debian packages the project needs when they are missing.
+
+PACKAGES := build-essential cmake pkg-config libsdl2-dev libcairo2-dev \
+	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
+	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd ghostscript \
+	xvfb xdotool xclip x11-utils imagemagick openbox
+
+BUILD := build
+ASAN_BUILD := build-asan
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+CUPS_SCRIPT := tools/cups/cups-server
+CUPS_DIR := $(CURDIR)/$(BUILD)/cups-test
+
+.PHONY: run check bench sanitize-check clean packages build build-asan
+
+packages:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  case "$$(dpkg-query -W -f='$${Status}' $$p 2>/dev/null)" in \
+	    *"install ok installed"*) ;; \
+	    *) missing="$$missing $$p" ;; \
+	  esac; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	  $$sudo apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y $$missing; \
+	fi
+
+build: packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+build-asan: packages
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILPOST_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+run: build
+	@tools/run.sh $(BUILD)/quilpost
+
+# The private CUPS server (when the printing tools are there) runs for the
+# whole suite; it is stopped whatever the tests' outcome.
+check: build
+	@tools/check.sh $(BUILD) $(JOBS)
+
+sanitize-check: build-asan
+	@tools/check.sh $(ASAN_BUILD) $(JOBS)
+
+bench: packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@if cmake --build $(BUILD) --target help | grep -qw benchmarks; then \
+	  cmake --build $(BUILD) -j$(JOBS) --target benchmarks && \
+	  for b in $(BUILD)/bench_*; do \
+	    [ -x "$$b" ] || continue; echo "== $$b"; PM_DRIVER=headless "$$b" || exit 1; \
+	  done; \
+	else echo "No benchmarks yet."; fi
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the test suite of one build folder on the headless driver, inside a
+# private CUPS server when the printing tools provide one.
+set -uo pipefail
+build="$1"
+jobs="${2:-$(nproc)}"
+cups_script=tools/cups/cups-server
+cups_dir="$(pwd)/$build/cups-test"
+
+export PM_DRIVER=headless
+started=0
+if [ -x "$cups_script" ]; then
+    if exports="$("$cups_script" start "$cups_dir")"; then
+        eval "$exports"
+        started=1
+    else
+        echo "check: the private CUPS server did not start" >&2
+        exit 1
+    fi
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+rc=$?
+
+if [ "$started" = 1 ]; then
+    "$cups_script" stop "$cups_dir" || true
+fi
+exit $rc
