@@ -1,0 +1,4 @@
+#include "print/print.h"
+
+BOOL SpoolPrintData(HAB, PCHAR, ULONG) { return FALSE; }
+void PrintEnvelope(void) {}
