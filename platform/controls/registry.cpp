@@ -1,4 +1,5 @@
 // The built-in window classes, registered from one table at WinInitialize.
+#include "controls/frame_internal.h"
 #include "win/wm_internal.h"
 
 namespace pm::controls {
@@ -24,6 +25,12 @@ const BuiltinClass kClasses[] = {
     {WC_STATIC, StaticWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
     {WC_LISTBOX, ListBoxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
     {WC_COMBOBOX, ComboBoxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_FRAME, FrameWndProc, CS_FRAME | CS_CLIPCHILDREN, 16},
+    {WC_TITLEBAR, TitleBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_SYSMENUBUTTON, SysMenuButtonWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_MINMAX, MinMaxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {WC_MENU, MenuWndProc, CS_PARENTCLIP | CS_SYNCPAINT | CS_SAVEBITS, 8},
+    {WC_SCROLLBAR, ScrollBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
     {nullptr, nullptr, 0, 0},
 };
 }  // namespace

@@ -1,0 +1,49 @@
+// What the frame controls (frame, title bar, system-menu button, min/max
+// buttons, menus, scroll bars) offer each other and the rest of the platform.
+// Never seen by programs.
+#pragma once
+
+#include "os2.h"
+
+namespace pm::controls {
+
+MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY SysMenuButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Style bits of a WC_MINMAX window: which buttons it shows.
+constexpr ULONG kMinMaxHasMin = 0x0001;
+constexpr ULONG kMinMaxHasMax = 0x0002;
+// Width of the min/max window for the buttons its style names.
+LONG MinMaxWidth(ULONG style);
+
+// Help asked for with F1. Every F1 of the frame controls goes through this one
+// function: the frame for the window with the focus (context HLPM_WINDOW,
+// id = that window's id), a menu for its highlighted item (HLPM_MENU, id = the
+// item's id). With pqmsg (the frame's accelerator step) the message being
+// translated may be rewritten; without it the help is delivered at once.
+// The default delivers WM_HELP to the frame (mp1 = id, mp2 =
+// MPFROM2SHORT(source, FALSE)), which hands it on to its client. A help
+// manager takes the route over with SetHelpKeyRoute. Returns TRUE when the
+// key was used.
+using HelpKeyRoute = BOOL (*)(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
+BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
+void SetHelpKeyRoute(HelpKeyRoute route);  // nullptr: back to the default
+
+// Menu mode: true while a menu's modal loop runs on this thread (the frame
+// then leaves keys alone).
+bool InMenuMode();
+// Drop a pull-down menu (a WC_MENU window without MS_ACTIONBAR) with its top
+// left corner at a screen point and run menu mode on it until it closes.
+// hwndButton is the window that dropped it (a press on it closes the menu).
+void TrackPopupMenu(HWND hwndMenu, LONG xScreen, LONG yTopScreen, HWND hwndButton, bool byKeyboard);
+// Start menu mode on an action bar with the pull-down whose mnemonic is ch
+// open; false when no item has that mnemonic.
+bool StartMenuByMnemonic(HWND hwndMenu, char ch);
+// The mnemonic letter of a text ("~File" -> 'f'), 0 for none.
+char MnemonicOf(const char* text);
+
+}  // namespace pm::controls
