@@ -11,16 +11,23 @@
 //   start of the blob, and each resource starts at a multiple of 4.
 //
 // RT_DIALOG: DLGTEMPLATE / DLGTITEM as declared in os2.h (packed to 2).
+//   The header: type 0, codepage 850, offadlgti 14, fsTemplateStatus 0,
+//   iItemFocus 0xffff (no item named), coffPresParams 0; fsItemStatus 0.
 //   Items follow in depth-first template order; cChildren counts an item's
 //   direct and indirect children that follow it. A built-in class has
 //   cchClassName 0 and offClassName = low half of its WC_ value; a program
 //   class has its name (cchClassName bytes, NUL-terminated) at offClassName.
 //   Text at offText (cchText bytes, NUL-terminated; cchText 0 and offText
-//   0xffff for none). Control data at offCtlData: a USHORT cb (the whole
-//   datum's size, cb included) followed by the datum's remaining bytes, so
-//   the datum is the struct itself (FRAMECDATA, ENTRYFDATA, ...). Presentation
-//   parameters at offPresParams: a PRESPARAMS (ULONG cb of the PARAMs that
-//   follow, then PARAMs { ULONG id; ULONG cb; bytes }). 0xffff: none.
+//   0xffff for none). cchText and cchClassName do not count the NUL; an
+//   empty text has cchText 0 and an offText that points at a NUL.
+//   Control data at offCtlData: a USHORT cb (the whole datum's size, cb
+//   included) followed by the datum's remaining bytes, so the datum is the
+//   struct itself (FRAMECDATA, ENTRYFDATA, ...) with the layout and size of
+//   os2.h's declaration (FRAMECDATA: cb 12, flCreateFlags at offset 4).
+//   Presentation parameters at offPresParams: a PRESPARAMS (ULONG cb of the
+//   PARAMs that follow, then PARAMs { ULONG id; ULONG cb; bytes }).
+//   0xffff: none. Control data and presentation parameters start at
+//   multiples of 4 from the template's start.
 //   x, y, cx, cy are in dialog units. A static text "#123" or a text whose
 //   first byte is 0xff followed by a USHORT names resource 123.
 //
@@ -86,7 +93,14 @@ struct ImageHeader {
 // source registers its blob at static initialisation.
 void RegisterProgramBlob(const unsigned char* data, std::size_t size);
 
+// The blob registered last (nullptr when none). Tests put a blob of their
+// own in place with RegisterProgramBlob and restore this one afterwards.
+const unsigned char* ProgramBlob(std::size_t* size);
+
 // A resource of the program's blob, or nullptr/0 when it has none.
 const unsigned char* Find(std::uint16_t type, std::uint16_t id, std::size_t* size);
+
+// Is p the first byte of one of the blob's resources (DosFreeResource)?
+bool IsResourceStart(const void* p);
 
 }  // namespace pm::res
