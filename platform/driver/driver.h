@@ -4,7 +4,10 @@
 // Coordinates at this boundary are the host's: pixels, origin at the top left
 // of the screen, y downwards. The window system converts to and from PM
 // coordinates (origin lower left, y upwards) when it calls the driver and
-// when it takes events; nowhere else.
+// when it takes events; nowhere else. Host pixel row r (0 at the top) of a
+// window or screen h pixels high is PM row h-1-r; a host window whose top
+// left is (x, y) and which is cy high has its PM lower left at
+// (x, screenCy - y - cy).
 //
 // Every method has a do-nothing default, so a driver implements only what its
 // host can do, and the core never tests for a missing slot.
@@ -27,11 +30,14 @@ struct Surface {
 
 enum class EventType {
     None,
-    Key,          // a key went down or up; text holds what it typed, if anything
+    Key,          // a key went down or up; see Event for vk, scan, mods and text
     Text,         // text typed without a key event (characters not on the keymap)
     MouseMove,    // x, y in host window coordinates
     MouseButton,  // button 1-3, down, clicks (2 for the second press of a double click)
     Close,        // the host asked to close the window (window manager's close, Alt+F4 taken by it)
+    // Moved, Resized, Minimized and Restored report what the host (the user
+    // through a window manager) did on its own; the echoes of PlaceWindow,
+    // MinimizeWindow and RestoreWindow are not reported.
     Moved,        // the host moved the window: x, y is its new top-left on the screen
     Resized,      // the host resized the window: cx, cy
     Minimized,
@@ -40,7 +46,7 @@ enum class EventType {
     FocusGained,  // the host gave the window the keyboard
     FocusLost,
     Quit,         // the host asks the program to end (SIGTERM, session end)
-    Wake,         // Wake() was called
+    Wake,         // Wake() was called (one event for any number of calls since the last)
 };
 
 // Modifier bits, the same values as PM's KC_SHIFT, KC_CTRL and KC_ALT.
@@ -50,6 +56,11 @@ constexpr unsigned kModAlt = 0x0020;
 
 struct Event {
     EventType type = EventType::None;
+    // The host window the event is for. Keys and Text carry the window that
+    // has the host's keyboard focus, or 0: route them by the platform's own
+    // focus record. Mouse events carry the window under the pointer, or while
+    // a button is held the window where the press began (its x, y may then
+    // lie outside it). Quit and Wake carry 0.
     HostWindow window = 0;
     int x = 0, y = 0;    // mouse position in the window, or new position (Moved)
     int cx = 0, cy = 0;  // new size (Resized)
@@ -57,8 +68,19 @@ struct Event {
     bool down = false;   // key or button pressed (true) or released (false)
     int clicks = 1;      // 2: the press completes a double click
     // Keys: vk is PM's VK_ code or 0 for a character key; scan is the
-    // hardware scan code (PC set 1) or 0; mods the kMod bits; text the UTF-8
-    // text the key typed (empty for none).
+    // hardware scan code (PC set 1, without the E0 prefix) or 0; mods the
+    // kMod bits held (mouse events carry them too).
+    // text: UTF-8, set on presses only (never on releases), one character:
+    // - a character key: the character it stands for, also when Ctrl or Alt
+    //   is held (Ctrl+C gives "c", Alt+F "f", Ctrl+Shift+C "C"), as PM
+    //   delivers Ctrl+C as KC_CHAR | KC_CTRL with 'c'. Whoever inserts text
+    //   must therefore look at mods: with kModCtrl or kModAlt the character
+    //   is a shortcut or mnemonic, not typing. AltGr is not kModAlt: its
+    //   characters ('@' on a German keyboard) come as plain text.
+    // - VK_SPACE " ", VK_NEWLINE and VK_ENTER "\r", VK_TAB "\t",
+    //   VK_BACKSPACE "\b", VK_ESC "\x1b"; every other VK_ key (VK_BACKTAB,
+    //   arrows, F1...) no text.
+    // The core makes one WM_CHAR of a key event; KC_CHAR when text is set.
     unsigned vk = 0;
     unsigned scan = 0;
     unsigned mods = 0;
@@ -103,11 +125,15 @@ public:
     // PlaceWindow or DestroyWindow of that window.
     virtual bool GetSurface(HostWindow, Surface*) { return false; }
     // Show the given rectangles (x, y, cx, cy quadruples, host coordinates of
-    // the window) of what was drawn into the surface.
+    // the window) of what was drawn into the surface; count 0: all of it.
     virtual void Present(HostWindow, const int* /*rects*/, int /*count*/) {}
 
     // Wait up to timeoutMs (negative: without limit) for events and return how
-    // many were stored into out (at most max). 0 after the timeout.
+    // many were stored into out (at most max). 0 after the timeout, and 0 may
+    // also come early (the headless host ran a scripted step that queued
+    // nothing): callers loop. timeoutMs 0 only polls: present damage before
+    // a wait that is not a poll, since the headless host runs its scripted
+    // steps (which look at the pixels) only on such waits.
     virtual int WaitEvents(Event* /*out*/, int /*max*/, int /*timeoutMs*/) { return 0; }
     // Wake a WaitEvents in progress; safe from any thread.
     virtual void Wake() {}
@@ -117,8 +143,17 @@ public:
 
     // A short tone; never blocks, silent where there is no sound device.
     virtual void Tone(int /*frequencyHz*/, int /*durationMs*/) {}
+    // A system alarm (WA_WARNING, WA_NOTE, WA_ERROR). WinAlarm calls Alarm
+    // and Tone for one alarm, in either order; a driver that sounds alarms
+    // itself (SDL: a tone per type) plays one sound for the pair. The
+    // headless driver records the type for tests.
+    virtual void Alarm(unsigned /*waType*/) {}
     // Show a system pointer (SPTR_ value).
     virtual void SetPointer(int /*sptr*/) {}
+    // Milliseconds for event times and timers. The headless clock is
+    // virtual: 1 ms per event, a jump before each separate mouse press (so
+    // two Click calls never make a double click, while DoubleClick always
+    // does), and the whole timeout on a timed wait that ends without input.
     virtual std::uint32_t NowMs();
 };
 

@@ -32,14 +32,33 @@ void SetStuckTimeout(int ms);
 
 // Keyboard. vk is a VK_ code, or 0 with ch for a character key; mods is
 // KC_SHIFT | KC_CTRL | KC_ALT. Key presses the key down and releases it.
+// Events carry the PC scan code of the key where one is known and the text
+// the host would give (see the driver's Event: VK_SPACE " ", VK_NEWLINE "\r",
+// VK_TAB "\t", VK_BACKSPACE "\b", VK_ESC "\x1b"). A modifier held with
+// KeyDown(VK_SHIFT / VK_CTRL / VK_ALT) is added to later keys and clicks
+// until its KeyUp.
 void Key(unsigned vk, unsigned mods = 0);
 void KeyDown(unsigned vk, unsigned mods = 0);
 void KeyUp(unsigned vk, unsigned mods = 0);
-void Char(char ch, unsigned mods = 0);  // a character key (ASCII), e.g. Char('f', KC_ALT)
-void Type(const char* utf8);            // each character as a key with its text
+// A character key: e.g. Char('f', KC_ALT). Its text is the character also
+// with Ctrl or Alt (Ctrl+C: "c" with KC_CTRL); mods are exactly those given.
+// ' ', '\r' or '\n', '\t', '\b' and '\x1b' are the keys VK_SPACE,
+// VK_NEWLINE, VK_TAB, VK_BACKSPACE and VK_ESC. A byte above 0x7F is a
+// character of the process code page.
+void Char(char ch, unsigned mods = 0);
+// Each UTF-8 character as a key press and release with that character as its
+// text; Shift is added for upper-case letters and the shifted characters of
+// a US keyboard, '\n' is VK_NEWLINE.
+void Type(const char* utf8);
 
 // Mouse, at a point of a window in that window's coordinates (PM: origin
-// lower left), or at a screen point. Click presses and releases button 1.
+// lower left), or at a screen point (HWND_DESKTOP). The point goes to the
+// topmost visible top-level window there, as on a screen; while a button is
+// held, to the window where the press began. A press where the pointer is
+// not yet first moves it there. A point on no window is reported on stderr
+// and dropped. Click presses and releases button 1; two Click calls never
+// make a double click, DoubleClick always does (its second press has
+// clicks 2).
 void MouseMove(HWND hwnd, LONG x, LONG y);
 void ButtonDown(HWND hwnd, LONG x, LONG y, int button = 1);
 void ButtonUp(HWND hwnd, LONG x, LONG y, int button = 1);
@@ -58,14 +77,26 @@ void SetClipboardText(const std::string& utf8);
 void ClearClipboard();
 bool ClipboardText(std::string* utf8);
 
-// Alarms sounded (WA_ values in order) and tones (frequency, duration).
+// Alarms sounded (WA_ values in order) and tones played (in order);
+// ClearAlarms clears both records.
 std::vector<ULONG> Alarms();
+struct ToneRecord {
+    int frequencyHz;
+    int durationMs;
+};
+std::vector<ToneRecord> Tones();
 void ClearAlarms();
 
-// Pixels. A top-level window's composed pixels, or the whole desktop with
-// every visible top-level window in z-order. Colours are 0xRRGGBB.
-bool SaveScreenshot(HWND hwnd, const char* pngPath);  // HWND_DESKTOP: the desktop
-ULONG PixelAt(LONG xScreen, LONG yScreen);            // PM screen coordinates
+// Pixels, as presented (what a screen would show; drawing that was never
+// presented is not seen). SaveScreenshot writes a top-level window's pixels,
+// the part of its top-level window that a child covers, or for HWND_DESKTOP
+// the whole desktop with every visible, not minimized top-level window in
+// z-order on a teal background (0x008080); false when the window has no host
+// window or the file cannot be written. PixelAt reads the same desktop at a
+// point of PM screen coordinates (origin lower left); colours are 0xRRGGBB,
+// 0xFFFFFFFF outside the screen.
+bool SaveScreenshot(HWND hwnd, const char* pngPath);
+ULONG PixelAt(LONG xScreen, LONG yScreen);
 
 // The pointer last shown (SPTR_ value), host title and icon size of a window.
 int PointerShape();
