@@ -331,6 +331,13 @@ typedef struct _FRAMECDATA {
 #define FID_HORZSCROLL 0x8007
 #define FID_CLIENT 0x8008
 
+/* WM_TRACKFRAME: which edges follow the pointer (TF_MOVE: the whole frame) */
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F
+
 /* Dialog ids */
 #define DID_OK 1
 #define DID_CANCEL 2
@@ -1546,6 +1553,7 @@ typedef struct _FILEDLG {
 #define FILE_TRUNCATED 0x0003
 
 #define FIL_STANDARD 1
+#define FIL_QUERYFULLNAME 5 /* DosQueryPathInfo: the full name, links resolved */
 
 typedef struct _FDATE {
     USHORT day : 5;
@@ -1627,6 +1635,9 @@ typedef struct _PIB {
 #define ERROR_BUFFER_OVERFLOW 111
 #define ERROR_DISK_FULL 112
 #define ERROR_INVALID_NAME 123
+#define ERROR_INVALID_LEVEL 124
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_INVALID_ADDRESS 487
 #define ERROR_RESOURCE_NOT_FOUND 1812
 
 /* WinGetLastError codes. The severity is not encoded: the value is the code. */
@@ -1646,6 +1657,9 @@ typedef struct _PIB {
 #define PMERR_CLASS_NOT_FOUND 0x103b      /* platform */
 #define PMERR_INVALID_HACCEL 0x103c       /* platform */
 #define PMERR_CLIPBOARD_NOT_OPEN 0x103d   /* platform */
+#define PMERR_CLIPBOARD_BUSY 0x103e       /* platform: already open on this thread */
+#define PMERR_CLIPBOARD_NO_DATA 0x103f    /* platform: no data of that format */
+#define PMERR_INVALID_HSWITCH 0x1040      /* platform: not a window-list entry */
 #define PMERR_INVALID_HPS 0x207f
 #define PMERR_INVALID_HBITMAP 0x2085
 #define PMERR_INVALID_HDC 0x2080
@@ -1867,6 +1881,12 @@ APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActu
 APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG pcbActual);
 APIRET APIENTRY DosClose(HFILE hFile);
 APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
+/* FIL_STANDARD: FILESTATUS3 (FILE_READONLY when the file may not be written);
+   FIL_QUERYFULLNAME: the absolute name with symbolic links resolved. */
+APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
+APIRET APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew); /* replaces an existing pszNew atomically */
+APIRET APIENTRY DosDelete(PCSZ pszFile);
+APIRET APIENTRY DosResetBuffer(HFILE hFile);      /* flushes the file to the disk */
 APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 APIRET APIENTRY DosFreeMem(PVOID pb);
 void APIENTRY DosExit(ULONG action, ULONG result);

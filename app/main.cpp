@@ -1,0 +1,3 @@
+#include "app/quilpost.h"
+
+int main(int argc, char **argv) { return QuilpostMain(argc, argv); }

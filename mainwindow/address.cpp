@@ -1,0 +1,64 @@
+/* The six address lines: read, cleared, or filled from the clipboard. */
+#include "mainwindow/address.h"
+
+#include "app/quilpost.h"
+#include "ui/catalogue.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+CHAR AddressLines[ADDRESS_LINES][ADDRESS_LINE_ROOM];
+PSZ AddressBlock[ADDRESS_LINES] = {AddressLines[0], AddressLines[1], AddressLines[2],
+                                   AddressLines[3], AddressLines[4], AddressLines[5]};
+const USHORT AddressFieldIds[ADDRESS_LINES] = {IDC_ADDRESS1, IDC_ADDRESS2, IDC_ADDRESS3,
+                                               IDC_ADDRESS4, IDC_ADDRESS5, IDC_ADDRESS6};
+
+void ReadAddress(void) {
+    for (int line = 0; line < ADDRESS_LINES; line++)
+        WinQueryWindowText(WinWindowFromID(hwndMainClient, AddressFieldIds[line]), ADDRESS_LINE_ROOM,
+                           AddressBlock[line]);
+}
+
+void ClearAddress(void) {
+    for (int line = 0; line < ADDRESS_LINES; line++)
+        WinSetWindowText(WinWindowFromID(hwndMainClient, AddressFieldIds[line]), "");
+}
+
+namespace {
+
+/* Splits the text into lines: CR, LF or CR LF end a line; after every
+   break one LF is stepped over. Lines beyond the sixth are dropped. */
+void FillAddressFromText(char *text) {
+    char *current = text;
+    for (int line = 0; *current && line < ADDRESS_LINES; line++) {
+        char *cut = current + strcspn(current, "\n\r");
+        *cut = '\0';
+        WinSetWindowText(WinWindowFromID(hwndMainClient, AddressFieldIds[line]), current);
+        current = cut + 1;
+        if (*current == '\n') current++;
+    }
+}
+
+}  // namespace
+
+void GetClipboardText(void) {
+    WinOpenClipbrd(hab);
+    PSZ text = (PSZ)WinQueryClipbrdData(hab, CF_TEXT);
+    if (!text) {
+        WinCloseClipbrd(hab);
+        ShowMessage(IDS_NOCLIPBOARDTEXT);
+        return;
+    }
+    size_t length = strlen(text);
+    /* Room for the text, the LF appended and the terminator. */
+    char *copy = (char *)malloc(length + 2);
+    if (copy) memcpy(copy, text, length + 1);
+    WinCloseClipbrd(hab);
+    if (!copy) return;
+
+    ClearAddress();
+    copy[length] = '\n';
+    copy[length + 1] = '\0';
+    FillAddressFromText(copy);
+    free(copy);
+}

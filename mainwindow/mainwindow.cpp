@@ -1,0 +1,84 @@
+/* The main window: its class, its command table and the after-printing
+   options. */
+#include "mainwindow/mainwindow.h"
+
+#include "app/quilpost.h"
+#include "mainwindow/address.h"
+#include "print/print.h"
+#include "settings/dialogs.h"
+#include "settings/settingsfile.h"
+#include "ui/context.h"
+#include "ui/dialog.h"
+#include "ui/help.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+void Main_GetClipboardText(PWINDOWCONTEXT) { GetClipboardText(); }
+void Main_ClearAddress(PWINDOWCONTEXT) { ClearAddress(); }
+void Main_Print(PWINDOWCONTEXT) { PrintEnvelope(); }
+
+/* The two options exclude each other in the direction of the latest click. */
+void KeepOptionsExclusive(USHORT idClicked, USHORT idOther) {
+    if (SHORT1FROMMR(WinSendDlgItemMsg(hwndMainClient, idClicked, BM_QUERYCHECK, 0, 0)))
+        WinSendDlgItemMsg(hwndMainClient, idOther, BM_SETCHECK, MPFROMSHORT(0), 0);
+    SettingsDirty = TRUE;
+}
+
+void Main_AutoMinimize(PWINDOWCONTEXT) { KeepOptionsExclusive(IDC_AUTOMINIMIZE, IDC_AUTOCLOSE); }
+void Main_AutoClose(PWINDOWCONTEXT) { KeepOptionsExclusive(IDC_AUTOCLOSE, IDC_AUTOMINIMIZE); }
+void Main_SetDefault(PWINDOWCONTEXT) { RunSetDefaultDialog(0); }
+void Main_AddEnvelopeType(PWINDOWCONTEXT pwc) { ChooseTemplateFile(pwc->pCreateParams); }
+void Main_DeleteEnvelopeType(PWINDOWCONTEXT) { RunDelEnvDialog(0); }
+void Main_SaveChanges(PWINDOWCONTEXT) { SaveSettings(); }
+void Main_Close(PWINDOWCONTEXT) { WinPostMsg(hwndMainClient, WM_QUIT, 0, 0); }
+void Main_HelpIndex(PWINDOWCONTEXT) { ShowHelpIndex(); }
+void Main_GeneralHelp(PWINDOWCONTEXT) { ShowGeneralHelp(); }
+void Main_UsingHelp(PWINDOWCONTEXT) { ShowUsingHelp(); }
+void Main_KeysHelp(PWINDOWCONTEXT) { ShowKeysHelp(); }
+void Main_ProductInformation(PWINDOWCONTEXT) { RunAboutBox(0); }
+
+const COMMANDENTRY kMainCommands[] = {
+    {IDC_GETCLIPBOARD, CODES_BUTTON, Main_GetClipboardText},
+    {IDC_CLEARADDRESS, CODES_BUTTON, Main_ClearAddress},
+    {IDC_PRINT, CODES_BUTTON, Main_Print},
+    {IDC_AUTOMINIMIZE, CODES_BUTTON, Main_AutoMinimize},
+    {IDC_AUTOCLOSE, CODES_BUTTON, Main_AutoClose},
+    {IDM_SETDEFAULT, CODES_MENU, Main_SetDefault},
+    {IDM_ADDENVTYPE, CODES_MENU, Main_AddEnvelopeType},
+    {IDM_DELENVTYPE, CODES_MENU, Main_DeleteEnvelopeType},
+    {IDM_SAVECHANGES, CODES_MENU, Main_SaveChanges},
+    {IDM_CLOSE, CODES_MENU, Main_Close},
+    {IDM_HELPINDEX, CODES_MENU, Main_HelpIndex},
+    {IDM_GENERALHELP, CODES_MENU, Main_GeneralHelp},
+    {IDM_USINGHELP, CODES_MENU, Main_UsingHelp},
+    {IDM_KEYSHELP, CODES_MENU, Main_KeysHelp},
+    {IDM_PRODUCTINFO, CODES_MENU, Main_ProductInformation},
+};
+
+void Main_InitDlg(PWINDOWCONTEXT pwc) {
+    pwc->mresult = 0;
+    LoadSettingsAtStart();
+}
+
+const WINDOWCLASSSPEC kMainClass = {
+    &hwndMainFrame, &hwndMainClient, kMainCommands, sizeof kMainCommands / sizeof kMainCommands[0],
+    Main_InitDlg,   NULL,            NULL,          TRUE,
+};
+
+}  // namespace
+
+MRESULT EXPENTRY FNWPMAINWINDOW(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return ContextWindowProc(hwnd, msg, mp1, mp2, &kMainClass);
+}
+
+HWND CreateMainWindow(PVOID pCreateParams) {
+    RegisterWindowClass("MainWindow", FNWPMAINWINDOW);
+    hwndMainFrame = CreateFromTemplate(IDW_MAIN, hmodResources, HWND_DESKTOP, HWND_DESKTOP, pCreateParams);
+    return hwndMainFrame;
+}
+
+void ShowMainWindow(PVOID) {
+    WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+    WinShowWindow(hwndMainClient, TRUE);
+}

@@ -1,0 +1,72 @@
+// Path services: file information by name, move, delete, flush.
+#include "os2.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+APIRET FromErrno(int error) {
+    switch (error) {
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case ENAMETOOLONG:
+            return ERROR_INVALID_NAME;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        default:
+            return ERROR_OPEN_FAILED;
+    }
+}
+
+// OS/2's read-only attribute binds every user, so a file without its
+// owner's write bit counts as read-only for root too.
+bool MayNotBeWritten(const char* path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    return !(st.st_mode & S_IWUSR) || access(path, W_OK) != 0;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+    if (!pszPathName || !pInfoBuf) return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel == FIL_QUERYFULLNAME) {
+        char resolved[PATH_MAX];
+        if (!realpath(pszPathName, resolved)) return FromErrno(errno);
+        if (std::strlen(resolved) + 1 > cbInfoBuf) return ERROR_BUFFER_OVERFLOW;
+        std::strcpy(static_cast<char*>(pInfoBuf), resolved);
+        return NO_ERROR;
+    }
+    if (ulInfoLevel != FIL_STANDARD || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;
+    struct stat st;
+    if (stat(pszPathName, &st) != 0) return FromErrno(errno);
+    FILESTATUS3* info = static_cast<FILESTATUS3*>(pInfoBuf);
+    std::memset(info, 0, sizeof *info);
+    if (st.st_size > 0xffffffffLL) return ERROR_BUFFER_OVERFLOW;
+    info->cbFile = static_cast<ULONG>(st.st_size);
+    info->cbFileAlloc = static_cast<ULONG>(st.st_blocks * 512 > 0xffffffffLL ? 0xffffffffUL : st.st_blocks * 512);
+    info->attrFile = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
+    if (MayNotBeWritten(pszPathName, st)) info->attrFile |= FILE_READONLY;
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew) {
+    if (!pszOld || !pszNew) return ERROR_INVALID_PARAMETER;
+    return std::rename(pszOld, pszNew) == 0 ? NO_ERROR : FromErrno(errno);
+}
+
+APIRET APIENTRY DosDelete(PCSZ pszFile) {
+    if (!pszFile) return ERROR_INVALID_PARAMETER;
+    return unlink(pszFile) == 0 ? NO_ERROR : FromErrno(errno);
+}

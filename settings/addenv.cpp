@@ -1,0 +1,77 @@
+/* The Add Envelope Type dialog and the template file choice before it. */
+#include "app/quilpost.h"
+#include "settings/dialogs.h"
+#include "settings/envtypes.h"
+#include "ui/catalogue.h"
+#include "ui/context.h"
+#include "ui/dialog.h"
+#include "ui/help.h"
+#include "ui/toolkit.h"
+
+#include <stdio.h>
+#include <string.h>
+
+CHAR ChosenTemplatePath[CCHMAXPATH];
+
+namespace {
+
+void AddEnv_Add(PWINDOWCONTEXT pwc) {
+    AddEnvelopeType(pwc->hwnd);
+    EndModal(hwndAddEnvFrame, 0);
+}
+void AddEnv_Cancel(PWINDOWCONTEXT) { EndModal(hwndAddEnvFrame, 0); }
+void AddEnv_Help(PWINDOWCONTEXT) { ShowWindowHelp(hwndAddEnvFrame); }
+void AddEnv_Show(PWINDOWCONTEXT pwc) {
+    WinSetWindowText(WinWindowFromID(pwc->hwnd, IDC_ADDENVPATH), ChosenTemplatePath);
+}
+
+void AddEnv_Destroy(PWINDOWCONTEXT pwc) {
+    pwc->mresult = 0;
+    WinEnableWindow(hwndMainFrame, TRUE);
+    WinSetFocus(HWND_DESKTOP, hwndMainFrame);
+}
+
+const COMMANDENTRY kCommands[] = {
+    {IDC_ADDENVADD, CODES_BUTTON, AddEnv_Add},
+    {IDC_ADDENVCANCEL, CODES_BUTTON, AddEnv_Cancel},
+    {IDC_ADDENVHELP, CODES_BUTTON, AddEnv_Help},
+};
+
+const WINDOWCLASSSPEC kClass = {
+    &hwndAddEnvFrame, &hwndAddEnvClient, kCommands,      sizeof kCommands / sizeof kCommands[0],
+    NULL,             AddEnv_Show,       AddEnv_Destroy, FALSE,
+};
+
+const DIALOGSPEC kDialog = {"AddEnv", FNWPADDENV, IDW_ADDENV, &hwndAddEnvFrame, &hwndAddEnvClient};
+
+BOOL CanRead(PCSZ path) {
+    FILE *file = fopen(path, "rb");
+    if (!file) return FALSE;
+    fclose(file);
+    return TRUE;
+}
+
+}  // namespace
+
+MRESULT EXPENTRY FNWPADDENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return ContextWindowProc(hwnd, msg, mp1, mp2, &kClass);
+}
+
+USHORT RunAddEnvDialog(PVOID pCreateParams) { return RunDialog(&kDialog, pCreateParams); }
+
+void ChooseTemplateFile(PVOID pCreateParams) {
+    FILEDLG fild;
+    memset(&fild, 0, sizeof fild);
+    fild.cbSize = sizeof fild;
+    fild.fl = FDS_CENTER | FDS_OPEN_DIALOG;
+    fild.pszTitle = (PSZ) "Template File Name";
+    for (;;) {
+        strcpy(fild.szFullFile, "*.BIN");
+        if (!WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fild) || fild.lReturn != DID_OK) return;
+        if (CanRead(fild.szFullFile)) break;
+        ShowMessage(IDS_CANNOTREADFILE);
+    }
+    strncpy(ChosenTemplatePath, fild.szFullFile, sizeof ChosenTemplatePath - 1);
+    ChosenTemplatePath[sizeof ChosenTemplatePath - 1] = '\0';
+    RunAddEnvDialog(pCreateParams);
+}

@@ -1,0 +1,111 @@
+/* The envelope type list. An entry text is the name filled with blanks to
+   60 characters, ">>", and the template path; the list is the items of the
+   main window's Envelope Type combo box, item 0 the default. */
+#include "settings/envtypes.h"
+
+#include "app/quilpost.h"
+#include "settings/settingsfile.h"
+#include "ui/catalogue.h"
+
+#include <string.h>
+
+namespace {
+
+/* Room for a name as typed; the field holds at most 32 characters. */
+#define NAME_ROOM 129
+
+HWND EnvelopeTypeBox(void) { return WinWindowFromID(hwndMainClient, IDC_ENVTYPE); }
+
+SHORT SelectedIndex(HWND hwndList) {
+    return (SHORT)SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+}
+
+void QueryItem(HWND hwndList, SHORT index, PSZ text, USHORT room) {
+    text[0] = '\0';
+    WinSendMsg(hwndList, LM_QUERYITEMTEXT, MPFROM2SHORT(index, room), MPFROMP(text));
+}
+
+void SelectDefault(HWND hwndBox) {
+    WinSendMsg(hwndBox, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    WinSendMsg(hwndBox, CBM_HILITE, MPFROMSHORT(TRUE), 0);
+}
+
+}  // namespace
+
+BOOL QueryTemplatePath(PSZ path) {
+    HWND hwndBox = EnvelopeTypeBox();
+    SHORT index = SelectedIndex(hwndBox);
+    if (index == LIT_NONE) return FALSE;
+    CHAR entry[ENVTYPE_ENTRY_ROOM];
+    QueryItem(hwndBox, index, entry, sizeof entry);
+    const char *marker = strstr(entry, ">>");
+    if (!marker) return FALSE;
+    strncpy(path, marker + 2, CCHMAXPATH - 1);
+    path[CCHMAXPATH - 1] = '\0';
+    return TRUE;
+}
+
+void AddEnvelopeType(HWND hwndDialog) {
+    CHAR name[NAME_ROOM] = "";
+    WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVNAME), sizeof name, name);
+    if (name[0] == '\0') {
+        ShowMessage(IDS_NAMENEEDED);
+        return;
+    }
+    /* A name holding ">>" would bind the wrong template. */
+    if (strstr(name, ">>")) {
+        ShowMessage(IDS_NAMEHASMARKER);
+        return;
+    }
+    CHAR entry[ENVTYPE_ENTRY_ROOM + NAME_ROOM];
+    size_t length = strlen(name);
+    memcpy(entry, name, length);
+    while (length < ENVTYPE_NAME_BLOCK) entry[length++] = ' ';
+    memcpy(entry + length, ">>", 2);
+    length += 2;
+    WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVPATH), CCHMAXPATH, entry + length);
+
+    HWND hwndBox = EnvelopeTypeBox();
+    WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
+    if (SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0)) == 1) SelectDefault(hwndBox);
+    OfferSave();
+}
+
+void DeleteEnvelopeType(HWND hwndDialog) {
+    SHORT index = SelectedIndex(WinWindowFromID(hwndDialog, IDC_DELENVLIST));
+    if (index == LIT_NONE) return;
+    HWND hwndBox = EnvelopeTypeBox();
+    WinSendMsg(hwndBox, LM_DELETEITEM, MPFROMSHORT(index), 0);
+    WinSendMsg(hwndBox, EM_CLEAR, 0, 0);
+    WinSendMsg(hwndBox, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    OfferSave();
+}
+
+void SetDefaultEnvelopeType(HWND hwndDialog) {
+    SHORT index = SelectedIndex(WinWindowFromID(hwndDialog, IDC_SETDEFAULTLIST));
+    if (index != LIT_NONE) {
+        HWND hwndBox = EnvelopeTypeBox();
+        CHAR entry[ENVTYPE_ENTRY_ROOM];
+        QueryItem(hwndBox, index, entry, sizeof entry);
+        WinSendMsg(hwndBox, LM_DELETEITEM, MPFROMSHORT(index), 0);
+        WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(entry));
+        SelectDefault(hwndBox);
+    }
+    OfferSave();
+}
+
+void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox) {
+    HWND hwndBox = EnvelopeTypeBox();
+    HWND hwndList = WinWindowFromID(hwndDialog, idListBox);
+    SHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
+    for (SHORT index = 0; index < count; index++) {
+        CHAR entry[ENVTYPE_ENTRY_ROOM];
+        QueryItem(hwndBox, index, entry, sizeof entry);
+        WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
+    }
+}
+
+void OfferSave(void) {
+    SettingsDirty = TRUE;
+    if (ShowMessage(IDS_SAVECHANGESNOW) == MBID_YES) SaveSettings();
+}

@@ -1,0 +1,48 @@
+/* The message catalogue: questions and user errors from the string table. */
+#include "ui/catalogue.h"
+
+#include "app/quilpost.h"
+
+#include <ctype.h>
+#include <string.h>
+
+namespace {
+
+/* Like atoi, held as a 16-bit signed number. */
+SHORT ParseNumber(const char *text) {
+    while (isspace((unsigned char)*text)) text++;
+    int sign = 1;
+    if (*text == '+' || *text == '-') sign = *text++ == '-' ? -1 : 1;
+    long value = 0;
+    while (isdigit((unsigned char)*text)) {
+        value = value * 10 + (*text++ - '0');
+        if (value > 0x7fffffffL / 10) break;
+    }
+    return (SHORT)(sign * value);
+}
+
+}  // namespace
+
+USHORT ShowMessage(USHORT id) {
+    HWND hwndSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
+    CHAR entry[256] = "";
+    WinLoadString(hab, hmodResources, id, sizeof entry, entry);
+
+    char *colon = strchr(entry, ':');
+    if (!colon) return 0;
+    *colon = '\0';
+    SHORT alarm = ParseNumber(entry);
+    char *blank = strchr(colon + 1, ' ');
+    if (!blank) return 0;
+    *blank = '\0';
+    SHORT style = ParseNumber(colon + 1);
+    const char *text = blank + 1;
+
+    if (alarm != -1) WinAlarm(HWND_DESKTOP, (ULONG)(LONG)alarm);
+    HWND hwndOwner = WinQueryActiveWindow(HWND_DESKTOP);
+    USHORT result =
+        (USHORT)WinMessageBox(HWND_DESKTOP, hwndOwner, text, SwitchEntry.szSwtitle, id, (ULONG)(USHORT)style);
+    WinSetSysModalWindow(HWND_DESKTOP, hwndSysModal);
+    if (hwndOwner) WinPostMsg(WinWindowFromID(hwndOwner, FID_CLIENT), WM_MOUSEMOVE, 0, 0);
+    return result;
+}
