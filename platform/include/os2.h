@@ -1662,6 +1662,7 @@ typedef struct _PIB {
 #define PMERR_INVALID_HSWITCH 0x1040      /* platform: not a window-list entry */
 #define PMERR_INVALID_HPS 0x207f
 #define PMERR_INVALID_HBITMAP 0x2085
+#define PMERR_INVALID_HPTR 0x101b
 #define PMERR_INVALID_HDC 0x2080
 /* Profile (platform): the application or key is not in the profile. */
 #define PMERR_NOT_IN_IDX 0x1301

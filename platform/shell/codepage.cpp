@@ -1,0 +1,248 @@
+// The process code page and its conversion to and from UTF-8, through glibc
+// iconv. The tables are built once: 256 entries to UTF-8, a hash map back,
+// and a cache of transliterations for characters the code page lacks.
+#include "shell/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace pm::cp {
+
+namespace {
+
+constexpr int kDefaultCodePage = 850;
+
+struct Tables {
+    int codePage = kDefaultCodePage;
+    std::string charset;          // iconv name, e.g. "IBM850"
+    char toUtf8[256][4] = {};     // UTF-8 of each byte, NUL-padded
+    unsigned char toUtf8Len[256] = {};
+    bool asciiIdentity = true;    // bytes 0x00-0x7F are ASCII
+    std::unordered_map<char32_t, unsigned char> fromUnicode;
+
+    std::mutex translitLock;
+    std::unordered_map<char32_t, std::string> translit;  // "" means drop
+};
+
+void EncodeUtf8(char32_t c, std::string* out) {
+    if (c < 0x80) {
+        out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Decodes one UTF-8 character at s (n bytes available). Returns its length,
+// or 0 for an invalid sequence (bad lead, truncated, overlong, surrogate,
+// beyond U+10FFFF).
+std::size_t DecodeUtf8(const unsigned char* s, std::size_t n, char32_t* c) {
+    unsigned char b = s[0];
+    if (b < 0x80) {
+        *c = b;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if ((b & 0xE0) == 0xC0) {
+        len = 2, min = 0x80, *c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3, min = 0x800, *c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4, min = 0x10000, *c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (n < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        *c = (*c << 6) | (s[i] & 0x3F);
+    }
+    if (*c < min || *c > 0x10FFFF || (*c >= 0xD800 && *c <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool OpenCharset(const std::string& name, iconv_t* cd) {
+    *cd = iconv_open("UTF-8", name.c_str());
+    return *cd != reinterpret_cast<iconv_t>(-1);
+}
+
+// The iconv name of a code page number: glibc knows IBM850, CP437, ...
+bool FindCharset(int codePage, std::string* name) {
+    for (const char* prefix : {"IBM", "CP"}) {
+        std::string candidate = prefix + std::to_string(codePage);
+        iconv_t cd;
+        if (OpenCharset(candidate, &cd)) {
+            iconv_close(cd);
+            *name = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BuildTables(Tables* t) {
+    iconv_t cd;
+    if (!OpenCharset(t->charset, &cd)) return;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char out[8];
+        char* inp = &in;
+        char* outp = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::size_t len = 0;
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0) {
+            len = sizeof out - outLeft;
+        }
+        char32_t c = 0;
+        if (len == 0 || len > 4 ||
+            DecodeUtf8(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
+            // A byte the code page leaves undefined keeps its Latin-1 meaning,
+            // so that every byte still has a character and survives a round trip.
+            c = static_cast<char32_t>(b);
+        }
+        std::string utf8;
+        EncodeUtf8(c, &utf8);
+        std::memcpy(t->toUtf8[b], utf8.data(), utf8.size());
+        t->toUtf8Len[b] = static_cast<unsigned char>(utf8.size());
+        if (b < 0x80 && c != static_cast<char32_t>(b)) t->asciiIdentity = false;
+        t->fromUnicode.emplace(c, static_cast<unsigned char>(b));
+    }
+    iconv_close(cd);
+}
+
+Tables& Get() {
+    static Tables* tables = [] {
+        auto* t = new Tables;
+        const char* env = std::getenv("PM_CODEPAGE");
+        int wanted = kDefaultCodePage;
+        if (env && *env) {
+            char* end = nullptr;
+            long v = std::strtol(env, &end, 10);
+            if (end && *end == '\0' && v > 0 && v < 100000) wanted = static_cast<int>(v);
+        }
+        if (!FindCharset(wanted, &t->charset)) {
+            std::fprintf(stderr, "quilpost: code page %s is not known; using %d\n", env ? env : "", kDefaultCodePage);
+            wanted = kDefaultCodePage;
+            FindCharset(wanted, &t->charset);
+        }
+        t->codePage = wanted;
+        BuildTables(t);
+        return t;
+    }();
+    return *tables;
+}
+
+// What a character the code page lacks becomes: iconv's transliteration when
+// it is a real equivalent, else nothing. iconv answers "?" when it knows none.
+const std::string& Transliterate(Tables& t, char32_t c) {
+    std::lock_guard<std::mutex> lock(t.translitLock);
+    auto it = t.translit.find(c);
+    if (it != t.translit.end()) return it->second;
+
+    std::string result;
+    iconv_t cd = iconv_open((t.charset + "//TRANSLIT").c_str(), "UTF-8");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        std::string in;
+        EncodeUtf8(c, &in);
+        char out[32];
+        char* inp = in.data();
+        char* outp = out;
+        std::size_t inLeft = in.size(), outLeft = sizeof out;
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0) {
+            result.assign(out, sizeof out - outLeft);
+        }
+        iconv_close(cd);
+    }
+    if (result.find('?') != std::string::npos) result.clear();
+    return t.translit.emplace(c, std::move(result)).first->second;
+}
+
+}  // namespace
+
+int CodePage() { return Get().codePage; }
+
+std::string ToUtf8(const char* bytes, std::size_t length) {
+    const Tables& t = Get();
+    std::string out;
+    out.reserve(length + length / 4);
+    for (std::size_t i = 0; i < length; ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80 && t.asciiIdentity) {
+            out.push_back(static_cast<char>(b));
+        } else {
+            out.append(t.toUtf8[b], t.toUtf8Len[b]);
+        }
+    }
+    return out;
+}
+
+std::string FromUtf8(const std::string& utf8, bool* lossy) {
+    Tables& t = Get();
+    bool changed = false;
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        if (s[i] < 0x80 && t.asciiIdentity) {
+            out.push_back(static_cast<char>(s[i++]));
+            continue;
+        }
+        char32_t c;
+        std::size_t len = DecodeUtf8(s + i, n - i, &c);
+        if (len == 0) {
+            changed = true;  // an invalid byte is dropped; decoding resumes at the next one
+            ++i;
+            continue;
+        }
+        i += len;
+        auto it = t.fromUnicode.find(c);
+        if (it != t.fromUnicode.end()) {
+            out.push_back(static_cast<char>(it->second));
+        } else {
+            out += Transliterate(t, c);
+            changed = true;
+        }
+    }
+    if (lossy) *lossy = changed;
+    return out;
+}
+
+bool CharFromUtf8(const char* utf8, unsigned char* out) {
+    if (!utf8 || !out || !*utf8) return false;
+    Tables& t = Get();
+    char32_t c;
+    std::size_t len = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
+    if (len == 0) return false;
+    auto it = t.fromUnicode.find(c);
+    if (it != t.fromUnicode.end()) {
+        *out = it->second;
+        return true;
+    }
+    // A one-byte equivalent is as good as the character (typed "’" gives "'").
+    const std::string& alt = Transliterate(t, c);
+    if (alt.size() == 1) {
+        *out = static_cast<unsigned char>(alt[0]);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pm::cp

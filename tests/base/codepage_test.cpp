@@ -1,0 +1,86 @@
+// The process code page 850 and UTF-8.
+#include "shell/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using pm::cp::FromUtf8;
+using pm::cp::ToUtf8;
+
+TEST(CodePage, DefaultIs850) { EXPECT_EQ(pm::cp::CodePage(), 850); }
+
+TEST(CodePage, ConvertsBothWays) {
+    struct Case {
+        const char* utf8;
+        std::string cp850;
+    } cases[] = {
+        {"M\xc3\xbcller", "\x4d\x81\x6c\x6c\x65\x72"},
+        {"Stra\xc3\x9f" "e", "Stra\xe1" "e"},
+        {"\xc3\x84\xc3\x96\xc3\x9c", "\x8e\x99\x9a"},
+        {"line\r\nnext\ttab", "line\r\nnext\ttab"},  // control characters pass
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        bool lossy = true;
+        EXPECT_EQ(FromUtf8(c.utf8, &lossy), c.cp850);
+        EXPECT_FALSE(lossy);
+        EXPECT_EQ(ToUtf8(c.cp850), c.utf8);
+    }
+}
+
+TEST(CodePage, LostCharactersAreTransliteratedOrDropped) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp850;
+    } cases[] = {
+        {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
+        {"CJK", "a\xe4\xb8\xad\xe6\x96\x87" "b", "ab"},
+        {"emoji", "x\xf0\x9f\x98\x80y", "xy"},
+        {"stray continuation", "a\x80" "b", "ab"},
+        {"truncated sequence", "a\xc3", "a"},
+        {"overlong slash", "a\xc0\xaf" "b", "ab"},
+        {"surrogate", "a\xed\xa0\x80" "b", "ab"},
+        {"bad byte before a good character", "\xff\xc3\xbc", "\x81"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool lossy = false;
+        EXPECT_EQ(FromUtf8(c.utf8, &lossy), c.cp850);
+        EXPECT_TRUE(lossy);
+    }
+}
+
+TEST(CodePage, EveryByteRoundTrips) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    std::string utf8 = ToUtf8(all);
+    bool lossy = true;
+    EXPECT_EQ(FromUtf8(utf8, &lossy), all);
+    EXPECT_FALSE(lossy);
+    for (int b = 1; b < 256; ++b) {  // NUL ends a C string: not a character here
+        SCOPED_TRACE(b);
+        std::string one = ToUtf8(std::string(1, static_cast<char>(b)));
+        unsigned char back = 0;
+        ASSERT_TRUE(pm::cp::CharFromUtf8(one.c_str(), &back));
+        EXPECT_EQ(back, b);
+    }
+}
+
+TEST(CodePage, OneCharacter) {
+    unsigned char out = 0;
+    EXPECT_TRUE(pm::cp::CharFromUtf8("\xc3\xa9", &out));  // é
+    EXPECT_EQ(out, 0x82);
+    EXPECT_TRUE(pm::cp::CharFromUtf8("\xe2\x80\x99", &out));  // ’ has the one-byte equivalent '
+    EXPECT_EQ(out, '\'');
+    EXPECT_FALSE(pm::cp::CharFromUtf8("\xe2\x82\xac", &out));  // € needs three bytes
+    EXPECT_FALSE(pm::cp::CharFromUtf8("\xe4\xb8\xad", &out));
+    EXPECT_FALSE(pm::cp::CharFromUtf8("\x80", &out));
+    EXPECT_FALSE(pm::cp::CharFromUtf8("", &out));
+}
+
+}  // namespace
