@@ -4,20 +4,41 @@
 
 #include "os2.h"
 
+#define TEMPLATE_MARKERS 6
+#define TEMPLATE_MARKER_LENGTH 3
+#define TEMPLATE_LINE_MAX 50 /* characters of an address line that are printed */
+/* Room behind the template and the print data of the same size: the old
+   500 bytes plus what six lines need when every character is escaped. */
+#define TEMPLATE_EXTRA (500 + 2 * TEMPLATE_MARKERS * TEMPLATE_LINE_MAX)
+#define TEMPLATE_MAX_SIZE ((0xFFFFFFFFUL - TEMPLATE_EXTRA) / 2)
+
+#define SPOOL_CHUNK 65535 /* bytes handed to the spooler in one write */
+
 /* The device-open data of the default printer, filled by discovery and
    handed to the spooler: queue, driver, no driver data, "PM_Q_RAW". */
 extern DEVOPENSTRUC PrinterTarget;
-extern CHAR PrinterToken[];              /* "*": only the structure counts */
-extern CHAR PrinterDescription[257];     /* the queue and driver point into it */
+extern CHAR PrinterToken[];          /* "*": only the structure counts */
+extern CHAR PrinterDescription[257]; /* the queue and driver point into it */
 
+/* The default printer's queue and driver into PrinterTarget; FALSE when the
+   user has been told that there is none. */
 BOOL ReadPrinterProfile(HAB hab);
+/* The same, and whether the printer speaks PostScript. */
 BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
 
+/* The template file into a new block of 2 x size + TEMPLATE_EXTRA bytes. On
+   FALSE the user has been told, *block is NULL and nothing is left open. */
 BOOL LoadTemplate(PCSZ path, PVOID *block, PULONG size);
+/* Replaces the first six "aaa" markers of the template at *data by the six
+   lines (escaped for PostScript when *postScript), building the print data
+   behind the template; *data and *length then describe the print data. */
 BOOL SubstituteMarkers(PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript);
+/* Both. *block holds the block to release whenever it is not NULL. */
 BOOL PreparePrintData(PCSZ path, PVOID *block, PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript);
 
+/* One raw job "QUILPOST PRINT" of the data on the PrinterTarget's queue. */
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length);
+/* The Print command. */
 void PrintEnvelope(void);
 
 #endif

@@ -1,15 +1,177 @@
+// The spooler's queue manager calls: one raw job per document, streamed to
+// the print server in the caller's pieces.
 #include "os2.h"
+
+#include "spl/cups_dest.h"
 #include "win/wm_internal.h"
 
-HDC APIENTRY DevOpenDC(HAB, LONG, PCSZ, LONG, PDEVOPENDATA, HDC) { return NULLHANDLE; }
-HDC APIENTRY DevCloseDC(HDC) { return NULLHANDLE; }
-BOOL APIENTRY DevQueryCaps(HDC, LONG, LONG, PLONG) { return FALSE; }
-HSPL APIENTRY SplQmOpen(PCSZ, LONG, PDEVOPENDATA) {
-    pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
-    return SPL_ERROR;
+#include <cups/cups.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace pm::spl {
+namespace {
+
+struct QueueHandle {
+    http_t* http = nullptr;
+    std::string queue;
+    int jobId = 0;
+    bool documentOpen = false;  // started and not yet ended
+    bool writeFailed = false;
+};
+
+constexpr HSPL kFirstHspl = 0x5B000001;
+
+std::mutex mutex;
+std::map<HSPL, QueueHandle> handles;
+HSPL nextHspl = kFirstHspl;
+
+QueueHandle* Find(HSPL hspl) {
+    auto it = handles.find(hspl);
+    if (it == handles.end()) {
+        pm::win::SetLastError(PMERR_SPL_INVALID_HSPL);
+        return nullptr;
+    }
+    return &it->second;
 }
-BOOL APIENTRY SplQmStartDoc(HSPL, PCSZ) { return FALSE; }
-BOOL APIENTRY SplQmWrite(HSPL, LONG, PVOID) { return FALSE; }
-ULONG APIENTRY SplQmEndDoc(HSPL) { return 0; }
-BOOL APIENTRY SplQmClose(HSPL) { return FALSE; }
-BOOL APIENTRY SplQmAbort(HSPL) { return FALSE; }
+
+// A job that was started and not ended never prints: the unfinished
+// request is dropped with its connection and the job is cancelled.
+void CancelOpenDocument(QueueHandle* h) {
+    if (!h->documentOpen) return;
+    httpClose(h->http);
+    h->http = nullptr;
+    if (http_t* http = Connect()) {
+        cupsCancelJob2(http, h->queue.c_str(), h->jobId, 0);
+        httpClose(http);
+    }
+    h->documentOpen = false;
+}
+
+void Release(HSPL hspl, QueueHandle* h) {
+    CancelOpenDocument(h);
+    if (h->http) httpClose(h->http);
+    handles.erase(hspl);
+}
+
+}  // namespace
+}  // namespace pm::spl
+
+using namespace pm::spl;
+
+HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
+    if (!pszToken || lCount < 1 || !pqmdopData || !pqmdopData[0] || !*pqmdopData[0]) {
+        pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return SPL_ERROR;
+    }
+    if (lCount >= 4 && pqmdopData[3] && std::strcmp(pqmdopData[3], "PM_Q_RAW") != 0) {
+        pm::win::SetLastError(PMERR_SPL_INV_DATATYPE);
+        return SPL_ERROR;
+    }
+    http_t* http = Connect();
+    if (!http) {
+        pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
+        return SPL_ERROR;
+    }
+    Destination dest;
+    ERRORID error = LookUpQueue(http, pqmdopData[0], &dest);
+    if (error != PMERR_OK) {
+        httpClose(http);
+        pm::win::SetLastError(error);
+        return SPL_ERROR;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    HSPL hspl = nextHspl++;
+    if (nextHspl == SPL_ERROR) nextHspl = kFirstHspl;
+    QueueHandle& h = handles[hspl];
+    h.http = http;
+    h.queue = dest.queue;
+    return hspl;
+}
+
+BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
+    std::lock_guard<std::mutex> lock(mutex);
+    QueueHandle* h = Find(hspl);
+    if (!h) return FALSE;
+    if (h->documentOpen || !h->http) {
+        pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
+        return FALSE;
+    }
+    const char* title = pszDocName ? pszDocName : "";
+    int jobId = cupsCreateJob(h->http, h->queue.c_str(), title, 0, nullptr);
+    if (jobId == 0) {
+        ipp_status_t status = cupsLastError();
+        pm::win::SetLastError(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PMERR_SPL_SPOOLER_NOT_REACHABLE
+                                                                             : PMERR_SPL_JOB_NOT_STARTED);
+        return FALSE;
+    }
+    h->jobId = jobId;
+    h->documentOpen = true;
+    h->writeFailed = false;
+    if (cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        CancelOpenDocument(h);
+        h->http = Connect();
+        pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
+    std::lock_guard<std::mutex> lock(mutex);
+    QueueHandle* h = Find(hspl);
+    if (!h) return FALSE;
+    if (!h->documentOpen) {
+        pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
+        return FALSE;
+    }
+    if (lCount < 0 || (lCount > 0 && !pData)) {
+        pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    if (h->writeFailed ||
+        (lCount > 0 && cupsWriteRequestData(h->http, static_cast<const char*>(pData),
+                                            static_cast<size_t>(lCount)) != HTTP_STATUS_CONTINUE)) {
+        h->writeFailed = true;
+        pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
+    std::lock_guard<std::mutex> lock(mutex);
+    QueueHandle* h = Find(hspl);
+    if (!h) return 0;
+    if (!h->documentOpen) {
+        pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
+        return 0;
+    }
+    if (h->writeFailed || cupsFinishDocument(h->http, h->queue.c_str()) != IPP_STATUS_OK) {
+        CancelOpenDocument(h);
+        h->http = Connect();
+        pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
+        return 0;
+    }
+    h->documentOpen = false;
+    return static_cast<ULONG>(h->jobId);
+}
+
+BOOL APIENTRY SplQmClose(HSPL hspl) {
+    std::lock_guard<std::mutex> lock(mutex);
+    QueueHandle* h = Find(hspl);
+    if (!h) return FALSE;
+    Release(hspl, h);
+    return TRUE;
+}
+
+BOOL APIENTRY SplQmAbort(HSPL hspl) {
+    std::lock_guard<std::mutex> lock(mutex);
+    QueueHandle* h = Find(hspl);
+    if (!h) return FALSE;
+    Release(hspl, h);
+    return TRUE;
+}
