@@ -38,6 +38,10 @@ void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy);
 void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h);
 
 // Colours: an RGB value (0xRRGGBB), a CLR_ index or a SYSCLR_ index to RGB.
+// Values 0..15 are CLR_ indices, as in PM's default colour mode; an RGB value
+// that must not be taken for an index (black is 0) carries kRgbColor.
+constexpr LONG kRgbColor = 0x01000000;
+inline LONG RgbColor(ULONG rgb) { return LONG((rgb & 0xFFFFFF) | ULONG(kRgbColor)); }
 ULONG ResolveColor(LONG color);
 
 // The system font and a PS's current font. The layout is cached; callers do

@@ -1,0 +1,361 @@
+// Bitmaps and pointers from the resource image format, and drawing them.
+#include "gpi/gpi_private.h"
+#include "res/resformat.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pm::gpi {
+namespace {
+
+constexpr int kIconSize = 32;
+constexpr int kMiniIconSize = 16;
+constexpr int kMaxImageSide = 4096;
+
+struct Picture {
+    Image image;
+    std::vector<ULONG> palette;
+    std::vector<unsigned char> indices;  // top row first
+    std::vector<unsigned char> mask;     // empty: opaque
+    ~Picture() {
+        if (image.surface) cairo_surface_destroy(image.surface);
+    }
+};
+
+struct Pointer {
+    std::vector<std::unique_ptr<Picture>> images;
+};
+
+std::unordered_map<HBITMAP, std::unique_ptr<Picture>>& Bitmaps() {
+    static std::unordered_map<HBITMAP, std::unique_ptr<Picture>> table;
+    return table;
+}
+
+std::unordered_map<HPOINTER, std::unique_ptr<Pointer>>& Pointers() {
+    static std::unordered_map<HPOINTER, std::unique_ptr<Pointer>> table;
+    return table;
+}
+
+LHANDLE NextHandle(ULONG tag) {
+    static ULONG next = 0;
+    next = (next + 1) & 0x0FFFFFFF;
+    if (next == 0) next = 1;
+    return tag | next;
+}
+
+std::uint16_t Read16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+cairo_surface_t* MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
+                             const std::vector<unsigned char>& indices, const std::vector<unsigned char>& mask) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cy; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < cx; ++x) {
+            std::size_t i = std::size_t(y) * cx + x;
+            bool opaque = mask.empty() || mask[i] != 0;
+            // An index outside the palette is drawn black rather than rejected.
+            ULONG rgb = indices[i] < palette.size() ? palette[indices[i]] : 0;
+            row[x] = opaque ? (0xFF000000u | rgb) : 0;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// One image of the resource format at data; *used is its length in bytes.
+std::unique_ptr<Picture> ParseImage(const unsigned char* data, std::size_t size, bool withMask, std::size_t* used) {
+    if (!data || size < sizeof(res::ImageHeader)) return nullptr;
+    int cx = Read16(data), cy = Read16(data + 2), bits = Read16(data + 4), cPalette = Read16(data + 6);
+    if (cx < 1 || cy < 1 || cx > kMaxImageSide || cy > kMaxImageSide) return nullptr;
+    if (bits != 1 && bits != 4 && bits != 8) return nullptr;
+    if (cPalette > (1 << bits)) return nullptr;
+    std::size_t pixels = std::size_t(cx) * cy;
+    std::size_t need = sizeof(res::ImageHeader) + 3 * std::size_t(cPalette) + pixels * (withMask ? 2 : 1);
+    if (size < need) return nullptr;
+    auto pic = std::make_unique<Picture>();
+    const unsigned char* p = data + sizeof(res::ImageHeader);
+    for (int i = 0; i < cPalette; ++i, p += 3) pic->palette.push_back((ULONG(p[0]) << 16) | (ULONG(p[1]) << 8) | p[2]);
+    pic->indices.assign(p, p + pixels);
+    if (withMask) pic->mask.assign(p + pixels, p + 2 * pixels);
+    pic->image.cx = cx;
+    pic->image.cy = cy;
+    pic->image.bitCount = bits;
+    pic->image.surface = MakeSurface(cx, cy, pic->palette, pic->indices, pic->mask);
+    if (!pic->image.surface) return nullptr;
+    *used = need;
+    return pic;
+}
+
+Picture* FindBitmap(HBITMAP hbm) {
+    auto it = Bitmaps().find(hbm);
+    return it == Bitmaps().end() ? nullptr : it->second.get();
+}
+
+Pointer* FindPointer(HPOINTER hptr) {
+    auto it = Pointers().find(hptr);
+    return it == Pointers().end() ? nullptr : it->second.get();
+}
+
+Picture* BestImage(Pointer* ptr, int cx, int cy) {
+    if (!ptr || ptr->images.empty()) return nullptr;
+    if (cx <= 0) cx = kIconSize;
+    if (cy <= 0) cy = cx;
+    Picture* best = nullptr;
+    for (auto& pic : ptr->images)
+        if (pic->image.cx == cx && pic->image.cy == cy) return pic.get();
+    // The smallest that is at least as large; else the largest.
+    for (auto& pic : ptr->images)
+        if (pic->image.cx >= cx && pic->image.cy >= cy && (!best || pic->image.cx < best->image.cx)) best = pic.get();
+    if (best) return best;
+    for (auto& pic : ptr->images)
+        if (!best || pic->image.cx > best->image.cx) best = pic.get();
+    return best;
+}
+
+// Draws src (its rectangle sx, sy, sw, sh, y down) into the window rectangle
+// dst, scaled; halftone keeps every other pixel in a checkerboard fixed to
+// the surface, invert inverts the colours.
+void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, double sh, const RECTL& dst,
+                 bool halftone, bool invert) {
+    LONG dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
+    if (ps->measuring || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dw > 16384 || dh > 16384) return;
+    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+    cairo_t* cr = cairo_create(tmp);
+    cairo_scale(cr, dw / sw, dh / sh);
+    cairo_set_source_surface(cr, src, -sx, -sy);
+    bool up = dw >= sw && dh >= sh;
+    cairo_pattern_set_filter(cairo_get_source(cr), up ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, sx, sy, sw, sh);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(tmp);
+
+    double ox, oy, ow, oh;
+    ox = double(ps->originX) + dst.xLeft;
+    oy = double(ps->surfaceHeight) - (double(ps->originY) + dst.yTop);
+    ow = dw;
+    oh = dh;
+    if (halftone || invert) {
+        unsigned char* data = cairo_image_surface_get_data(tmp);
+        int stride = cairo_image_surface_get_stride(tmp);
+        long baseX = long(ox), baseY = long(oy);
+        for (int y = 0; y < dh; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+            for (int x = 0; x < dw; ++x) {
+                if (halftone && ((baseX + x + baseY + y) & 1)) {
+                    row[x] = 0;
+                    continue;
+                }
+                if (invert) {
+                    std::uint32_t a = row[x] >> 24;
+                    std::uint32_t v = row[x];
+                    std::uint32_t r = a - ((v >> 16) & 0xFF), g = a - ((v >> 8) & 0xFF), b = a - (v & 0xFF);
+                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                }
+            }
+        }
+        cairo_surface_mark_dirty(tmp);
+    }
+    cairo_t* out = ps->cr;
+    cairo_save(out);
+    cairo_set_source_surface(out, tmp, ox, oy);
+    cairo_rectangle(out, ox, oy, ow, oh);
+    cairo_fill(out);
+    cairo_restore(out);
+    cairo_surface_destroy(tmp);
+}
+
+}  // namespace
+
+HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withMask) {
+    std::size_t used = 0;
+    auto pic = ParseImage(image, size, withMask, &used);
+    if (!pic) {
+        Fail(PMERR_INVALID_HBITMAP);
+        return NULLHANDLE;
+    }
+    HBITMAP h = NextHandle(0x60000000);
+    Bitmaps()[h] = std::move(pic);
+    return h;
+}
+
+const Image* BitmapImage(HBITMAP hbm) {
+    Picture* pic = FindBitmap(hbm);
+    if (!pic) {
+        Fail(PMERR_INVALID_HBITMAP);
+        return nullptr;
+    }
+    return &pic->image;
+}
+
+HPOINTER PointerFromResource(const unsigned char* data, std::size_t size) {
+    if (!data || size < 2) {
+        Fail(PMERR_RESOURCE_NOT_FOUND);
+        return NULLHANDLE;
+    }
+    int count = Read16(data);
+    auto ptr = std::make_unique<Pointer>();
+    std::size_t at = 2;
+    for (int i = 0; i < count; ++i) {
+        std::size_t used = 0;
+        auto pic = ParseImage(data + at, size - at, true, &used);
+        if (!pic) break;
+        at += used;
+        ptr->images.push_back(std::move(pic));
+    }
+    if (ptr->images.empty() || int(ptr->images.size()) != count) {
+        Fail(PMERR_RESOURCE_NOT_FOUND);
+        return NULLHANDLE;
+    }
+    HPOINTER h = NextHandle(0x70000000);
+    Pointers()[h] = std::move(ptr);
+    return h;
+}
+
+const Image* PointerImage(HPOINTER hptr, int cx, int cy) {
+    Pointer* ptr = FindPointer(hptr);
+    if (!ptr) {
+        Fail(PMERR_INVALID_HPTR);
+        return nullptr;
+    }
+    Picture* pic = BestImage(ptr, cx, cy);
+    return pic ? &pic->image : nullptr;
+}
+
+bool DestroyPointerImages(HPOINTER hptr) {
+    if (Pointers().erase(hptr) == 0) {
+        Fail(PMERR_INVALID_HPTR);
+        return false;
+    }
+    return true;
+}
+
+bool PointerArgb(HPOINTER hptr, int cx, int cy, std::vector<std::uint32_t>* argb, int* outCx, int* outCy) {
+    Pointer* ptr = FindPointer(hptr);
+    if (!ptr || !argb) {
+        Fail(PMERR_INVALID_HPTR);
+        return false;
+    }
+    Picture* pic = BestImage(ptr, cx, cy);
+    if (!pic) return false;
+    int w = pic->image.cx, h = pic->image.cy;
+    argb->assign(std::size_t(w) * h, 0);
+    for (int i = 0; i < w * h; ++i) {
+        bool opaque = pic->mask.empty() || pic->mask[i] != 0;
+        ULONG rgb = pic->indices[i] < pic->palette.size() ? pic->palette[pic->indices[i]] : 0;
+        (*argb)[i] = opaque ? (0xFF000000u | rgb) : 0;
+    }
+    if (outCx) *outCx = w;
+    if (outCy) *outCy = h;
+    return true;
+}
+
+}  // namespace pm::gpi
+
+using namespace pm::gpi;
+
+extern "C" {
+
+BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) {
+    if (Bitmaps().erase(hbm) == 0) {
+        Fail(PMERR_INVALID_HBITMAP);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
+    Picture* pic = FindBitmap(hbm);
+    if (!pic) {
+        Fail(PMERR_INVALID_HBITMAP);
+        return FALSE;
+    }
+    if (!pbmpData) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
+    pbmpData->cx = USHORT(pic->image.cx);
+    pbmpData->cy = USHORT(pic->image.cy);
+    pbmpData->cPlanes = 1;
+    pbmpData->cBitCount = USHORT(pic->image.bitCount);
+    return TRUE;
+}
+
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,
+                            LONG clrBack, ULONG fl) {
+    Ps* ps = LookupPS(hpsDst);
+    if (!ps) return FALSE;
+    Picture* pic = FindBitmap(hbm);
+    if (!pic) {
+        Fail(PMERR_INVALID_HBITMAP);
+        return FALSE;
+    }
+    if (!pptlDst) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    const int cx = pic->image.cx, cy = pic->image.cy;
+    RECTL src{0, 0, cx, cy};
+    if (pwrcSrc) {
+        src.xLeft = std::max<LONG>(0, pwrcSrc->xLeft);
+        src.yBottom = std::max<LONG>(0, pwrcSrc->yBottom);
+        src.xRight = std::min<LONG>(cx, pwrcSrc->xRight);
+        src.yTop = std::min<LONG>(cy, pwrcSrc->yTop);
+        if (src.xRight <= src.xLeft || src.yTop <= src.yBottom) return TRUE;
+    }
+    RECTL dst;
+    if (fl & DBM_STRETCH) {
+        // With DBM_STRETCH the destination is a rectangle, as in PM.
+        dst = *reinterpret_cast<const RECTL*>(pptlDst);
+    } else {
+        dst = RECTL{pptlDst->x, pptlDst->y, pptlDst->x + (src.xRight - src.xLeft),
+                    pptlDst->y + (src.yTop - src.yBottom)};
+    }
+    if (fl & DBM_IMAGEATTRS) {
+        clrFore = ps->color;
+        clrBack = ps->backColor;
+    }
+    cairo_surface_t* surface = pic->image.surface;
+    cairo_surface_t* mono = nullptr;
+    if (pic->image.bitCount == 1) {
+        // A monochrome bitmap takes its colours from the call: 1 is the
+        // foreground, 0 the background.
+        std::vector<ULONG> colours = {ResolveBackColor(clrBack), ResolveColor(clrFore)};
+        mono = MakeSurface(cx, cy, colours, pic->indices, pic->mask);
+        if (mono) surface = mono;
+    }
+    DrawSurface(ps, surface, src.xLeft, cy - src.yTop, src.xRight - src.xLeft, src.yTop - src.yBottom, dst,
+                fl & DBM_HALFTONE, fl & DBM_INVERT);
+    if (mono) cairo_surface_destroy(mono);
+    return TRUE;
+}
+
+BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return FALSE;
+    Pointer* ptr = FindPointer(hptr);
+    if (!ptr) {
+        Fail(PMERR_INVALID_HPTR);
+        return FALSE;
+    }
+    int size = (fs & DP_MINI) ? kMiniIconSize : kIconSize;
+    Picture* pic = BestImage(ptr, size, size);
+    if (!pic) return FALSE;
+    RECTL dst{x, y, x + size, y + size};
+    DrawSurface(ps, pic->image.surface, 0, 0, pic->image.cx, pic->image.cy, dst, fs & DP_HALFTONED,
+                fs & DP_INVERTED);
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,86 @@
+// What the files of the drawing layer share among themselves.
+#pragma once
+
+#include "gpi/gpi_internal.h"
+
+#include <string>
+
+namespace pm::gpi {
+
+// A font the layer has set up: its description, a reused layout and its
+// metrics in whole pixels (hint metrics are on, so they are integers).
+struct Font {
+    PangoFontDescription* desc = nullptr;
+    PangoLayout* layout = nullptr;
+    int pointSize = 10;
+    bool bold = false;
+    LONG ascent = 0, descent = 0;
+    LONG aveCharWidth = 0, maxCharInc = 0, emHeight = 0, xHeight = 0;
+    LONG lowerAscent = 0, lowerDescent = 0, externalLeading = 0;
+    LONG underlinePos = 0, underlineSize = 1, strikeoutPos = 0, strikeoutSize = 1;
+    std::string family;
+};
+
+struct Ps {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    int surfaceHeight = 0;
+    int originX = 0, originY = 0;
+    HWND hwnd = NULLHANDLE;
+    bool measuring = false;
+    Font* font = nullptr;
+    LONG color = CLR_DEFAULT;
+    LONG backColor = CLR_DEFAULT;
+    LONG lineType = LINETYPE_DEFAULT;
+    POINTL pos{0, 0};
+};
+
+// The PS behind a handle, or nullptr after recording PMERR_INVALID_HPS.
+Ps* LookupPS(HPS hps);
+// Record an error for WinGetLastError.
+void Fail(ERRORID error);
+
+// Fonts.
+Font* FontFor(const std::string& family, int pointSize, bool bold);
+Font* SystemFontEntry();
+// The font a window's PP_FONTNAMESIZE names ("10.Helv"), or the system font.
+Font* FontOfWindow(HWND hwnd);
+// Parse "size.face" into a family and size; false when it names no font.
+bool ParseFontNameSize(const char* text, std::string* family, int* pointSize, bool* bold);
+// Code page text to UTF-8 that pango accepts.
+std::string Utf8(const char* text, std::size_t len);
+// Set a layout's text from code page bytes.
+void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);
+
+// Colour helpers.
+bool IsValidColor(LONG color);
+ULONG ResolveBackColor(LONG color);
+void SetSource(cairo_t* cr, ULONG rgb);
+
+// Fill a rectangle of the PS's window coordinates (exclusive right/top).
+void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb);
+// Fill pixels x0..x1, y0..y1 inclusive (window coordinates).
+void FillPixels(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb);
+
+// The window manager's services this layer reads.
+ULONG SysColor(LONG sysclr);
+bool WindowFontNameSize(HWND hwnd, char* buf, ULONG cb);
+
+}  // namespace pm::gpi
+
+namespace pm::gpi {
+
+// Text with PM's "~" mnemonic marker taken out: the bytes to draw and the
+// index of the byte to underline (-1 for none). "~~" is a tilde.
+struct Label {
+    std::string text;
+    int mnemonic = -1;
+};
+Label StripMnemonic(const char* text, std::size_t len);
+// Width in pixels of code page text in a font.
+LONG MeasureText(Font* font, const char* text, std::size_t len);
+// Draw code page text with the left end of its baseline at the window point
+// (x, y), underlining the byte at index underline (-1: none).
+void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, ULONG rgb);
+
+}  // namespace pm::gpi

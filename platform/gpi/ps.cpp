@@ -1,0 +1,231 @@
+// Presentation spaces: handles, the PM-to-surface coordinate flip, colours.
+#include "gpi/gpi_private.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace pm::gpi {
+namespace {
+
+std::unordered_map<HPS, std::unique_ptr<Ps>>& Table() {
+    static std::unordered_map<HPS, std::unique_ptr<Ps>> table;
+    return table;
+}
+
+// Handles are never reused, so a stale one is recognised.
+HPS NextHandle() {
+    static ULONG next = 0x50000000;
+    ++next;
+    if ((next & 0x0FFFFFFF) == 0) next = 0x50000001;
+    return next;
+}
+
+void ApplyClip(cairo_t* cr, cairo_region_t* clip) {
+    if (!clip) return;
+    int n = cairo_region_num_rectangles(clip);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(clip, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
+    cairo_clip(cr);
+}
+
+HPS Register(std::unique_ptr<Ps> ps) {
+    HPS h = NextHandle();
+    Table()[h] = std::move(ps);
+    return h;
+}
+
+// PM's default palette for the CLR_ indices 0..15 (CLR_BACKGROUND first).
+constexpr ULONG kPalette[16] = {
+    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
+};
+
+}  // namespace
+
+HPS CreatePS(const PsTarget& target) {
+    if (!target.surface || cairo_surface_status(target.surface) != CAIRO_STATUS_SUCCESS) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    auto ps = std::make_unique<Ps>();
+    ps->surface = cairo_surface_reference(target.surface);
+    ps->cr = cairo_create(ps->surface);
+    ps->surfaceHeight = target.surfaceHeight;
+    ps->originX = target.originX;
+    ps->originY = target.originY;
+    ps->hwnd = target.hwnd;
+    ApplyClip(ps->cr, target.clip);
+    cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    ps->font = FontOfWindow(target.hwnd);
+    return Register(std::move(ps));
+}
+
+HPS CreateMeasuringPS() {
+    auto ps = std::make_unique<Ps>();
+    ps->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    ps->cr = cairo_create(ps->surface);
+    ps->surfaceHeight = 1;
+    ps->measuring = true;
+    cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    ps->font = SystemFontEntry();
+    return Register(std::move(ps));
+}
+
+bool DestroyPS(HPS hps) {
+    auto it = Table().find(hps);
+    if (it == Table().end()) {
+        Fail(PMERR_INVALID_HPS);
+        return false;
+    }
+    cairo_destroy(it->second->cr);
+    cairo_surface_flush(it->second->surface);
+    cairo_surface_destroy(it->second->surface);
+    Table().erase(it);
+    return true;
+}
+
+bool IsValidPS(HPS hps) { return LookupPS(hps) != nullptr; }
+
+Ps* LookupPS(HPS hps) {
+    auto it = Table().find(hps);
+    if (it == Table().end()) {
+        Fail(PMERR_INVALID_HPS);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+cairo_t* Cairo(HPS hps) {
+    Ps* ps = LookupPS(hps);
+    return ps ? ps->cr : nullptr;
+}
+
+// PM's point (x, y) is the lower-left corner of pixel (x, y): the surface
+// y of the pixel's bottom edge.
+void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) {
+        *sx = x;
+        *sy = y;
+        return;
+    }
+    *sx = double(ps->originX) + x;
+    *sy = double(ps->surfaceHeight) - (double(ps->originY) + y);
+}
+
+void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h) {
+    double sx, sy;
+    ToSurface(hps, rcl.xLeft, rcl.yTop, &sx, &sy);
+    *x = sx;
+    *y = sy;
+    *w = rcl.xRight > rcl.xLeft ? double(rcl.xRight) - rcl.xLeft : 0;
+    *h = rcl.yTop > rcl.yBottom ? double(rcl.yTop) - rcl.yBottom : 0;
+}
+
+bool IsValidColor(LONG color) {
+    if (color >= 0) return color <= 0xFFFFFF || (color & ~0xFFFFFF) == kRgbColor;
+    if (color >= CLR_FALSE) return true;
+    return color >= SYSCLR_SHADOWHILITEBGND && color <= SYSCLR_HELPHILITE;
+}
+
+ULONG ResolveColor(LONG color) {
+    if (color >= 0) {
+        if ((color & ~0xFFFFFF) == kRgbColor) return ULONG(color) & 0xFFFFFF;
+        if (color < 16) return kPalette[color];
+        return ULONG(color) & 0xFFFFFF;
+    }
+    switch (color) {
+        case CLR_WHITE:
+        case CLR_TRUE:
+            return 0xFFFFFF;
+        case CLR_BLACK:
+        case CLR_DEFAULT:
+        case CLR_FALSE:
+            return 0x000000;
+        default:
+            break;
+    }
+    if (color >= SYSCLR_SHADOWHILITEBGND && color <= SYSCLR_HELPHILITE) return SysColor(color) & 0xFFFFFF;
+    return 0x000000;
+}
+
+// The default back colour is the background, not the foreground's black.
+ULONG ResolveBackColor(LONG color) { return color == CLR_DEFAULT ? kPalette[CLR_BACKGROUND] : ResolveColor(color); }
+
+void SetSource(cairo_t* cr, ULONG rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
+    if (ps->measuring || rcl.xRight <= rcl.xLeft || rcl.yTop <= rcl.yBottom) return;
+    double x = double(ps->originX) + rcl.xLeft;
+    double y = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop);
+    cairo_t* cr = ps->cr;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetSource(cr, rgb);
+    cairo_rectangle(cr, x, y, double(rcl.xRight) - rcl.xLeft, double(rcl.yTop) - rcl.yBottom);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void FillPixels(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) {
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    FillRect(ps, RECTL{x0, y0, x1 + 1, y1 + 1}, rgb);
+}
+
+}  // namespace pm::gpi
+
+using namespace pm::gpi;
+
+extern "C" {
+
+BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return FALSE;
+    if (!IsValidColor(lColor)) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    ps->color = lColor;
+    return TRUE;
+}
+
+LONG APIENTRY GpiQueryColor(HPS hps) {
+    Ps* ps = LookupPS(hps);
+    return ps ? ps->color : CLR_ERROR;
+}
+
+BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return FALSE;
+    if (!IsValidColor(lColor)) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    ps->backColor = lColor;
+    return TRUE;
+}
+
+LONG APIENTRY GpiQueryBackColor(HPS hps) {
+    Ps* ps = LookupPS(hps);
+    return ps ? ps->backColor : CLR_ERROR;
+}
+
+BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return FALSE;
+    if (!prcl) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    FillRect(ps, *prcl, ResolveColor(lColor));
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,212 @@
+// Text: WinDrawText's one line at a time, GpiCharStringAt and text boxes.
+#include "gpi/gpi_private.h"
+
+#include <cstring>
+
+namespace pm::gpi {
+namespace {
+
+LONG FloorHalf(LONG v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+ULONG Mix(ULONG a, ULONG b) {
+    ULONG r = (((a >> 16) & 0xFF) + ((b >> 16) & 0xFF)) / 2;
+    ULONG g = (((a >> 8) & 0xFF) + ((b >> 8) & 0xFF)) / 2;
+    ULONG bl = ((a & 0xFF) + (b & 0xFF)) / 2;
+    return (r << 16) | (g << 8) | bl;
+}
+
+std::size_t LineEndLength(const char* text, std::size_t at, std::size_t len) {
+    if (at >= len) return 0;
+    if (text[at] == '\r') return (at + 1 < len && text[at + 1] == '\n') ? 2 : 1;
+    if (text[at] == '\n') return 1;
+    return 0;
+}
+
+struct Piece {
+    std::size_t length = 0;    // bytes drawn from the start of the text
+    std::size_t consumed = 0;  // bytes used, with the line end or the blanks at a break
+};
+
+LONG DisplayWidth(Font* font, const char* text, std::size_t len, bool mnemonic) {
+    if (!mnemonic) return MeasureText(font, text, len);
+    Label l = StripMnemonic(text, len);
+    return MeasureText(font, l.text.data(), l.text.size());
+}
+
+// The part of the text that goes on the first line: up to the first line
+// end, or with word breaking as many whole words as fit in the width.
+Piece FirstLine(Font* font, const char* text, std::size_t len, bool wordBreak, LONG width, bool mnemonic) {
+    std::size_t lineLen = 0;
+    while (lineLen < len && text[lineLen] != '\r' && text[lineLen] != '\n') ++lineLen;
+    Piece whole{lineLen, lineLen + LineEndLength(text, lineLen, len)};
+    if (!wordBreak || DisplayWidth(font, text, lineLen, mnemonic) <= width) return whole;
+
+    std::size_t best = 0;
+    for (std::size_t i = 1; i <= lineLen; ++i) {
+        bool boundary = i == lineLen || text[i] == ' ';
+        if (!boundary || text[i - 1] == ' ') continue;
+        if (DisplayWidth(font, text, i, mnemonic) > width) break;
+        best = i;
+    }
+    if (best == 0) {
+        // A word wider than the line is broken where it must be; at least one
+        // character goes on each line, so a caller's loop always ends.
+        best = 1;
+        while (best < lineLen && DisplayWidth(font, text, best + 1, mnemonic) <= width) ++best;
+    }
+    std::size_t next = best;
+    while (next < lineLen && text[next] == ' ') ++next;
+    if (next == lineLen) next += LineEndLength(text, lineLen, len);
+    return Piece{best, next};
+}
+
+}  // namespace
+
+Label StripMnemonic(const char* text, std::size_t len) {
+    Label l;
+    l.text.reserve(len);
+    for (std::size_t i = 0; i < len; ++i) {
+        if (text[i] != '~') {
+            l.text += text[i];
+            continue;
+        }
+        if (i + 1 < len && text[i + 1] == '~') {
+            l.text += '~';
+            ++i;
+        } else if (i + 1 < len && l.mnemonic < 0) {
+            l.mnemonic = int(l.text.size());
+        }
+    }
+    return l;
+}
+
+LONG MeasureText(Font* font, const char* text, std::size_t len) {
+    if (!text || len == 0) return 0;
+    SetLayoutText(font->layout, text, len);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(font->layout, &w, &h);
+    return w;
+}
+
+void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, ULONG rgb) {
+    if (ps->measuring || text.empty()) return;
+    PangoLayout* layout = ps->font->layout;
+    SetLayoutText(layout, text.data(), text.size());
+    double sx = double(ps->originX) + x;
+    double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
+    int layoutBaseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
+    cairo_t* cr = ps->cr;
+    cairo_save(cr);
+    SetSource(cr, rgb);
+    cairo_move_to(cr, sx, baseline - layoutBaseline);
+    pango_cairo_show_layout(cr, layout);
+    if (underline >= 0 && std::size_t(underline) < text.size()) {
+        int index = int(Utf8(text.data(), std::size_t(underline)).size());
+        PangoRectangle pos;
+        pango_layout_index_to_pos(layout, index, &pos);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, sx + PANGO_PIXELS(pos.x), baseline + ps->font->underlinePos,
+                        std::max(1, PANGO_PIXELS(pos.width)), ps->font->underlineSize);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace pm::gpi
+
+using namespace pm::gpi;
+
+extern "C" {
+
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                          ULONG flCmd) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return 0;
+    if (!prcl) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return 0;
+    }
+    if (!lpchText) cchText = 0;
+    std::size_t len = cchText < 0 ? std::strlen(lpchText) : std::size_t(cchText);
+    Font* font = ps->font;
+    const bool mnemonic = flCmd & DT_MNEMONIC;
+    const RECTL rc = *prcl;
+    if (flCmd & DT_TEXTATTRS) {
+        clrFore = ps->color;
+        clrBack = ps->backColor;
+    }
+    ULONG fg = ResolveColor(clrFore);
+    ULONG bg = ResolveBackColor(clrBack);
+
+    Piece piece = FirstLine(font, lpchText, len, flCmd & DT_WORDBREAK, rc.xRight - rc.xLeft, mnemonic);
+    Label label = mnemonic ? StripMnemonic(lpchText, piece.length) : Label{std::string(lpchText, piece.length), -1};
+    LONG width = MeasureText(font, label.text.data(), label.text.size());
+    LONG lineHeight = font->ascent + font->descent;
+
+    LONG x = rc.xLeft;
+    if (flCmd & DT_CENTER)
+        x = rc.xLeft + FloorHalf(rc.xRight - rc.xLeft - width);
+    else if (flCmd & DT_RIGHT)
+        x = rc.xRight - width;
+    LONG top = rc.yTop;
+    if (flCmd & DT_BOTTOM)
+        top = rc.yBottom + lineHeight;
+    else if (flCmd & DT_VCENTER)
+        top = rc.yTop - FloorHalf(rc.yTop - rc.yBottom - lineHeight);
+
+    if (flCmd & DT_QUERYEXTENT) {
+        *prcl = RECTL{x, top - lineHeight, x + width, top};
+        return LONG(piece.consumed);
+    }
+    if (flCmd & DT_ERASERECT) FillRect(ps, rc, bg);
+    if (flCmd & DT_HALFTONE) fg = Mix(fg, bg);
+
+    cairo_t* cr = ps->cr;
+    double sx, sy, sw, sh;
+    RectToSurface(hps, rc, &sx, &sy, &sw, &sh);
+    cairo_save(cr);
+    cairo_rectangle(cr, sx, sy, sw, sh);
+    cairo_clip(cr);
+    LONG baseline = top - font->ascent;
+    DrawTextAt(ps, x, baseline, label.text, label.mnemonic, fg);
+    if (flCmd & DT_UNDERSCORE)
+        FillRect(ps, RECTL{x, baseline - font->underlinePos - font->underlineSize, x + width,
+                           baseline - font->underlinePos},
+                 fg);
+    if (flCmd & DT_STRIKEOUT)
+        FillRect(ps, RECTL{x, baseline + font->strikeoutPos, x + width,
+                           baseline + font->strikeoutPos + font->strikeoutSize},
+                 fg);
+    cairo_restore(cr);
+    return LONG(piece.consumed);
+}
+
+LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCCH pchString) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return GPI_ERROR;
+    if (!pptl || lCount < 0 || (lCount > 0 && !pchString)) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return GPI_ERROR;
+    }
+    std::string text(pchString ? pchString : "", std::size_t(lCount));
+    DrawTextAt(ps, pptl->x, pptl->y, text, -1, ResolveColor(ps->color));
+    ps->pos = POINTL{pptl->x + MeasureText(ps->font, text.data(), text.size()), pptl->y};
+    return GPI_OK;
+}
+
+BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return FALSE;
+    if (lCount1 < 0 || (lCount1 > 0 && !pchString) || lCount2 < 0 || lCount2 > TXTBOX_COUNT ||
+        (lCount2 > 0 && !aptlPoints)) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return FALSE;
+    }
+    LONG w = MeasureText(ps->font, pchString, std::size_t(lCount1));
+    LONG a = ps->font->ascent, d = ps->font->descent;
+    const POINTL box[TXTBOX_COUNT] = {{0, a}, {0, -d}, {w, a}, {w, -d}, {w, 0}};
+    for (LONG i = 0; i < lCount2; ++i) aptlPoints[i] = box[i];
+    return TRUE;
+}
+
+}  // extern "C"
