@@ -140,6 +140,8 @@ public:
 
     virtual bool GetClipboardText(std::string* /*utf8*/) { return false; }
     virtual bool SetClipboardText(const std::string& /*utf8*/) { return false; }
+    // Leave the clipboard without text (WinEmptyClipbrd).
+    virtual void ClearClipboard() { SetClipboardText(std::string()); }
 
     // A short tone; never blocks, silent where there is no sound device.
     virtual void Tone(int /*frequencyHz*/, int /*durationMs*/) {}
