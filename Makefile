@@ -3,7 +3,7 @@
 
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libcairo2-dev \
 	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd ghostscript \
+	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox
 
 BUILD := build
