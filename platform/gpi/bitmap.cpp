@@ -135,8 +135,7 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
     bool up = dw >= sw && dh >= sh;
     cairo_pattern_set_filter(cairo_get_source(cr), up ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, sx, sy, sw, sh);
-    cairo_fill(cr);
+    cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(tmp);
 

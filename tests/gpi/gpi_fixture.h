@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gpi/gpi_internal.h"
+#include "gpi/gpi_private.h"
 
 #include <gtest/gtest.h>
 

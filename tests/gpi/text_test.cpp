@@ -1,0 +1,312 @@
+// Fonts, metrics and text: WinDrawText, GpiCharStringAt, GpiQueryTextBox.
+#include "gpi_fixture.h"
+
+#include <cstring>
+
+using gpitest::Canvas;
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+bool IsDark(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80; }
+
+}  // namespace
+
+TEST(FontMetrics, SystemFontGivesTheDialogUnitMetrics) {
+    HPS hps = pm::gpi::CreateMeasuringPS();
+    FONTMETRICS fm;
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+    EXPECT_EQ(fm.lAveCharWidth, 7);
+    EXPECT_EQ(fm.lMaxBaselineExt, 17);
+    EXPECT_EQ(fm.lMaxAscender, 13);
+    EXPECT_EQ(fm.lMaxDescender, 4);
+    EXPECT_EQ(fm.lEmHeight, 13);
+    EXPECT_EQ(fm.lInternalLeading, 4);
+    EXPECT_EQ(fm.sNominalPointSize, 100);
+    EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");
+    EXPECT_GT(fm.lXHeight, 5);
+    EXPECT_LT(fm.lXHeight, 10);
+    EXPECT_GE(fm.lMaxCharInc, fm.lAveCharWidth);
+
+    // The toolkit's conversion: the main window's 324 x 168 units.
+    LONG cxChar = (fm.lAveCharWidth + 1) & ~1L;
+    LONG cyChar = (fm.lMaxBaselineExt + 3) & ~3L;
+    EXPECT_EQ(324 * cxChar / 4, 648);
+    EXPECT_EQ(168 * cyChar / 8, 420);
+    pm::gpi::DestroyPS(hps);
+}
+
+TEST(FontMetrics, ShortBufferAndBadArguments) {
+    HPS hps = pm::gpi::CreateMeasuringPS();
+    FONTMETRICS fm;
+    std::memset(&fm, 0x5A, sizeof fm);
+    ASSERT_TRUE(GpiQueryFontMetrics(hps, FACESIZE, &fm));
+    EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");
+    EXPECT_EQ(static_cast<unsigned char>(fm.szFacename[0]), 0x5A);  // nothing written past the length
+    EXPECT_FALSE(GpiQueryFontMetrics(hps, -1, &fm));
+    EXPECT_FALSE(GpiQueryFontMetrics(hps, sizeof fm, nullptr));
+    EXPECT_FALSE(GpiQueryFontMetrics(0x777, sizeof fm, &fm));
+    pm::gpi::DestroyPS(hps);
+}
+
+TEST(FontMetrics, FontNameSizeParsing) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* family;
+        int size;
+        bool bold;
+    } cases[] = {
+        {"10.System Proportional", true, "DejaVu Sans", 10, false},
+        {"9.WarpSans", true, "DejaVu Sans", 9, false},
+        {"8.Helv", true, "DejaVu Sans", 8, false},
+        {"9.WarpSans Bold", true, "DejaVu Sans", 9, true},
+        {"10.Helv.Bold", true, "DejaVu Sans", 10, true},
+        {"10.Courier", true, "DejaVu Sans Mono", 10, false},
+        {"11.System Monospaced", true, "DejaVu Sans Mono", 11, false},
+        {"Helv", false, "", 0, false},
+        {".Helv", false, "", 0, false},
+        {"10.", false, "", 0, false},
+        {"x1.Helv", false, "", 0, false},
+        {"0.Helv", false, "", 0, false},
+    };
+    for (const Case& k : cases) {
+        std::string family;
+        int size = 0;
+        bool bold = false;
+        ASSERT_EQ(pm::gpi::ParseFontNameSize(k.text, &family, &size, &bold), k.ok) << k.text;
+        if (!k.ok) continue;
+        EXPECT_EQ(family, k.family) << k.text;
+        EXPECT_EQ(size, k.size) << k.text;
+        EXPECT_EQ(bold, k.bold) << k.text;
+    }
+    // A face fontconfig must find keeps the system family behind it.
+    std::string family;
+    int size;
+    bool bold;
+    ASSERT_TRUE(pm::gpi::ParseFontNameSize("12.Utopia", &family, &size, &bold));
+    EXPECT_EQ(family, "Utopia,DejaVu Sans");
+}
+
+TEST(Text, WidthsAndTextBox) {
+    Canvas c(10, 10);
+    LONG w = pm::gpi::TextWidth(c.hps, "Envelope", -1);
+    EXPECT_GT(w, 40);
+    EXPECT_LT(w, 80);
+    EXPECT_EQ(pm::gpi::TextWidth(c.hps, "Envelope", 3), pm::gpi::TextWidth(c.hps, "Env", -1));
+    EXPECT_EQ(pm::gpi::TextWidth(c.hps, "", 0), 0);
+    LONG a = 0, d = 0;
+    pm::gpi::FontExtents(c.hps, &a, &d);
+    EXPECT_EQ(a, 13);
+    EXPECT_EQ(d, 4);
+
+    POINTL box[TXTBOX_COUNT];
+    ASSERT_TRUE(GpiQueryTextBox(c.hps, 8, "Envelope", TXTBOX_COUNT, box));
+    EXPECT_EQ(box[TXTBOX_TOPLEFT].x, 0);
+    EXPECT_EQ(box[TXTBOX_TOPLEFT].y, 13);
+    EXPECT_EQ(box[TXTBOX_BOTTOMLEFT].y, -4);
+    EXPECT_EQ(box[TXTBOX_TOPRIGHT].x, w);
+    EXPECT_EQ(box[TXTBOX_BOTTOMRIGHT].x, w);
+    EXPECT_EQ(box[TXTBOX_CONCAT].x, w);
+    EXPECT_EQ(box[TXTBOX_CONCAT].y, 0);
+    EXPECT_FALSE(GpiQueryTextBox(c.hps, 8, "Envelope", 6, box));
+}
+
+TEST(Text, CharStringAtPutsTheBaselineOnThePoint) {
+    Canvas c(100, 40, kWhite);
+    GpiSetColor(c.hps, CLR_BLACK);
+    POINTL at{10, 15};
+    ASSERT_EQ(GpiCharStringAt(c.hps, &at, 2, "HE"), GPI_OK);
+    RECTL ink;
+    ASSERT_TRUE(c.Ink(kWhite, &ink));
+    EXPECT_EQ(ink.yBottom, 15);  // capitals stand on the baseline row
+    EXPECT_GE(ink.xLeft, 10);
+    EXPECT_LE(ink.xLeft, 12);
+    EXPECT_GE(ink.yTop, 15 + 9);
+    EXPECT_LE(ink.yTop, 15 + 13);
+
+    Canvas g(100, 40, kWhite);
+    ASSERT_EQ(GpiCharStringAt(g.hps, &at, 2, "gy"), GPI_OK);
+    ASSERT_TRUE(g.Ink(kWhite, &ink));
+    EXPECT_LT(ink.yBottom, 15);   // descenders go below it
+    EXPECT_GE(ink.yBottom, 15 - 4);
+}
+
+TEST(Text, DrawTextAlignment) {
+    const RECTL rect{10, 10, 190, 60};
+    struct Case {
+        ULONG flags;
+        const char* name;
+    } cases[] = {
+        {DT_LEFT | DT_TOP, "left top"},         {DT_CENTER | DT_TOP, "centre top"},
+        {DT_RIGHT | DT_TOP, "right top"},       {DT_LEFT | DT_VCENTER, "left vcentre"},
+        {DT_CENTER | DT_VCENTER, "centre vcentre"}, {DT_RIGHT | DT_BOTTOM, "right bottom"},
+        {DT_LEFT | DT_BOTTOM, "left bottom"},
+    };
+    for (const Case& k : cases) {
+        Canvas c(200, 70, kWhite);
+        RECTL r = rect;
+        LONG n = WinDrawText(c.hps, -1, "Envelope", &r, CLR_BLACK, CLR_WHITE, k.flags);
+        EXPECT_EQ(n, 8) << k.name;
+        RECTL ink;
+        ASSERT_TRUE(c.Ink(kWhite, &ink)) << k.name;
+        LONG leftGap = ink.xLeft - rect.xLeft, rightGap = rect.xRight - ink.xRight;
+        LONG topGap = rect.yTop - ink.yTop, bottomGap = ink.yBottom - rect.yBottom;
+        if (k.flags & DT_CENTER)
+            EXPECT_LE(std::abs(leftGap - rightGap), 3) << k.name;
+        else if (k.flags & DT_RIGHT)
+            EXPECT_LE(rightGap, 2) << k.name;
+        else
+            EXPECT_LE(leftGap, 2) << k.name;
+        // Capitals leave the internal leading free above them; "p" reaches
+        // into the descent.
+        if (k.flags & DT_VCENTER)
+            EXPECT_LE(std::abs(topGap - bottomGap), 3) << k.name;
+        else if (k.flags & DT_BOTTOM)
+            EXPECT_LE(bottomGap, 1) << k.name;
+        else
+            EXPECT_LE(topGap, 4) << k.name;
+        EXPECT_GE(leftGap, 0) << k.name;
+        EXPECT_GE(rightGap, 0) << k.name;
+        EXPECT_GE(topGap, 0) << k.name;
+        EXPECT_GE(bottomGap, 0) << k.name;
+    }
+}
+
+TEST(Text, QueryExtentMeasuresWithoutDrawing) {
+    Canvas c(200, 50, kWhite);
+    LONG w = pm::gpi::TextWidth(c.hps, "Print", -1);
+    RECTL r{10, 5, 150, 45};
+    EXPECT_EQ(WinDrawText(c.hps, -1, "Print", &r, CLR_BLACK, CLR_RED, DT_RIGHT | DT_TOP | DT_QUERYEXTENT |
+                                                                          DT_ERASERECT),
+              5);
+    EXPECT_EQ(r.xRight, 150);
+    EXPECT_EQ(r.xLeft, 150 - w);
+    EXPECT_EQ(r.yTop, 45);
+    EXPECT_EQ(r.yBottom, 45 - 17);
+    RECTL ink;
+    EXPECT_FALSE(c.Ink(kWhite, &ink));
+
+    // With mnemonics the tilde takes no room.
+    RECTL m{0, 0, 100, 20};
+    WinDrawText(c.hps, -1, "~Print", &m, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT | DT_MNEMONIC);
+    EXPECT_EQ(m.xRight - m.xLeft, w);
+}
+
+TEST(Text, MnemonicUnderlinesTheLetterAndHidesTheTilde) {
+    struct Case {
+        const char* marked;
+        const char* plain;
+        const char* before;  // the text left of the underlined letter
+        const char* letter;
+    } cases[] = {
+        {"~File", "File", "", "F"},
+        {"E~xit", "Exit", "E", "x"},
+        {"Save ~as", "Save as", "Save ", "a"},
+    };
+    for (const Case& k : cases) {
+        Canvas plain(150, 30, kWhite), marked(150, 30, kWhite);
+        RECTL r1{5, 5, 145, 25}, r2 = r1;
+        WinDrawText(plain.hps, -1, k.plain, &r1, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+        WinDrawText(marked.hps, -1, k.marked, &r2, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+        LONG x0 = 5 + pm::gpi::TextWidth(marked.hps, k.before, -1);
+        LONG x1 = x0 + pm::gpi::TextWidth(marked.hps, k.letter, -1);
+        // Every pixel that differs is an underline pixel under the letter.
+        int differing = 0;
+        LONG row = -1;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 150; ++x) {
+                if (plain.At(x, y) == marked.At(x, y)) continue;
+                ++differing;
+                EXPECT_GE(x, x0) << k.marked;
+                EXPECT_LT(x, x1) << k.marked;
+                EXPECT_TRUE(IsDark(marked.At(x, y))) << k.marked;
+                if (row < 0) row = y;
+                EXPECT_EQ(y, row) << k.marked;
+            }
+        EXPECT_GE(differing, 3) << k.marked;
+    }
+}
+
+TEST(Text, DoubleTildeDrawsATilde) {
+    Canvas a(100, 30, kWhite), b(100, 30, kWhite);
+    RECTL r1{0, 0, 100, 30}, r2 = r1;
+    WinDrawText(a.hps, -1, "a~~b", &r1, CLR_BLACK, CLR_WHITE, DT_MNEMONIC);
+    WinDrawText(b.hps, -1, "a~b", &r2, CLR_BLACK, CLR_WHITE, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+}
+
+TEST(Text, WordBreakDrawsOneLineAndCountsWhatItUsed) {
+    Canvas c(300, 100, kWhite);
+    const char* text = "alpha beta gamma";
+    LONG fit = pm::gpi::TextWidth(c.hps, "alpha beta", -1);
+    RECTL r{0, 0, fit + 2, 100};
+    LONG n = WinDrawText(c.hps, -1, text, &r, CLR_BLACK, CLR_WHITE, DT_WORDBREAK);
+    EXPECT_EQ(n, 11);  // "alpha beta" and the blank after it
+    RECTL ink;
+    ASSERT_TRUE(c.Ink(kWhite, &ink));
+    EXPECT_LE(ink.xRight, fit + 1);
+
+    // A caller's loop draws every word, one line per call.
+    int lines = 0;
+    LONG done = 0, total = LONG(std::strlen(text));
+    RECTL line{0, 0, pm::gpi::TextWidth(c.hps, "gamma", -1) + 1, 100};
+    while (done < total && lines < 10) {
+        RECTL rr = line;
+        LONG used = WinDrawText(c.hps, total - done, text + done, &rr, CLR_BLACK, CLR_WHITE, DT_WORDBREAK);
+        ASSERT_GT(used, 0);
+        done += used;
+        line.yTop -= 17;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 3);
+
+    // A word wider than the line still makes progress.
+    RECTL narrow{0, 0, 3, 100};
+    EXPECT_GE(WinDrawText(c.hps, -1, "Wide", &narrow, CLR_BLACK, CLR_WHITE, DT_WORDBREAK), 1);
+    // A line end ends the line; the count includes it.
+    RECTL wide{0, 0, 300, 100};
+    EXPECT_EQ(WinDrawText(c.hps, -1, "one\r\ntwo", &wide, CLR_BLACK, CLR_WHITE, DT_WORDBREAK), 5);
+    EXPECT_EQ(WinDrawText(c.hps, -1, "one\ntwo", &wide, CLR_BLACK, CLR_WHITE, 0), 4);
+}
+
+TEST(Text, EraseRectHalftoneAndColours) {
+    Canvas c(100, 30, kWhite);
+    RECTL r{10, 5, 90, 25};
+    WinDrawText(c.hps, -1, "Text", &r, CLR_WHITE, CLR_BLUE, DT_ERASERECT | DT_CENTER | DT_VCENTER);
+    EXPECT_EQ(c.At(11, 6), 0x0000FFu);
+    EXPECT_EQ(c.At(9, 6), kWhite);
+    RECTL ink;
+    ASSERT_TRUE(c.Ink(kWhite, &ink));
+    EXPECT_EQ(ink.xLeft, 10);  // the erased rectangle, nothing outside
+
+    // Halftoned text is grey, never the full foreground.
+    Canvas h(100, 30, kWhite);
+    RECTL hr{0, 0, 100, 30};
+    WinDrawText(h.hps, -1, "Text", &hr, CLR_BLACK, CLR_WHITE, DT_HALFTONE);
+    bool anyInk = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x) {
+            std::uint32_t p = h.At(x, y);
+            if (p == kWhite) continue;
+            anyInk = true;
+            EXPECT_GE(p & 0xFF, 0x60u);
+        }
+    EXPECT_TRUE(anyInk);
+}
+
+TEST(Text, CodePageBytesAreConverted) {
+    // 0x81 is u-umlaut in code page 850; it must not show as the "?" of an
+    // unknown byte.
+    Canvas a(100, 30, kWhite), b(100, 30, kWhite);
+    RECTL r1{0, 0, 100, 30}, r2 = r1;
+    WinDrawText(a.hps, -1, "M\x81ller", &r1, CLR_BLACK, CLR_WHITE, 0);
+    WinDrawText(b.hps, -1, "M?ller", &r2, CLR_BLACK, CLR_WHITE, 0);
+    bool differs = false;
+    for (int y = 0; y < 30 && !differs; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (a.At(x, y) != b.At(x, y)) differs = true;
+    EXPECT_TRUE(differs);
+}
