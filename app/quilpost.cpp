@@ -67,7 +67,9 @@ void MessageLoop(void) {
     }
 }
 
-void ResetProgramState(int argc, char **argv) {
+}  // namespace
+
+void InitProgramGlobals(int argc, char **argv) {
     ArgCount = argc;
     ArgVector = argv;
     hmodResources = NULLHANDLE;
@@ -75,8 +77,11 @@ void ResetProgramState(int argc, char **argv) {
     ProductName = "QUILPOST";
     StopFlag = FALSE;
     memset(&SwitchEntry, 0, sizeof SwitchEntry);
+    CopySwitchTitle();
     ResetSettingsState();
 }
+
+namespace {
 
 void EndProcess(void) {
     WinDestroyMsgQueue(hmq);
@@ -87,11 +92,10 @@ void EndProcess(void) {
 }  // namespace
 
 int QuilpostMain(int argc, char **argv) {
-    ResetProgramState(argc, argv);
+    InitProgramGlobals(argc, argv);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 1024);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-    CopySwitchTitle();
     InitToolkitQueue(hab, hmq);
     CreateHelp();
     CreateMainWindow(0);

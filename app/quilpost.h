@@ -22,7 +22,9 @@ extern HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 extern HWND hwndDelEnvFrame, hwndDelEnvClient;
 extern HWND hwndAddEnvFrame, hwndAddEnvClient;
 
-/* The program's entry point without the process exit, for tests. */
+/* The program's entry point; ends the process with DosExit. */
 int QuilpostMain(int argc, char **argv);
+/* The program-wide state as at start-up (the first step of QuilpostMain). */
+void InitProgramGlobals(int argc, char **argv);
 
 #endif

@@ -1,0 +1,181 @@
+// The envelope type list and its dialogs.
+#include "fixture.h"
+
+#include "settings/dialogs.h"
+#include "settings/envtypes.h"
+#include "settings/settingsfile.h"
+#include "ui/dialog.h"
+
+namespace qtest {
+namespace {
+
+const std::string kCom10 = Entry("Com 10", "/t/us10.BIN");
+const std::string kDL = Entry("DL", "/t/dl.BIN");
+const std::string kC5 = Entry("C5", "/t/c5.BIN");
+
+std::string ThreeTypes() { return "      -1      -1  --\r\nRem\r\n" + kCom10 + "\r\n" + kDL + "\r\n" + kC5 + "\r\n"; }
+
+// Builds the Add dialog without running it, fills its fields, adds.
+void AddThroughTheDialog(const std::string& name, const std::string& path) {
+    static const DIALOGSPEC spec = {"AddEnv", FNWPADDENV, IDW_ADDENV, &hwndAddEnvFrame, &hwndAddEnvClient};
+    RegisterWindowClass(spec.className, spec.windowProc);
+    HWND frame = CreateFromTemplate(IDW_ADDENV, NULLHANDLE, HWND_DESKTOP, HWND_DESKTOP, 0);
+    ASSERT_TRUE(frame);
+    WinSetWindowText(WinWindowFromID(hwndAddEnvClient, IDC_ADDENVNAME), name.c_str());
+    WinSetWindowText(WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH), path.c_str());
+    AddEnvelopeType(hwndAddEnvClient);
+    WinDestroyWindow(frame);
+}
+
+TEST_F(MainWindowTest, AddingToAnEmptyListSelectsTheNewTypeAndAsksToSave) {
+    Start(kPlainSettings);
+    std::string question;
+    AnswerBox("~Yes", &question);
+    AddThroughTheDialog("Com 10", "/t/us10.BIN");
+    EXPECT_EQ(question, "Save changes now?");
+    EXPECT_EQ(EnvelopeTypes(), std::vector<std::string>{kCom10});
+    EXPECT_EQ(SelectedType(), 0);
+    EXPECT_FALSE(SettingsDirty);
+    EXPECT_EQ(ReadFile("QUILPOST.INI"),
+              "      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n" + kCom10 + "\r\n");
+    CHAR path[CCHMAXPATH];
+    ASSERT_TRUE(QueryTemplatePath(path));
+    EXPECT_STREQ(path, "/t/us10.BIN");
+}
+
+TEST_F(MainWindowTest, AddingToAListKeepsTheSelectionAndNoLeavesTheChangePending) {
+    Start(ThreeTypes());
+    WinSendMsg(MainControl(IDC_ENVTYPE), LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    AnswerBox("~No");
+    AddThroughTheDialog("A name of thirty-two characters!", "/with blanks/in a path.BIN");
+    std::vector<std::string> types = EnvelopeTypes();
+    ASSERT_EQ(types.size(), 4u);
+    EXPECT_EQ(types[3], Entry("A name of thirty-two characters!", "/with blanks/in a path.BIN"));
+    EXPECT_EQ(types[3].find(">>"), 60u);
+    EXPECT_EQ(SelectedType(), 1);
+    EXPECT_TRUE(SettingsDirty);
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), ThreeTypes());
+}
+
+TEST_F(MainWindowTest, AddingRefusesAnEmptyNameAndANameWithTheSeparator) {
+    Start(kPlainSettings);
+    std::string empty, marker;
+    AnswerBox("OK", &empty);
+    AddThroughTheDialog("", "/t/x.BIN");
+    AnswerBox("OK", &marker);
+    AddThroughTheDialog("a>>b", "/t/x.BIN");
+    EXPECT_EQ(empty, "Envelope Type Name is needed for this operation.");
+    EXPECT_EQ(marker, "The name of an envelope type may not contain \">>\".");
+    EXPECT_TRUE(EnvelopeTypes().empty());
+    EXPECT_FALSE(SettingsDirty);
+}
+
+TEST_F(MainWindowTest, ALongPathPassesEveryOperationWhole) {
+    Start(kPlainSettings);
+    std::string longPath = "/" + std::string(CCHMAXPATH - 2, 'p');
+    AnswerBox("~Yes");
+    AddThroughTheDialog("Long", longPath);
+    CHAR path[CCHMAXPATH];
+    ASSERT_TRUE(QueryTemplatePath(path));
+    EXPECT_EQ(std::string(path), longPath);
+    EXPECT_NE(ReadFile("QUILPOST.INI").find(longPath + "\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, DeleteDialogDeletesTheSelectedTypeAndItsEnterCancels) {
+    Start(ThreeTypes());
+    MenuKeys("fgd");
+    headless::Step([] {
+        ASSERT_TRUE(hwndDelEnvFrame);
+        EXPECT_EQ(WindowText(hwndDelEnvFrame), "Delete Envelope Type");
+        HWND list = WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST);
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), 3);
+        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), LIT_NONE);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list);
+        headless::Key(VK_NEWLINE);  // the default button is Cancel
+    });
+    headless::Step([] {
+        EXPECT_FALSE(hwndDelEnvFrame);
+        MenuKeys("fgd");
+    });
+    headless::Step([] {
+        HWND list = WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST);
+        WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+        PressButton("~Delete");
+    });
+    AnswerBox("~No");
+    headless::Step([] {
+        EXPECT_FALSE(hwndDelEnvFrame);
+        WinPostMsg(hwndMainClient, WM_USER, 0, 0);
+    });
+    // Runs the main window's loop until the steps are done.
+    QMSG qmsg;
+    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kDL, kC5}));
+    EXPECT_EQ(SelectedType(), 0) << "the former second type is the default and current one";
+    EXPECT_TRUE(SettingsDirty);
+}
+
+TEST_F(MainWindowTest, SetDefaultMovesTheChosenTypeToTheTopAndOkIsTheDefaultButton) {
+    Start(ThreeTypes());
+    MenuKeys("fgs");
+    headless::Step([] {
+        ASSERT_TRUE(hwndSetDefaultFrame);
+        HWND list = WinWindowFromID(hwndSetDefaultClient, IDC_SETDEFAULTLIST);
+        WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+        headless::Key(VK_NEWLINE);
+    });
+    AnswerBox("~Yes");
+    headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
+    QMSG qmsg;
+    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kC5, kCom10, kDL}));
+    EXPECT_EQ(SelectedType(), 0);
+    EXPECT_FALSE(SettingsDirty);
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), "      -1      -1  --\r\nRem\r\n" + kC5 + "\r\n" + kCom10 + "\r\n" + kDL + "\r\n");
+}
+
+TEST_F(MainWindowTest, SetDefaultWithNothingSelectedStillMarksAndAsks) {
+    Start(ThreeTypes());
+    RegisterWindowClass("SetDefault", FNWPSETDEFAULT);
+    HWND frame = CreateFromTemplate(IDW_SETDEFAULT, NULLHANDLE, HWND_DESKTOP, HWND_DESKTOP, 0);
+    ASSERT_TRUE(frame);
+    std::string question;
+    AnswerBox("~No", &question);
+    SetDefaultEnvelopeType(hwndSetDefaultClient);
+    WinDestroyWindow(frame);
+    EXPECT_EQ(question, "Save changes now?");
+    EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kCom10, kDL, kC5}));
+    EXPECT_TRUE(SettingsDirty);
+}
+
+TEST_F(MainWindowTest, DeletingTheOnlyTypeLeavesNothingToPrint) {
+    Start("      -1      -1  --\r\nRem\r\n" + kCom10 + "\r\n");
+    RegisterWindowClass("DelEnv", FNWPDELENV);
+    HWND frame = CreateFromTemplate(IDW_DELENV, NULLHANDLE, HWND_DESKTOP, HWND_DESKTOP, 0);
+    ASSERT_TRUE(frame);
+    WinShowWindow(hwndDelEnvClient, TRUE);
+    WinSendMsg(WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    AnswerBox("~No");
+    DeleteEnvelopeType(hwndDelEnvClient);
+    WinDestroyWindow(frame);
+    EXPECT_TRUE(EnvelopeTypes().empty());
+    EXPECT_EQ(SelectedType(), LIT_NONE);
+    CHAR path[CCHMAXPATH];
+    EXPECT_FALSE(QueryTemplatePath(path));
+}
+
+TEST_F(MainWindowTest, ChoosingAnotherTypeIsNoChange) {
+    Start(ThreeTypes());
+    HWND box = MainControl(IDC_ENVTYPE);
+    WinSetFocus(HWND_DESKTOP, box);
+    headless::Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(SelectedType(), 1);
+    EXPECT_FALSE(SettingsDirty);
+    CHAR path[CCHMAXPATH];
+    ASSERT_TRUE(QueryTemplatePath(path));
+    EXPECT_STREQ(path, "/t/dl.BIN");
+}
+
+}  // namespace
+}  // namespace qtest

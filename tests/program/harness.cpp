@@ -1,0 +1,128 @@
+#include "harness.h"
+
+#include "app/quilpost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace qtest {
+
+TempFolder::TempFolder() {
+    char pattern[] = "/tmp/quilpost-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+ULONG RunProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> storage = {"quilpost"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    headless::SetExitHandler(headless::ThrowExit);
+    try {
+        QuilpostMain(static_cast<int>(storage.size()), argv.data());
+    } catch (const headless::ExitCalled& exit) {
+        headless::SetExitHandler(nullptr);
+        return exit.code;
+    }
+    headless::SetExitHandler(nullptr);
+    ADD_FAILURE() << "the program returned without DosExit";
+    return 0xffffffff;
+}
+
+std::string WindowText(HWND hwnd) {
+    CHAR text[1024] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+HWND MainControl(USHORT id) { return WinWindowFromID(hwndMainClient, id); }
+
+HWND FindDescendant(HWND hwnd, const std::string& text) {
+    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+        if (WindowText(child) == text) return child;
+        if (HWND found = FindDescendant(child, text)) return found;
+    }
+    return NULLHANDLE;
+}
+
+namespace {
+
+bool IsClass(HWND hwnd, PSZ builtin) {
+    CHAR name[16] = "";
+    WinQueryClassName(hwnd, sizeof name, name);
+    return std::string(name) == "#" + std::to_string((uintptr_t)builtin & 0xffff);
+}
+
+std::string CollectStaticText(HWND hwnd) {
+    std::string text;
+    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+        if (IsClass(child, WC_STATIC)) {
+            std::string t = WindowText(child);
+            if (!t.empty()) text += (text.empty() ? "" : "\n") + t;
+        }
+        std::string inner = CollectStaticText(child);
+        if (!inner.empty()) text += (text.empty() ? "" : "\n") + inner;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ActiveBoxText() {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    return active ? CollectStaticText(active) : "";
+}
+
+std::string ActiveBoxTitle() {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    return active ? WindowText(active) : "";
+}
+
+void PressButton(const std::string& text) {
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND button = active ? FindDescendant(active, text) : NULLHANDLE;
+    ASSERT_TRUE(button) << "no button \"" << text << "\" in the active window \"" << WindowText(active) << "\"";
+    headless::ClickCentre(button);
+}
+
+void AnswerBox(const std::string& button, std::string* text) {
+    headless::Step([button, text] {
+        if (text) *text = ActiveBoxText();
+        PressButton(button);
+    });
+}
+
+void MenuKeys(const char* mnemonics) {
+    headless::Key(VK_F10);
+    for (const char* c = mnemonics; *c; ++c) headless::Char(*c);
+}
+
+}  // namespace qtest

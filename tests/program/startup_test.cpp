@@ -1,0 +1,185 @@
+// Start-up, the main window as built from its template, keyboard walking,
+// the three ways to close, and the product information box.
+#include "fixture.h"
+
+#include "ui/toolkit.h"
+
+#include <algorithm>
+
+namespace qtest {
+namespace {
+
+HWND ClientChildHolding(HWND hwnd) {
+    while (hwnd && WinQueryWindow(hwnd, QW_PARENT) != hwndMainClient) hwnd = WinQueryWindow(hwnd, QW_PARENT);
+    return hwnd;
+}
+
+USHORT FocusId() { return WinQueryWindowUShort(ClientChildHolding(WinQueryFocus(HWND_DESKTOP)), QWS_ID); }
+
+TEST(DialogUnits, ConvertWithTheSystemFontRounding) {
+    LONG cx = 0, cy = 0;
+    ComputeDialogUnits(7, 17, &cx, &cy);
+    EXPECT_EQ(cx, 8);
+    EXPECT_EQ(cy, 20);
+    ComputeDialogUnits(6, 15, &cx, &cy);
+    EXPECT_EQ(cx, 6);
+    EXPECT_EQ(cy, 16);
+}
+
+TEST_F(ProgramTest, MainWindowStandsAtItsTemplatePlaceWithFocusInLineOne) {
+    WriteSettings(kPlainSettings);
+    headless::Step([] {
+        SWP swp = {};
+        WinQueryWindowPos(hwndMainFrame, &swp);
+        EXPECT_EQ(swp.x, 104);
+        EXPECT_EQ(swp.y, 60);
+        EXPECT_EQ(swp.cx, 648);
+        EXPECT_EQ(swp.cy, 420);
+        EXPECT_TRUE(WinIsWindowVisible(hwndMainClient));
+        EXPECT_EQ(WindowText(hwndMainFrame), "QUILPOST for OS/2");
+        EXPECT_EQ(headless::HostTitle(hwndMainFrame), "QUILPOST");
+        int cx = 0, cy = 0;
+        EXPECT_TRUE(headless::HostIconSize(hwndMainFrame, &cx, &cy));
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS1));
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+        EXPECT_TRUE(WinWindowFromID(hwndMainFrame, FID_MENU));
+        EXPECT_TRUE(WinWindowFromID(hwndMainFrame, FID_TITLEBAR));
+        EXPECT_TRUE(WinWindowFromID(hwndMainFrame, FID_VERTSCROLL));
+        EXPECT_EQ(WindowText(MainControl(IDC_REMINDER)), "Envelope goes flap down and to the left");
+        EXPECT_EQ(WindowText(MainControl(IDC_PRINT)), "~Print");
+        EXPECT_TRUE(LONGFROMMR(WinSendMsg(MainControl(IDC_PRINT), WM_QUERYDLGCODE, 0, 0)) & DLGC_DEFAULT);
+        EXPECT_EQ(headless::PointerShape(), SPTR_WAIT);
+        headless::SaveScreenshot(hwndMainFrame, QUILPOST_BINARY_DIR "/shots/program-main.png");
+    });
+    CloseWithAltF4();
+    EXPECT_EQ(RunProgram(), 0u);
+}
+
+TEST_F(ProgramTest, TabAndBacktabWalkTheTabStopsInTemplateOrder) {
+    WriteSettings(kPlainSettings);
+    const std::vector<USHORT> order = {IDC_ADDRESS1, IDC_ADDRESS2,     IDC_ADDRESS3, IDC_ADDRESS4, IDC_ADDRESS5,
+                                       IDC_ADDRESS6, IDC_REMINDER,     IDC_ENVTYPE,  IDC_GETCLIPBOARD,
+                                       IDC_CLEARADDRESS, IDC_PRINT,    IDC_AUTOMINIMIZE, IDC_AUTOCLOSE};
+    std::vector<USHORT> forward, backward;
+    for (size_t i = 0; i < order.size(); i++)
+        headless::Step([&] {
+            forward.push_back(FocusId());
+            headless::Key(VK_TAB);
+        });
+    for (size_t i = 0; i < order.size(); i++)
+        headless::Step([&] {
+            backward.push_back(FocusId());
+            headless::Key(VK_BACKTAB);
+        });
+    CloseWithAltF4();
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_EQ(forward, order);
+    std::vector<USHORT> reversed = {IDC_ADDRESS1};
+    for (size_t i = order.size() - 1; i > 0; i--) reversed.push_back(order[i]);
+    EXPECT_EQ(backward, reversed);
+}
+
+TEST_F(ProgramTest, EveryWayToCloseEndsThroughTheExitSequence) {
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const std::vector<Way> ways = {
+        {"Alt+F4", [] { headless::Key(VK_F4, KC_ALT); }},
+        {"File > Close", [] { MenuKeys("fc"); }},
+        {"system menu Close", [] { WinPostMsg(hwndMainFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); }},
+        {"host close", [] { headless::HostClose(hwndMainFrame); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        headless::Use(1024, 768);
+        WriteSettings("     120     340  AI\r\nReminder\r\n");
+        headless::Step([&] { way.close(); });
+        EXPECT_EQ(RunProgram(), 0u);
+        // The exit sequence wrote the file with the window's position.
+        EXPECT_EQ(Settings(), "     120     340  AI\r\nReminder\r\n");
+    }
+}
+
+TEST_F(ProgramTest, ProductInformationBoxOpensOverTheMainWindowAndSwallowsClicksOnIt) {
+    WriteSettings(kPlainSettings);
+    MenuKeys("hp");
+    headless::Step([] {
+        ASSERT_TRUE(hwndAboutFrame);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndAboutFrame);
+        EXPECT_EQ(WindowText(hwndAboutFrame), "QUILPOST - Product Information");
+        EXPECT_TRUE(LONGFROMMR(WinSendMsg(WinWindowFromID(hwndAboutClient, IDC_ABOUTBITMAP), SM_QUERYHANDLE, 0, 0)));
+        headless::SaveScreenshot(hwndAboutFrame, QUILPOST_BINARY_DIR "/shots/program-about.png");
+        headless::ClearAlarms();
+        headless::Click(MainControl(IDC_ADDRESS3), 5, 5);
+    });
+    headless::Step([] {
+        EXPECT_EQ(headless::Alarms(), std::vector<ULONG>{WA_WARNING});
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndAboutFrame);
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS3));
+        headless::Key(VK_ESC);
+    });
+    headless::Step([] {
+        EXPECT_TRUE(hwndAboutFrame) << "Esc must leave the box open";
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([] {
+        EXPECT_FALSE(hwndAboutFrame);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+    });
+    CloseWithAltF4();
+    EXPECT_EQ(RunProgram(), 0u);
+}
+
+TEST_F(ProgramTest, ProductInformationBoxEndsByOkAltF4AndItsSystemMenu) {
+    WriteSettings(kPlainSettings);
+    const std::vector<std::function<void()>> enders = {
+        [] { PressButton("OK"); },
+        [] { headless::Key(VK_F4, KC_ALT); },
+        [] { WinPostMsg(hwndAboutFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
+    };
+    for (const auto& end : enders) {
+        MenuKeys("hp");
+        headless::Step([&] {
+            ASSERT_TRUE(hwndAboutFrame);
+            end();
+        });
+        headless::Step([] { EXPECT_FALSE(hwndAboutFrame); });
+    }
+    CloseWithAltF4();
+    EXPECT_EQ(RunProgram(), 0u);
+}
+
+TEST_F(ProgramTest, QuitPostedWhileADialogRunsEndsOnlyTheDialog) {
+    WriteSettings(kPlainSettings);
+    MenuKeys("hp");
+    headless::Step([] {
+        ASSERT_TRUE(hwndAboutFrame);
+        WinPostQueueMsg(hmq, WM_QUIT, MPFROMSHORT(7), 0);
+    });
+    headless::Step([] {
+        EXPECT_FALSE(hwndAboutFrame);
+        EXPECT_TRUE(WinIsWindowVisible(hwndMainFrame)) << "the program keeps running";
+    });
+    CloseWithAltF4();
+    EXPECT_EQ(RunProgram(), 0u);
+}
+
+TEST_F(ProgramTest, TwoQuitRequestsRunTheExitSequenceOnce) {
+    WriteSettings("      -1      -1  --\r\nReminder\r\n");
+    int questions = 0;
+    headless::Step([&] {
+        SettingsDirty = TRUE;
+        WinPostQueueMsg(hmq, WM_QUIT, 0, 0);
+        WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
+    });
+    headless::Step([&] {
+        questions++;
+        PressButton("~Yes");
+    });
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_EQ(questions, 1);
+}
+
+}  // namespace
+}  // namespace qtest
