@@ -1,23 +1,41 @@
 // WC_FRAME: the frame window. It creates its frame controls as children with
-// the FID_ ids, lays them and the client out, draws its border, and passes
-// what its controls report on to the client.
+// the FID_ ids, lays them and the client out, draws its border, moves and
+// sizes itself when its title bar or border is dragged (or by keyboard after
+// SC_MOVE / SC_SIZE), carries out system commands, translates accelerators,
+// and passes what its menu and controls report on to the client.
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
+#include "res/accel.h"
 #include "win/wm_internal.h"
 
+#include <algorithm>
 #include <new>
 
 namespace pm::controls {
 
 namespace {
 
+constexpr LONG kKeyStep = 8;    // pixels an arrow key moves or sizes the frame
+constexpr LONG kMinTrack = 40;  // smallest frame that sizing leaves
+
+enum class Track { None, Mouse, Keyboard };
+
 struct FrameData {
     ULONG fcf = 0;
     bool active = false;
     HPOINTER icon = NULLHANDLE;
+    HWND focusSave = NULLHANDLE;  // the window that had the focus when the frame was deactivated
+    bool altAlone = false;        // Alt went down and no other key since
+    // Tracking (moving or sizing with the pointer or the keyboard).
+    Track track = Track::None;
+    ULONG trackEdges = 0;         // TF_ flags
+    POINTL trackStart = {};       // pointer at the start, screen
+    SWP trackSwp = {};            // the frame at the start
+    HWND trackFocus = NULLHANDLE; // focus to give back after keyboard tracking
 };
 
 FrameData* Data(HWND hwnd) { return static_cast<FrameData*>(WinQueryWindowPtr(hwnd, 0)); }
+HWND Control(HWND hwnd, ULONG id) { return WinWindowFromID(hwnd, id); }
 
 LONG BorderWidth(HWND hwnd) {
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
@@ -26,8 +44,6 @@ LONG BorderWidth(HWND hwnd) {
     if (style & FS_BORDER) return 1;
     return 0;
 }
-
-HWND Control(HWND hwnd, ULONG id) { return WinWindowFromID(hwnd, id); }
 
 struct Insets {
     LONG left = 0, right = 0, top = 0, bottom = 0;
@@ -47,12 +63,15 @@ Insets FrameInsets(HWND hwnd) {
 
 void Place(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
     if (!hwnd) return;
-    if (cx < 0) cx = 0;
-    if (cy < 0) cy = 0;
+    SWP swp;
+    WinQueryWindowPos(hwnd, &swp);
+    cx = std::max<LONG>(cx, 0);
+    cy = std::max<LONG>(cy, 0);
+    if (swp.x == x && swp.y == y && swp.cx == cx && swp.cy == cy) return;
     WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
 }
 
-void Frame_Format(HWND hwnd) {
+MRESULT Frame_Format(HWND hwnd) {
     RECTL rc;
     WinQueryWindowRect(hwnd, &rc);
     LONG b = BorderWidth(hwnd);
@@ -68,7 +87,7 @@ void Frame_Format(HWND hwnd) {
         }
         if (minmax) {
             LONG w = MinMaxWidth(WinQueryWindowULong(minmax, QWL_STYLE));
-            Place(minmax, xr - w, top - h, w, h);
+            Place(minmax, std::max(x, xr - w), top - h, w, h);
             xr -= w;
         }
         Place(title, x, top - h, xr - x, h);
@@ -90,10 +109,28 @@ void Frame_Format(HWND hwnd) {
         right -= sb;
     }
     Place(Control(hwnd, FID_CLIENT), left, bottom, right - left, top - bottom);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return MRFROMLONG(TRUE);
 }
 
 HWND CreateControl(HWND hwnd, PCSZ cls, PCSZ text, ULONG style, ULONG id) {
     return WinCreateWindow(hwnd, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, id, nullptr, nullptr);
+}
+
+// The resources that FCF_MENU, FCF_ACCELTABLE and FCF_ICON ask for, by the
+// frame control data's resource id.
+void LoadResources(HWND hwnd, const FRAMECDATA* fcd) {
+    ULONG fcf = fcd->flCreateFlags;
+    HMODULE hmod = fcd->hmodResources;
+    ULONG id = fcd->idResources;
+    HAB hab = WinQueryAnchorBlock(hwnd);
+    if (fcf & FCF_MENU) WinLoadMenu(hwnd, hmod, id);
+    if (fcf & FCF_ACCELTABLE) {
+        if (HACCEL haccel = WinLoadAccelTable(hab, hmod, id)) WinSetAccelTable(hab, haccel, hwnd);
+    }
+    if (fcf & FCF_ICON) {
+        if (HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, id)) WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(icon), 0);
+    }
 }
 
 MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -117,12 +154,15 @@ MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     }
     if (d->fcf & FCF_VERTSCROLL) CreateControl(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
     if (d->fcf & FCF_HORZSCROLL) CreateControl(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
+    if (fcd && (d->fcf & (FCF_MENU | FCF_ACCELTABLE | FCF_ICON))) LoadResources(hwnd, fcd);
     return MRFROMLONG(FALSE);
 }
 
 MRESULT Frame_Destroy(HWND hwnd) {
-    delete Data(hwnd);
+    FrameData* d = Data(hwnd);
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinSetWindowPtr(hwnd, 0, nullptr);
+    delete d;
     return 0;
 }
 
@@ -145,6 +185,254 @@ MRESULT Frame_CalcFrameRect(HWND hwnd, PRECTL prcl, BOOL fClient) {
     return MRFROMLONG(TRUE);
 }
 
+MRESULT Frame_QueryFrameCtlCount(HWND hwnd) {
+    static const ULONG kIds[] = {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL, FID_HORZSCROLL};
+    int n = 0;
+    for (ULONG id : kIds) n += Control(hwnd, id) ? 1 : 0;
+    return MRFROMSHORT(n);
+}
+
+MRESULT Frame_Paint(HWND hwnd) {
+    RECTL rcl;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+    RECTL rc;
+    WinQueryWindowRect(hwnd, &rc);
+    FrameData* d = Data(hwnd);
+    ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+    // What the frame controls and the client do not cover: the interior of a
+    // frame without client and the corner between two scroll bars.
+    RECTL inner = rc;
+    Frame_CalcFrameRect(hwnd, &inner, TRUE);
+    if (!Control(hwnd, FID_CLIENT)) WinFillRect(hps, &inner, SYSCLR_DIALOGBACKGROUND);
+    if (Control(hwnd, FID_VERTSCROLL) && Control(hwnd, FID_HORZSCROLL)) {
+        LONG sb = pm::look::ScrollBarWidth();
+        RECTL corner = {inner.xRight, inner.yBottom - sb, inner.xRight + sb, inner.yBottom};
+        WinFillRect(hps, &corner, SYSCLR_DIALOGBACKGROUND);
+    }
+    if (style & (FS_SIZEBORDER | FS_DLGBORDER)) {
+        pm::look::DrawFrameBorder(hps, rc, style & FS_SIZEBORDER, d->active);
+    } else if (style & FS_BORDER) {
+        RECTL edges[4] = {{rc.xLeft, rc.yBottom, rc.xRight, rc.yBottom + 1},
+                          {rc.xLeft, rc.yTop - 1, rc.xRight, rc.yTop},
+                          {rc.xLeft, rc.yBottom, rc.xLeft + 1, rc.yTop},
+                          {rc.xRight - 1, rc.yBottom, rc.xRight, rc.yTop}};
+        for (const RECTL& e : edges) WinFillRect(hps, &e, SYSCLR_WINDOWFRAME);
+    }
+    WinEndPaint(hps);
+    return 0;
+}
+
+MRESULT Frame_SetWindowParams(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    MRESULT r = WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, mp1, mp2);
+    auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+    if (wp && (wp->fsStatus & WPM_TEXT)) {
+        if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSetWindowText(title, wp->pszText ? wp->pszText : "");
+    }
+    return r;
+}
+
+MRESULT Frame_SetIcon(HWND hwnd, MPARAM mp1) {
+    FrameData* d = Data(hwnd);
+    d->icon = static_cast<HPOINTER>(LONGFROMMP(mp1));
+    pm::win::SetProp(hwnd, pm::win::Prop::Icon, d->icon);
+    if (HWND sys = Control(hwnd, FID_SYSMENU)) WinInvalidateRect(sys, nullptr, FALSE);
+    return MRFROMLONG(TRUE);
+}
+
+bool IsInside(HWND hwnd, HWND w) { return w && (w == hwnd || WinIsChild(w, hwnd)); }
+
+MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
+    FrameData* d = Data(hwnd);
+    bool active = SHORT1FROMMP(mp1) != 0;
+    d->active = active;
+    if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(active), 0);
+    if (!WinIsWindow(NULLHANDLE, hwnd) || !(d = Data(hwnd))) return 0;
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!active) {
+        if (IsInside(hwnd, focus)) d->focusSave = focus;
+        return 0;
+    }
+    if (IsInside(hwnd, focus) && focus != hwnd) return 0;
+    HWND target = d->focusSave;
+    if (!target || !WinIsWindow(NULLHANDLE, target) || !IsInside(hwnd, target)) target = Control(hwnd, FID_CLIENT);
+    if (target && target != focus) WinSetFocus(HWND_DESKTOP, target);
+    return 0;
+}
+
+// ---- Moving and sizing ----
+
+POINTL PointerPos(HWND hwnd, MPARAM mp1) {
+    POINTL pt = {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
+    return pt;
+}
+
+// The frame as tracking leaves it for a pointer (or key) offset from the start.
+void TrackTo(HWND hwnd, FrameData* d, LONG dx, LONG dy) {
+    SWP s = d->trackSwp;
+    LONG x = s.x, y = s.y, cx = s.cx, cy = s.cy;
+    ULONG e = d->trackEdges;
+    if (e == TF_MOVE) {
+        x += dx;
+        y += dy;
+    } else {
+        if (e & TF_LEFT) {
+            LONG ndx = std::min(dx, cx - kMinTrack);
+            x += ndx;
+            cx -= ndx;
+        }
+        if (e & TF_RIGHT) cx = std::max(kMinTrack, cx + dx);
+        if (e & TF_BOTTOM) {
+            LONG ndy = std::min(dy, cy - kMinTrack);
+            y += ndy;
+            cy -= ndy;
+        }
+        if (e & TF_TOP) cy = std::max(kMinTrack, cy + dy);
+    }
+    WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
+void EndTrack(HWND hwnd, bool cancel) {
+    FrameData* d = Data(hwnd);
+    if (!d || d->track == Track::None) return;
+    Track was = d->track;
+    d->track = Track::None;
+    if (cancel) {
+        const SWP& s = d->trackSwp;
+        WinSetWindowPos(hwnd, NULLHANDLE, s.x, s.y, s.cx, s.cy, SWP_MOVE | SWP_SIZE);
+    }
+    if (!(d = Data(hwnd))) return;
+    if (was == Track::Mouse && WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (was == Track::Keyboard && d->trackFocus && WinIsWindow(NULLHANDLE, d->trackFocus))
+        WinSetFocus(HWND_DESKTOP, d->trackFocus);
+}
+
+MRESULT Frame_TrackFrame(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    FrameData* d = Data(hwnd);
+    ULONG edges = SHORT1FROMMP(mp1) & TF_MOVE;
+    if (!edges || d->track != Track::None) return MRFROMLONG(FALSE);
+    if (WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED)) return MRFROMLONG(FALSE);
+    d->trackEdges = edges;
+    WinQueryWindowPos(hwnd, &d->trackSwp);
+    if (mp2) {
+        d->trackStart = {static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2))};
+    } else {
+        WinQueryPointerPos(HWND_DESKTOP, &d->trackStart);
+    }
+    d->track = Track::Mouse;
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    return MRFROMLONG(TRUE);
+}
+
+// Which edges a press at a point of the sizing border takes (0: none).
+ULONG BorderEdges(HWND hwnd, MPARAM mp1) {
+    ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+    if (!(style & FS_SIZEBORDER) || (style & (WS_MAXIMIZED | WS_MINIMIZED))) return 0;
+    RECTL rc;
+    WinQueryWindowRect(hwnd, &rc);
+    LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    LONG b = BorderWidth(hwnd);
+    // The corners reach as far along the edges as a title bar is high, as PM's do.
+    LONG corner = std::max<LONG>(b, pm::look::TitleBarHeight());
+    ULONG e = 0;
+    bool nearL = x < rc.xLeft + corner, nearR = x >= rc.xRight - corner;
+    bool nearB = y < rc.yBottom + corner, nearT = y >= rc.yTop - corner;
+    bool onL = x < rc.xLeft + b, onR = x >= rc.xRight - b, onB = y < rc.yBottom + b, onT = y >= rc.yTop - b;
+    if (!(onL || onR || onB || onT)) return 0;
+    if (onL || ((onB || onT) && nearL)) e |= TF_LEFT;
+    if (onR || ((onB || onT) && nearR)) e |= TF_RIGHT;
+    if (onB || ((onL || onR) && nearB)) e |= TF_BOTTOM;
+    if (onT || ((onL || onR) && nearT)) e |= TF_TOP;
+    return e;
+}
+
+MRESULT Frame_ButtonDown(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND top = pm::win::TopLevelOf(hwnd);
+    if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
+    if (!WinIsWindow(NULLHANDLE, hwnd)) return MRFROMLONG(TRUE);
+    ULONG edges = BorderEdges(hwnd, mp1);
+    if (!edges) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    POINTL pt = PointerPos(hwnd, mp1);
+    Frame_TrackFrame(hwnd, MPFROMSHORT(edges), MPFROM2SHORT(pt.x, pt.y));
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT Frame_MouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    FrameData* d = Data(hwnd);
+    if (d->track != Track::Mouse) {
+        static const struct {
+            ULONG edges;
+            LONG sptr;
+        } kPointers[] = {{TF_LEFT, SPTR_SIZEWE},
+                         {TF_RIGHT, SPTR_SIZEWE},
+                         {TF_TOP, SPTR_SIZENS},
+                         {TF_BOTTOM, SPTR_SIZENS},
+                         {TF_LEFT | TF_TOP, SPTR_SIZENWSE},
+                         {TF_RIGHT | TF_BOTTOM, SPTR_SIZENWSE},
+                         {TF_RIGHT | TF_TOP, SPTR_SIZENESW},
+                         {TF_LEFT | TF_BOTTOM, SPTR_SIZENESW}};
+        ULONG edges = BorderEdges(hwnd, mp1);
+        for (const auto& p : kPointers) {
+            if (p.edges == edges) {
+                WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, p.sptr, FALSE));
+                return MRFROMLONG(TRUE);
+            }
+        }
+        return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+    }
+    POINTL pt = PointerPos(hwnd, mp1);
+    TrackTo(hwnd, d, pt.x - d->trackStart.x, pt.y - d->trackStart.y);
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT Frame_ButtonUp(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    FrameData* d = Data(hwnd);
+    if (d->track != Track::Mouse) return WinDefWindowProc(hwnd, WM_BUTTON1UP, mp1, mp2);
+    POINTL pt = PointerPos(hwnd, mp1);
+    TrackTo(hwnd, d, pt.x - d->trackStart.x, pt.y - d->trackStart.y);
+    EndTrack(hwnd, false);
+    return MRFROMLONG(TRUE);
+}
+
+void StartKeyboardTrack(HWND hwnd, ULONG edges) {
+    FrameData* d = Data(hwnd);
+    if (d->track != Track::None) return;
+    if (WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED)) return;
+    d->trackEdges = edges;
+    WinQueryWindowPos(hwnd, &d->trackSwp);
+    d->trackStart = {0, 0};
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    d->trackFocus = IsInside(hwnd, focus) && focus != hwnd ? focus : Control(hwnd, FID_CLIENT);
+    d->track = Track::Keyboard;
+    WinSetFocus(HWND_DESKTOP, hwnd);
+}
+
+// Keys while the frame is moved or sized by keyboard: the arrows move the
+// frame (or its right and bottom edges), Enter keeps the result, Esc goes back.
+bool TrackKey(HWND hwnd, FrameData* d, USHORT vk) {
+    bool move = d->trackEdges == TF_MOVE;
+    switch (vk) {
+        case VK_LEFT: d->trackStart.x -= kKeyStep; break;
+        case VK_RIGHT: d->trackStart.x += kKeyStep; break;
+        case VK_UP: d->trackStart.y += kKeyStep; break;
+        case VK_DOWN: d->trackStart.y -= kKeyStep; break;
+        case VK_NEWLINE:
+        case VK_ENTER: EndTrack(hwnd, false); return true;
+        case VK_ESC: EndTrack(hwnd, true); return true;
+        default: return false;
+    }
+    if (!move) d->trackEdges = TF_RIGHT | TF_BOTTOM;
+    TrackTo(hwnd, d, d->trackStart.x, d->trackStart.y);
+    return true;
+}
+
+// ---- Commands and keys ----
+
+void DropSystemMenu(HWND hwnd) {
+    if (HWND sys = Control(hwnd, FID_SYSMENU)) WinSendMsg(sys, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
+}
+
 MRESULT Frame_SysCommand(HWND hwnd, MPARAM mp1) {
     switch (SHORT1FROMMP(mp1)) {
         case SC_CLOSE: {
@@ -161,10 +449,109 @@ MRESULT Frame_SysCommand(HWND hwnd, MPARAM mp1) {
         case SC_RESTORE:
             WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
             break;
+        case SC_MOVE:
+            StartKeyboardTrack(hwnd, TF_MOVE);
+            break;
+        case SC_SIZE:
+            if (WinQueryWindowULong(hwnd, QWL_STYLE) & FS_SIZEBORDER) StartKeyboardTrack(hwnd, TF_RIGHT | TF_BOTTOM);
+            break;
+        case SC_SYSMENU:
+            DropSystemMenu(hwnd);
+            break;
+        case SC_APPMENU:
+            if (HWND menu = Control(hwnd, FID_MENU)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), 0);
+            else DropSystemMenu(hwnd);
+            break;
         default:
             break;
     }
+    if (HWND minmax = Control(hwnd, FID_MINMAX)) WinInvalidateRect(minmax, nullptr, FALSE);
     return 0;
+}
+
+void Rewrite(PQMSG q, HWND hwnd, ULONG msg, USHORT cmd) {
+    q->hwnd = hwnd;
+    q->msg = msg;
+    q->mp1 = MPFROMSHORT(cmd);
+    q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+}
+
+// Accelerators: the frame's own table first, then the system's, then the keys
+// every frame knows (F1 help, F10 and a lone Alt to the menu, Alt+letter to
+// the menu item with that mnemonic).
+MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
+    FrameData* d = Data(hwnd);
+    if (!q || q->msg != WM_CHAR || InMenuMode() || d->track != Track::None) return MRFROMLONG(FALSE);
+    USHORT fs = CHARMSG_FS(q->mp1);
+    if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+    USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(q->mp2) : 0;
+    d->altAlone = vk == VK_ALT;
+    HAB hab = WinQueryAnchorBlock(hwnd);
+    if (HACCEL haccel = WinQueryAccelTable(hab, hwnd)) {
+        if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
+    }
+    if (HACCEL sys = pm::res::SystemAccelTable()) {
+        if (WinTranslateAccel(hab, hwnd, sys, q)) return MRFROMLONG(TRUE);
+    }
+    USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (vk == VK_F1 && !mods) {
+        HWND focus = WinQueryFocus(HWND_DESKTOP);
+        USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
+        return MRFROMLONG(RouteHelpKey(hwnd, id, HLPM_WINDOW, q));
+    }
+    if (vk == VK_F10 && !mods && Control(hwnd, FID_MENU)) {
+        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_APPMENU);
+        return MRFROMLONG(TRUE);
+    }
+    if ((vk == VK_SPACE && mods == KC_ALT) || (vk == VK_ESC && mods == KC_SHIFT)) {
+        if (!Control(hwnd, FID_SYSMENU)) return MRFROMLONG(FALSE);
+        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_SYSMENU);
+        return MRFROMLONG(TRUE);
+    }
+    USHORT ch = CHARMSG_CHR(q->mp2);
+    if (mods == KC_ALT && ch > ' ' && ch < 0x80 && !vk) {
+        HWND menu = Control(hwnd, FID_MENU);
+        // The menu opens from the message loop, not from inside the translation.
+        if (menu && MenuHasMnemonic(menu, static_cast<char>(ch))) {
+            q->hwnd = hwnd;
+            q->msg = WM_SYSCOMMAND;
+            q->mp1 = MPFROMSHORT(SC_APPMENU);
+            q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, ch);
+            return MRFROMLONG(TRUE);
+        }
+    }
+    return MRFROMLONG(FALSE);
+}
+
+MRESULT Frame_Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    FrameData* d = Data(hwnd);
+    USHORT fs = CHARMSG_FS(mp1);
+    USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
+    if (d->track == Track::Keyboard) {
+        if (!(fs & KC_KEYUP) && TrackKey(hwnd, d, vk)) return MRFROMLONG(TRUE);
+        return MRFROMLONG(TRUE);
+    }
+    if ((fs & KC_KEYUP) && vk == VK_ALT) {
+        bool alone = (fs & KC_LONEKEY) || d->altAlone;
+        d->altAlone = false;
+        if (alone && Control(hwnd, FID_MENU) && !InMenuMode()) {
+            Frame_SysCommand(hwnd, MPFROMSHORT(SC_APPMENU));
+            return MRFROMLONG(TRUE);
+        }
+        return MRFROMLONG(FALSE);
+    }
+    if (!(fs & KC_KEYUP)) d->altAlone = vk == VK_ALT;
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+MRESULT Frame_SysCommandMsg(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    // Alt+letter arrives as SC_APPMENU with the letter beside the source.
+    if (SHORT1FROMMP(mp1) == SC_APPMENU && SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR && SHORT2FROMMP(mp2) > 1) {
+        HWND menu = Control(hwnd, FID_MENU);
+        if (menu) StartMenuByMnemonic(menu, static_cast<char>(SHORT2FROMMP(mp2)));
+        return 0;
+    }
+    return Frame_SysCommand(hwnd, mp1);
 }
 
 MRESULT Frame_ToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -173,42 +560,86 @@ MRESULT Frame_ToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinSendMsg(client, msg, mp1, mp2);
 }
 
+MRESULT Frame_SetFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    FrameData* d = Data(hwnd);
+    // Keyboard tracking ends (and keeps its result) when the focus goes elsewhere.
+    if (!SHORT1FROMMP(mp2) && d->track == Track::Keyboard) {
+        d->trackFocus = NULLHANDLE;
+        EndTrack(hwnd, false);
+    }
+    return WinDefWindowProc(hwnd, WM_SETFOCUS, mp1, mp2);
+}
+
+HelpKeyRoute g_helpRoute = nullptr;
+
 }  // namespace
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Frame_Create(hwnd, mp1, mp2);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY:
-            return Frame_Destroy(hwnd);
+        case WM_DESTROY: return Frame_Destroy(hwnd);
+        case WM_PAINT: return Frame_Paint(hwnd);
+        case WM_ERASEBACKGROUND: return MRFROMLONG(FALSE);
         case WM_SIZE:
         case WM_FORMATFRAME:
-        case WM_UPDATEFRAME:
-            Frame_Format(hwnd);
-            return MRFROMLONG(TRUE);
+        case WM_UPDATEFRAME: return Frame_Format(hwnd);
         case WM_CALCFRAMERECT:
             return Frame_CalcFrameRect(hwnd, static_cast<PRECTL>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2));
-        case WM_SYSCOMMAND:
-            return Frame_SysCommand(hwnd, mp1);
+        case WM_QUERYFRAMECTLCOUNT: return Frame_QueryFrameCtlCount(hwnd);
+        case WM_SETWINDOWPARAMS: return Frame_SetWindowParams(hwnd, mp1, mp2);
+        case WM_SETICON: return Frame_SetIcon(hwnd, mp1);
+        case WM_QUERYICON: return MRFROMLONG(Data(hwnd)->icon);
+        case WM_ACTIVATE: return Frame_Activate(hwnd, mp1);
+        case WM_SETFOCUS: return Frame_SetFocus(hwnd, mp1, mp2);
+        case WM_TRACKFRAME: return Frame_TrackFrame(hwnd, mp1, mp2);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK: return Frame_ButtonDown(hwnd, msg, mp1, mp2);
+        case WM_MOUSEMOVE: return Frame_MouseMove(hwnd, mp1, mp2);
+        case WM_BUTTON1UP: return Frame_ButtonUp(hwnd, mp1, mp2);
+        case WM_SYSCOMMAND: return Frame_SysCommandMsg(hwnd, mp1, mp2);
+        case WM_TRANSLATEACCEL: return Frame_TranslateAccel(hwnd, static_cast<PQMSG>(PVOIDFROMMP(mp1)));
+        case WM_CHAR: return Frame_Char(hwnd, mp1, mp2);
         case WM_COMMAND:
         case WM_HELP:
         case WM_CONTROL:
         case WM_VSCROLL:
         case WM_HSCROLL:
-            return Frame_ToClient(hwnd, msg, mp1, mp2);
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_INITMENU:
+        case WM_MENUSELECT:
+        case WM_MENUEND: return Frame_ToClient(hwnd, msg, mp1, mp2);
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
-BOOL RouteHelpKey(HWND, USHORT, SHORT, PQMSG) { return FALSE; }
-void SetHelpKeyRoute(HelpKeyRoute) {}
+// The one place where F1 becomes help. Without a help manager, help is a
+// WM_HELP to the frame, which hands it to its client.
+BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg) {
+    if (g_helpRoute) return g_helpRoute(hwndFrame, id, context, pqmsg);
+    if (!WinIsWindow(NULLHANDLE, hwndFrame)) return FALSE;
+    USHORT source = context == HLPM_MENU ? CMDSRC_MENU : CMDSRC_ACCELERATOR;
+    if (pqmsg) {
+        pqmsg->hwnd = hwndFrame;
+        pqmsg->msg = WM_HELP;
+        pqmsg->mp1 = MPFROMSHORT(id);
+        pqmsg->mp2 = MPFROM2SHORT(source, FALSE);
+        return TRUE;
+    }
+    WinSendMsg(hwndFrame, WM_HELP, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
+    return TRUE;
+}
+
+void SetHelpKeyRoute(HelpKeyRoute route) { g_helpRoute = route; }
 
 }  // namespace pm::controls
 
 BOOL APIENTRY WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
     if (!WinIsWindow(NULLHANDLE, hwndFrame)) {
         pm::win::SetLastError(PMERR_INVALID_HWND);
+        return FALSE;
+    }
+    if (!prcl) {
+        pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
     return LONGFROMMR(WinSendMsg(hwndFrame, WM_CALCFRAMERECT, MPFROMP(prcl), MPFROMLONG(fClient)));

@@ -43,6 +43,8 @@ void TrackPopupMenu(HWND hwndMenu, LONG xScreen, LONG yTopScreen, HWND hwndButto
 // Start menu mode on an action bar with the pull-down whose mnemonic is ch
 // open; false when no item has that mnemonic.
 bool StartMenuByMnemonic(HWND hwndMenu, char ch);
+// Does an item of the menu (not of its pull-downs) have the mnemonic ch?
+bool MenuHasMnemonic(HWND hwndMenu, char ch);
 // The mnemonic letter of a text ("~File" -> 'f'), 0 for none.
 char MnemonicOf(const char* text);
 

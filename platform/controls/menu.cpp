@@ -863,6 +863,11 @@ void TrackPopupMenu(HWND hwndMenu, LONG xScreen, LONG yTopScreen, HWND hwndButto
     RunMode(m);
 }
 
+bool MenuHasMnemonic(HWND hwndMenu, char ch) {
+    MenuData* d = Data(hwndMenu);
+    return d && ByMnemonic(d, ch) >= 0;
+}
+
 bool StartMenuByMnemonic(HWND hwndMenu, char ch) {
     MenuData* d = Data(hwndMenu);
     if (g_mode || !d || !IsBar(hwndMenu)) return false;
