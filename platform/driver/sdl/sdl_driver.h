@@ -1,0 +1,96 @@
+// The SDL2 host: one undecorated SDL window per top-level window, drawn
+// through its window surface, with keyboard, mouse, clipboard and sound.
+#pragma once
+
+#include "driver/driver.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace pm::driver {
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    // Where the platform last placed it or the host last reported it, so that
+    // the host's echoes of our own requests are not reported back.
+    int x = 0, y = 0, cx = 0, cy = 0;
+    bool minimized = false;
+    // Drawing goes here when the window surface is not XRGB8888.
+    SDL_Surface* shadow = nullptr;
+};
+
+class SdlDriver : public Driver {
+public:
+    ~SdlDriver() override;
+
+    const char* Name() const override { return "sdl"; }
+    bool Init(std::string* whyNot) override;
+    void Shutdown() override;
+    void ScreenSize(int* cx, int* cy) override;
+
+    HostWindow CreateWindow(int x, int y, int cx, int cy) override;
+    void DestroyWindow(HostWindow window) override;
+    void PlaceWindow(HostWindow window, int x, int y, int cx, int cy) override;
+    void ShowWindow(HostWindow window, bool show) override;
+    void MinimizeWindow(HostWindow window) override;
+    void RestoreWindow(HostWindow window) override;
+    void RaiseWindow(HostWindow window) override;
+    void FocusWindow(HostWindow window) override;
+    void SetTitle(HostWindow window, const char* utf8) override;
+    void SetIcon(HostWindow window, const std::uint32_t* argb, int cx, int cy) override;
+    void SetHitTest(HitTestFn fn) override;
+
+    bool GetSurface(HostWindow window, Surface* surface) override;
+    void Present(HostWindow window, const int* rects, int count) override;
+
+    int WaitEvents(Event* out, int max, int timeoutMs) override;
+    void Wake() override;
+
+    bool GetClipboardText(std::string* utf8) override;
+    bool SetClipboardText(const std::string& utf8) override;
+
+    void Tone(int frequencyHz, int durationMs) override;
+    void Alarm(unsigned waType) override;
+    void SetPointer(int sptr) override;
+    std::uint32_t NowMs() override;
+
+private:
+    SdlWindow* Find(HostWindow window);
+    // Turn one SDL event (and the text input that belongs to a key) into
+    // driver events, appended to ready_.
+    void Translate(const SDL_Event& ev);
+    void TranslateKey(const SDL_KeyboardEvent& key);
+    void TranslateWindowEvent(const SDL_WindowEvent& we);
+    void Emit(const Event& e) { ready_.push_back(e); }
+    bool OpenAudio();
+    void PlayTone(int frequencyHz, int durationMs);
+    static SDL_HitTestResult HitTestThunk(SDL_Window* window, const SDL_Point* area, void* data);
+
+    std::atomic<bool> up_{false};
+    std::atomic<bool> wakePosted_{false};
+    Uint32 wakeEvent_ = 0;
+    std::map<HostWindow, SdlWindow> windows_;
+    std::deque<Event> ready_;
+    HitTestFn hitTest_ = nullptr;
+
+    bool audioTried_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    int audioRate_ = 0;
+    Uint32 lastToneMs_ = 0, lastAlarmMs_ = 0;
+    bool tonePlayed_ = false, alarmPlayed_ = false;
+
+    int pointer_ = 0;
+    std::map<int, SDL_Cursor*> cursors_;
+};
+
+// Key tables of the SDL host, apart for testing.
+unsigned SdlScanToPc(SDL_Scancode scancode);
+// PM's VK_ code of an SDL key (0: a character key); mod decides Backtab and
+// the keypad without Num Lock.
+unsigned SdlKeyToVk(SDL_Keycode sym, Uint16 mod);
+
+}  // namespace pm::driver

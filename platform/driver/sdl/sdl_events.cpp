@@ -1,0 +1,230 @@
+// The SDL2 host: SDL events as driver events.
+#include "driver/sdl/sdl_driver.h"
+
+#include "os2.h"
+
+#include <cstring>
+
+namespace pm::driver {
+
+namespace {
+
+unsigned Mods(Uint16 mod) {
+    unsigned mods = 0;
+    if (mod & KMOD_SHIFT) mods |= kModShift;
+    if (mod & KMOD_CTRL) mods |= kModCtrl;
+    if (mod & (KMOD_LALT | KMOD_RALT)) mods |= kModAlt;
+    return mods;
+}
+
+// The text the keyboard gives for a virtual key; SDL sends no text input
+// for control characters.
+const char* VkText(unsigned vk) {
+    switch (vk) {
+    case VK_SPACE: return " ";
+    case VK_NEWLINE:
+    case VK_ENTER: return "\r";
+    case VK_TAB: return "\t";
+    case VK_BACKSPACE: return "\b";
+    case VK_ESC: return "\x1b";
+    default: return "";
+    }
+}
+
+void SetText(Event* e, const char* text) {
+    std::size_t n = std::min(std::strlen(text), sizeof e->text - 1);
+    std::memcpy(e->text, text, n);
+    e->text[n] = 0;
+}
+
+// The character a key stands for when Ctrl or Alt turns it into a shortcut.
+char KeyCharacter(SDL_Keycode sym, Uint16 mod) {
+    if (sym < 0x20 || sym > 0x7E) return 0;
+    char ch = static_cast<char>(sym);
+    if ((mod & KMOD_SHIFT) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return ch;
+}
+
+}  // namespace
+
+int SdlDriver::WaitEvents(Event* out, int max, int timeoutMs) {
+    if (!out || max <= 0 || !up_) return 0;
+    if (ready_.empty()) {
+        SDL_Event ev;
+        int got = timeoutMs < 0 ? SDL_WaitEvent(&ev) : timeoutMs == 0 ? SDL_PollEvent(&ev)
+                                                                      : SDL_WaitEventTimeout(&ev, timeoutMs);
+        if (got) {
+            Translate(ev);
+            while (static_cast<int>(ready_.size()) < max && SDL_PollEvent(&ev)) Translate(ev);
+        }
+    }
+    int n = 0;
+    while (n < max && !ready_.empty()) {
+        out[n++] = ready_.front();
+        ready_.pop_front();
+    }
+    return n;
+}
+
+void SdlDriver::Wake() {
+    if (!up_ || wakePosted_.exchange(true)) return;
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = wakeEvent_;
+    if (SDL_PushEvent(&ev) != 1) wakePosted_ = false;
+}
+
+void SdlDriver::Translate(const SDL_Event& ev) {
+    Event e;
+    e.timeMs = ev.common.timestamp;
+    if (ev.type == wakeEvent_) {
+        wakePosted_ = false;
+        e.type = EventType::Wake;
+        Emit(e);
+        return;
+    }
+    switch (ev.type) {
+    case SDL_QUIT:
+        e.type = EventType::Quit;
+        Emit(e);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: TranslateKey(ev.key); break;
+    case SDL_TEXTINPUT: {
+        // Alt+letter and Super+letter also come as text: they are mnemonics
+        // and shortcuts, never typing.
+        if (SDL_GetModState() & (KMOD_LALT | KMOD_GUI)) break;
+        e.type = EventType::Text;
+        e.window = ev.text.windowID;
+        e.mods = Mods(SDL_GetModState()) & ~kModAlt;
+        SetText(&e, ev.text.text);
+        Emit(e);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        e.type = EventType::MouseMove;
+        e.window = ev.motion.windowID;
+        e.x = ev.motion.x;
+        e.y = ev.motion.y;
+        e.mods = Mods(SDL_GetModState());
+        Emit(e);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+        switch (ev.button.button) {
+        case SDL_BUTTON_LEFT: e.button = 1; break;
+        case SDL_BUTTON_RIGHT: e.button = 2; break;
+        case SDL_BUTTON_MIDDLE: e.button = 3; break;
+        default: return;
+        }
+        e.type = EventType::MouseButton;
+        e.window = ev.button.windowID;
+        e.x = ev.button.x;
+        e.y = ev.button.y;
+        e.down = ev.type == SDL_MOUSEBUTTONDOWN;
+        // SDL counts on (3, 4, ...); PM pairs presses: every second one
+        // completes a double click.
+        e.clicks = (ev.button.clicks % 2 == 0) ? 2 : 1;
+        e.mods = Mods(SDL_GetModState());
+        Emit(e);
+        break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(ev.window); break;
+    default: break;
+    }
+}
+
+void SdlDriver::TranslateKey(const SDL_KeyboardEvent& key) {
+    Event e;
+    e.type = EventType::Key;
+    e.timeMs = key.timestamp;
+    e.window = key.windowID;
+    e.down = key.state == SDL_PRESSED;
+    e.repeat = key.repeat != 0;
+    e.vk = SdlKeyToVk(key.keysym.sym, key.keysym.mod);
+    e.scan = SdlScanToPc(key.keysym.scancode);
+    Uint16 mod = key.keysym.mod;
+    if (!e.down) {
+        e.mods = Mods(mod);
+        Emit(e);
+        return;
+    }
+    // The text input SDL makes of this press follows it directly: one key
+    // event with its text, so that the window system makes one WM_CHAR.
+    char typed[sizeof e.text] = {};
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+        next.type == SDL_TEXTINPUT &&
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
+        SDL_strlcpy(typed, next.text.text, sizeof typed);
+    }
+    char base = KeyCharacter(key.keysym.sym, mod);
+    bool alt = (mod & KMOD_LALT) != 0;
+    if (mod & KMOD_RALT) {
+        // Right Alt is AltGr where it types another character ('@' for AltGr+Q
+        // on a German keyboard): that is typing, not a mnemonic.
+        bool altGr = typed[0] && !(base && typed[0] == base && typed[1] == 0);
+        alt = alt || !altGr;
+    }
+    e.mods = Mods(mod) & ~kModAlt;
+    if (alt) e.mods |= kModAlt;
+    if (e.vk) {
+        SetText(&e, VkText(e.vk));
+    } else if (mod & KMOD_GUI) {
+        // Super+key belongs to the desktop, not to the program's text.
+    } else if ((e.mods & (kModCtrl | kModAlt)) && base) {
+        const char shortcut[2] = {base, 0};
+        SetText(&e, shortcut);
+    } else {
+        SetText(&e, typed);
+    }
+    Emit(e);
+}
+
+void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
+    Event e;
+    e.timeMs = we.timestamp;
+    e.window = we.windowID;
+    SdlWindow* w = Find(we.windowID);
+    switch (we.event) {
+    case SDL_WINDOWEVENT_CLOSE: e.type = EventType::Close; break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (w && w->x == we.data1 && w->y == we.data2) return;
+        if (w) {
+            w->x = we.data1;
+            w->y = we.data2;
+        }
+        e.type = EventType::Moved;
+        e.x = we.data1;
+        e.y = we.data2;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (w && w->cx == we.data1 && w->cy == we.data2) return;
+        if (w) {
+            w->cx = we.data1;
+            w->cy = we.data2;
+        }
+        e.type = EventType::Resized;
+        e.cx = we.data1;
+        e.cy = we.data2;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (w && w->minimized) return;
+        if (w) w->minimized = true;
+        e.type = EventType::Minimized;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (w && !w->minimized) return;
+        if (w) w->minimized = false;
+        e.type = EventType::Restored;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED: e.type = EventType::Exposed; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = EventType::FocusGained; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: e.type = EventType::FocusLost; break;
+    default: return;
+    }
+    Emit(e);
+}
+
+}  // namespace pm::driver
