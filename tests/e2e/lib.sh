@@ -1,0 +1,95 @@
+# Shared steps of the end-to-end tests: a private X server, the real
+# program on it, xdotool as the person at the keyboard.
+# Usage: source lib.sh BINARY_DIR SOURCE_DIR
+set -euo pipefail
+
+BIN=$1
+SRC=$2
+PROGRAM="$BIN/quilpost"
+WORK=$(mktemp -d /tmp/quilpost-e2e-XXXXXX)
+XVFB_PID=""
+PROGRAM_PID=""
+CUPS_DIR=""
+XCLIP_PID=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cleanup() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$CUPS_DIR" ] && "$SRC/tools/cups/cups-server" stop "$CUPS_DIR" >/dev/null 2>&1 || true
+    [ -n "$XCLIP_PID" ] && kill "$XCLIP_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 0; }
+    done
+}
+
+# Waits up to $2 tenths of a second for the command $1 to succeed.
+wait_for() {
+    local tries=${2:-100}
+    while ! eval "$1" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+start_x() {
+    local n
+    for n in $(seq 40 99); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    export DISPLAY=":$n"
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_for "xdpyinfo" 100 || fail "Xvfb did not start on $DISPLAY"
+}
+
+# Starts the program in $WORK with the arguments given.
+start_program() {
+    (cd "$WORK" && exec env -u PM_DRIVER SDL_AUDIODRIVER=dummy "$PROGRAM" "$@" >"$WORK/program.log" 2>&1) &
+    PROGRAM_PID=$!
+}
+
+# Waits for a visible top-level window whose title matches the regex $1.
+wait_window() {
+    wait_for "xdotool search --onlyvisible --name '$1'" "${2:-100}" || fail "no window named $1"
+    xdotool search --onlyvisible --name "$1" | head -n 1
+}
+
+# Waits until the program has ended and checks its exit code.
+wait_exit() {
+    local tries=100
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "the program did not end"
+        sleep 0.1
+    done
+    local code=0
+    wait "$PROGRAM_PID" || code=$?
+    PROGRAM_PID=""
+    [ "$code" -eq "${1:-0}" ] || { cat "$WORK/program.log" >&2; fail "exit code $code"; }
+}
+
+keys() { xdotool key --delay 30 "$@"; }
+type_text() { xdotool type --delay 20 "$1"; }
+
+# A private CUPS server with queue $1 as the default printer.
+start_cups() {
+    CUPS_DIR="$WORK/cups"
+    eval "$("$SRC/tools/cups/cups-server" start "$CUPS_DIR" --default "${1:-raw}")"
+}
+
+shot() { import -window root "$BIN/shots/e2e-$1.png" 2>/dev/null || true; }
+
+need Xvfb xdotool xdpyinfo
+[ -x "$PROGRAM" ] || fail "$PROGRAM is not built"
+mkdir -p "$BIN/shots"
