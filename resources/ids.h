@@ -80,6 +80,7 @@
 
 /* Help */
 #define IDH_TABLE 10000
+#define IDH_SUBTABLE 10000
 #define IDH_GENERAL 10000
 #define IDH_KEYS 9999
 
