@@ -1,8 +1,293 @@
-// The standard file dialog is not built yet: it reports that it could not
-// be shown, so callers end as for a cancelled choice.
+// WinFileDlg: the standard Open dialog. A file name field, the folder it
+// looks in, a list of folders and a list of the files that match the
+// pattern; OK and Cancel. Modal on the caller's thread: its loop hands every
+// message to the message-filter hook (MSGF_DIALOGBOX) first, as PM's dialog
+// boxes do, so a program can hold its own windows off meanwhile.
 #include "os2.h"
 
-HWND APIENTRY WinFileDlg(HWND, HWND, PFILEDLG pfild) {
-    if (pfild) pfild->lReturn = DID_ERROR;
-    return NULLHANDLE;
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kClass[] = "PM_FileDialog";
+enum : USHORT {
+    kIdName = 260,
+    kIdNameLabel,
+    kIdFolderLabel,
+    kIdFolder,
+    kIdFoldersLabel,
+    kIdFolders,
+    kIdFilesLabel,
+    kIdFiles,
+};
+const LONG kWidth = 460, kHeight = 360;
+
+struct FileDialog {
+    PFILEDLG fild = nullptr;
+    HWND frame = NULLHANDLE;
+    HWND client = NULLHANDLE;
+    std::string folder;
+    std::string pattern = "*";
+    bool done = false;
+};
+
+FileDialog* DialogOf(HWND hwnd) { return static_cast<FileDialog*>(WinQueryWindowPtr(hwnd, 0)); }
+HWND Child(FileDialog* d, USHORT id) { return WinWindowFromID(d->client, id); }
+
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+std::vector<std::string> Entries(const std::string& folder, bool folders, const std::string& pattern) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code statError;
+        bool isFolder = entry.is_directory(statError);
+        if (isFolder != folders) continue;
+        // File names match as on OS/2: without regard to case.
+        if (!folders && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    if (folders && fs::path(folder).has_parent_path() && folder != "/") names.insert(names.begin(), "..");
+    return names;
+}
+
+void FillList(HWND list, const std::vector<std::string>& names) {
+    WinSendMsg(list, LM_DELETEALL, 0, 0);
+    for (const std::string& name : names) WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(name.c_str()));
+}
+
+void Refresh(FileDialog* d) {
+    WinSetWindowText(Child(d, kIdFolder), d->folder.c_str());
+    FillList(Child(d, kIdFolders), Entries(d->folder, true, d->pattern));
+    FillList(Child(d, kIdFiles), Entries(d->folder, false, d->pattern));
+    WinSetWindowText(Child(d, kIdName), d->pattern.c_str());
+}
+
+std::string Resolve(const FileDialog* d, const std::string& name) {
+    fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::path(d->folder) / name;
+    return path.lexically_normal().string();
+}
+
+void ChangeFolder(FileDialog* d, const std::string& folder) {
+    std::string target = Resolve(d, folder);
+    if (target.size() > 1 && target.back() == '/') target.pop_back();
+    std::error_code error;
+    if (!fs::is_directory(target, error)) {
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+        return;
+    }
+    d->folder = target;
+    Refresh(d);
+}
+
+void Finish(FileDialog* d, LONG result) {
+    d->fild->lReturn = result;
+    d->done = true;
+}
+
+// OK: a pattern filters the list, a folder is entered, a file is chosen.
+void Accept(FileDialog* d) {
+    CHAR text[CCHMAXPATH] = "";
+    WinQueryWindowText(Child(d, kIdName), sizeof text, text);
+    std::string name = text;
+    if (name.empty()) return;
+    std::error_code error;
+    if (HasWildcard(name)) {
+        fs::path path(name);
+        if (path.has_parent_path()) ChangeFolder(d, path.parent_path().string());
+        d->pattern = path.filename().string();
+        Refresh(d);
+        return;
+    }
+    std::string full = Resolve(d, name);
+    if (fs::is_directory(full, error)) {
+        ChangeFolder(d, full);
+        return;
+    }
+    if (full.size() >= CCHMAXPATH) {
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    std::strcpy(d->fild->szFullFile, full.c_str());
+    Finish(d, DID_OK);
+}
+
+std::string SelectedText(HWND list) {
+    SHORT index = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (index == LIT_NONE) return "";
+    CHAR text[CCHMAXPATH] = "";
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text), MPFROMP(text));
+    return text;
+}
+
+void ListNotification(FileDialog* d, USHORT id, USHORT code) {
+    std::string item = SelectedText(Child(d, id));
+    if (item.empty()) return;
+    if (id == kIdFiles && code == LN_SELECT) WinSetWindowText(Child(d, kIdName), item.c_str());
+    if (id == kIdFiles && code == LN_ENTER) Accept(d);
+    if (id == kIdFolders && code == LN_ENTER) ChangeFolder(d, item);
+}
+
+// Tab, Backtab, Enter and Esc, for the keys the controls pass on.
+MRESULT DialogKey(FileDialog* d, MPARAM mp1, MPARAM mp2) {
+    USHORT fs = SHORT1FROMMP(mp1);
+    if ((fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY)) return (MRESULT)FALSE;
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    switch (SHORT2FROMMP(mp2)) {
+        case VK_TAB:
+        case VK_BACKTAB: {
+            ULONG code = SHORT2FROMMP(mp2) == VK_TAB ? EDI_NEXTTABITEM : EDI_PREVTABITEM;
+            HWND next = WinEnumDlgItem(d->client, focus, code);
+            if (next) WinSetFocus(HWND_DESKTOP, next);
+            return (MRESULT)TRUE;
+        }
+        case VK_NEWLINE:
+        case VK_ENTER:
+            Accept(d);
+            return (MRESULT)TRUE;
+        case VK_ESC:
+            Finish(d, DID_CANCEL);
+            return (MRESULT)TRUE;
+        default:
+            return (MRESULT)FALSE;
+    }
+}
+
+MRESULT EXPENTRY FileDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    FileDialog* d = DialogOf(hwnd);
+    if (!d) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    switch (msg) {
+        case WM_PAINT: {
+            RECTL update;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+            WinFillRect(hps, &update, SYSCLR_DIALOGBACKGROUND);
+            WinEndPaint(hps);
+            return 0;
+        }
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) == DID_OK) Accept(d);
+            if (SHORT1FROMMP(mp1) == DID_CANCEL) Finish(d, DID_CANCEL);
+            return 0;
+        case WM_CONTROL:
+            ListNotification(d, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+            return 0;
+        case WM_CHAR:
+            return DialogKey(d, mp1, mp2);
+        case WM_CLOSE:
+            Finish(d, DID_CANCEL);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+HWND Control(HWND parent, PSZ cls, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
+             PVOID ctlData = nullptr) {
+    return WinCreateWindow(parent, cls, text, style | WS_VISIBLE, x, y, cx, cy, parent, HWND_BOTTOM, id, ctlData,
+                           nullptr);
+}
+
+void CreateControls(HWND c) {
+    ENTRYFDATA efd = {sizeof(ENTRYFDATA), CCHMAXPATH - 1, 0, 0};
+    Control(c, WC_STATIC, "Open ~filename:", SS_TEXT | DT_LEFT | DT_BOTTOM, 12, 296, 200, 20, kIdNameLabel);
+    Control(c, WC_ENTRYFIELD, "", ES_AUTOSCROLL | ES_MARGIN | WS_TABSTOP | WS_GROUP, 12, 268, 424, 26, kIdName, &efd);
+    Control(c, WC_STATIC, "Folder:", SS_TEXT | DT_LEFT | DT_VCENTER, 12, 238, 60, 20, kIdFolderLabel);
+    Control(c, WC_STATIC, "", SS_TEXT | DT_LEFT | DT_VCENTER, 76, 238, 360, 20, kIdFolder);
+    Control(c, WC_STATIC, "F~olders:", SS_TEXT | DT_LEFT | DT_BOTTOM, 12, 212, 200, 20, kIdFoldersLabel);
+    Control(c, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 12, 60, 205, 150, kIdFolders);
+    Control(c, WC_STATIC, "F~iles:", SS_TEXT | DT_LEFT | DT_BOTTOM, 231, 212, 200, 20, kIdFilesLabel);
+    Control(c, WC_LISTBOX, "", LS_HORZSCROLL | WS_TABSTOP | WS_GROUP, 231, 60, 205, 150, kIdFiles);
+    Control(c, WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 12, 14, 90, 32, DID_OK);
+    Control(c, WC_BUTTON, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 114, 14, 90, 32, DID_CANCEL);
+}
+
+void StartFolder(FileDialog* d) {
+    std::error_code error;
+    fs::path given(d->fild->szFullFile);
+    d->folder = fs::current_path(error).string();
+    if (given.has_parent_path()) d->folder = Resolve(d, given.parent_path().string());
+    if (!given.filename().empty()) d->pattern = given.filename().string();
+}
+
+void Place(FileDialog* d, HWND hwndParent) {
+    LONG x = d->fild->x, y = d->fild->y;
+    if (d->fild->fl & FDS_CENTER) {
+        RECTL parent = {0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)};
+        if (hwndParent && hwndParent != HWND_DESKTOP) WinQueryWindowRect(hwndParent, &parent);
+        x = (parent.xRight - parent.xLeft - kWidth) / 2;
+        y = (parent.yTop - parent.yBottom - kHeight) / 2;
+    }
+    WinSetWindowPos(d->frame, HWND_TOP, x, y, kWidth, kHeight, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+}
+
+bool Build(FileDialog* d, HWND hwndParent, HWND hwndOwner) {
+    HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+    WinRegisterClass(hab, kClass, FileDialogProc, CS_SIZEREDRAW, sizeof(void*));
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
+    d->frame = WinCreateStdWindow(hwndParent ? hwndParent : HWND_DESKTOP, 0, &flags, nullptr,
+                                  d->fild->pszTitle ? d->fild->pszTitle : "Open", 0, NULLHANDLE, 0, nullptr);
+    if (!d->frame) return false;
+    WinSetOwner(d->frame, hwndOwner);
+    d->client = WinCreateWindow(d->frame, kClass, "", WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, FID_CLIENT,
+                                nullptr, nullptr);
+    if (!d->client) {
+        WinDestroyWindow(d->frame);
+        return false;
+    }
+    WinSetWindowPtr(d->client, 0, d);
+    CreateControls(d->client);
+    if (d->fild->pszOKButton) WinSetWindowText(WinWindowFromID(d->client, DID_OK), d->fild->pszOKButton);
+    Place(d, hwndParent);
+    WinSendMsg(d->frame, WM_UPDATEFRAME, MPFROMLONG(flags), 0);
+    Refresh(d);
+    return true;
+}
+
+// The dialog's own loop. A WM_QUIT taken here ends the dialog as Cancel and
+// is posted again, so the loop it interrupted still sees it.
+void RunLoop(FileDialog* d) {
+    HAB hab = WinQueryAnchorBlock(d->frame);
+    QMSG qmsg;
+    while (!d->done) {
+        if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+            Finish(d, DID_CANCEL);
+            WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
+            break;
+        }
+        if (WinCallMsgFilter(hab, &qmsg, MSGF_DIALOGBOX)) continue;
+        WinDispatchMsg(hab, &qmsg);
+    }
+}
+
+}  // namespace
+
+HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+    if (!pfild) return NULLHANDLE;
+    pfild->lReturn = DID_ERROR;
+    FileDialog d;
+    d.fild = pfild;
+    StartFolder(&d);
+    if (!Build(&d, hwndParent, hwndOwner)) return NULLHANDLE;
+    HWND hwndOwnerFrame = hwndOwner && hwndOwner != HWND_DESKTOP ? hwndOwner : NULLHANDLE;
+    if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, FALSE);
+    WinSetWindowPos(d.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, Child(&d, kIdName));
+    RunLoop(&d);
+    if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, TRUE);
+    HWND result = d.frame;
+    WinSetWindowPtr(d.client, 0, nullptr);
+    WinDestroyWindow(d.frame);
+    return pfild->lReturn == DID_OK ? result : NULLHANDLE;
 }
