@@ -39,8 +39,7 @@ struct ComboBox {
     HWND hwnd = NULLHANDLE;
     HWND field = NULLHANDLE;
     HWND list = NULLHANDLE;
-    PFNWP fieldProc = nullptr;  // the field's and the list's own procedures (subclassed)
-    PFNWP listProc = nullptr;
+    PFNWP fieldProc = nullptr;  // the field's own procedure (subclassed)
     const KindInfo* info = &kKinds[0];
     LONG dropHeight = 0;
     bool dropped = false;
@@ -128,7 +127,7 @@ void CloseList(ComboBox* cb) {
     if (!cb->dropped) return;
     cb->dropped = false;
     cb->pressFromCombo = cb->choosing = false;
-    if (WinQueryCapture(HWND_DESKTOP) == cb->list) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (WinQueryCapture(HWND_DESKTOP) == cb->hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinShowWindow(cb->list, FALSE);
     WinInvalidateRect(cb->hwnd, nullptr, FALSE);
 }
@@ -146,7 +145,7 @@ void DropList(ComboBox* cb) {
     cb->dropped = true;
     WinSetWindowPos(cb->list, HWND_TOP, ptl.x, y, swp.cx, height, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
     if (cb->savedSelection != LIT_NONE) WinSendMsg(cb->list, LM_SETTOPINDEX, MPFROMSHORT(cb->savedSelection), 0);
-    WinSetCapture(HWND_DESKTOP, cb->list);
+    WinSetCapture(HWND_DESKTOP, cb->hwnd);
     WinInvalidateRect(cb->hwnd, nullptr, FALSE);
     Notify(cb, CBN_SHOWLIST);
 }
@@ -180,62 +179,70 @@ MRESULT ComboBox_Press(ComboBox* cb) {
     return MRFROMLONG(TRUE);
 }
 
-bool InsideWindow(HWND hwnd, MPARAM mp1) {
-    RECTL rcl;
-    WinQueryWindowRect(hwnd, &rcl);
-    POINTL ptl = {MouseX(mp1), MouseY(mp1)};
-    return WinPtInRect(NULLHANDLE, &rcl, &ptl);
-}
-
 // A choice in the dropped list: it closes, and the owner hears CBN_ENTER.
 void Choose(ComboBox* cb) {
     CloseList(cb);
     Notify(cb, CBN_ENTER);
 }
 
-// The dropped list has the mouse captured: a press outside it closes it, a
-// release on an item after a press in it chooses that item.
-MRESULT EXPENTRY ComboListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    ComboBox* cb = Get(WinQueryWindow(hwnd, QW_OWNER));
-    PFNWP original = cb ? cb->listProc : nullptr;
-    if (!original) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    if (!cb->dropped) return original(hwnd, msg, mp1, mp2);
-    HWND combo = cb->hwnd;
+// While the list is dropped the combo box has the mouse captured (so that a
+// press on the list does not activate the list's own window); it hands the
+// pointer on to the list in the list's coordinates.
+MRESULT ToList(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2, bool* inside) {
+    POINTL ptl = {MouseX(mp1), MouseY(mp1)};
+    WinMapWindowPoints(cb->hwnd, cb->list, &ptl, 1);
+    RECTL rcl;
+    WinQueryWindowRect(cb->list, &rcl);
+    *inside = WinPtInRect(NULLHANDLE, &rcl, &ptl);
+    return WinSendMsg(cb->list, msg, MPFROM2SHORT(static_cast<SHORT>(ptl.x), static_cast<SHORT>(ptl.y)), mp2);
+}
+
+bool OverList(ComboBox* cb, MPARAM mp1) {
+    POINTL ptl = {MouseX(mp1), MouseY(mp1)};
+    WinMapWindowPoints(cb->hwnd, cb->list, &ptl, 1);
+    RECTL rcl;
+    WinQueryWindowRect(cb->list, &rcl);
+    return WinPtInRect(NULLHANDLE, &rcl, &ptl);
+}
+
+MRESULT ComboBox_DroppedMouse(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND hwnd = cb->hwnd;
+    bool inside = OverList(cb, mp1);
     switch (msg) {
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
-        case WM_BUTTON2DOWN:
-        case WM_BUTTON3DOWN:
-            if (!InsideWindow(hwnd, mp1)) {
+            // A press outside the list closes it; on the field or button too, as a toggle.
+            if (!inside) {
                 CloseList(cb);
                 return MRFROMLONG(TRUE);
             }
-            if (msg != WM_BUTTON1DOWN && msg != WM_BUTTON1DBLCLK) return MRFROMLONG(TRUE);
             cb->choosing = true;
             cb->pressFromCombo = false;
-            return original(hwnd, WM_BUTTON1DOWN, mp1, mp2);
+            ToList(cb, WM_BUTTON1DOWN, mp1, mp2, &inside);
+            return MRFROMLONG(TRUE);
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+            if (!inside) CloseList(cb);
+            return MRFROMLONG(TRUE);
         case WM_MOUSEMOVE:
             // Dragged down from the combo box into the list: the item under the pointer follows.
-            if (cb->pressFromCombo && InsideWindow(hwnd, mp1)) {
+            if (cb->pressFromCombo && inside) {
                 cb->pressFromCombo = false;
                 cb->choosing = true;
-                return original(hwnd, WM_BUTTON1DOWN, mp1, mp2);
+                ToList(cb, WM_BUTTON1DOWN, mp1, mp2, &inside);
+            } else if (cb->choosing) {
+                ToList(cb, WM_MOUSEMOVE, mp1, mp2, &inside);
             }
-            return original(hwnd, msg, mp1, mp2);
+            return MRFROMLONG(TRUE);
         case WM_BUTTON1UP: {
-            bool choose = (cb->choosing || cb->pressFromCombo) && InsideWindow(hwnd, mp1);
-            MRESULT r = original(hwnd, msg, mp1, mp2);
-            if (!Alive(cb, combo)) return r;
-            cb->pressFromCombo = false;
-            cb->choosing = false;
-            if (choose) {
-                Choose(cb);
-            } else if (cb->dropped) {
-                WinSetCapture(HWND_DESKTOP, hwnd);  // the list box let the capture go
-            }
-            return r;
+            bool choose = (cb->choosing || cb->pressFromCombo) && inside;
+            if (cb->choosing) ToList(cb, WM_BUTTON1UP, mp1, mp2, &inside);
+            if (!Alive(cb, hwnd)) return MRFROMLONG(TRUE);
+            cb->pressFromCombo = cb->choosing = false;
+            if (choose) Choose(cb);
+            return MRFROMLONG(TRUE);
         }
-        default: return original(hwnd, msg, mp1, mp2);
+        default: return MRFROMLONG(TRUE);
     }
 }
 
@@ -305,12 +312,11 @@ MRESULT ComboBox_Create(HWND hwnd, MPARAM mp2) {
                                    kListId, nullptr, nullptr);
     }
     if (!cb->list) return MRFROMLONG(TRUE);
-    cb->listProc = WinSubclassWindow(cb->list, ComboListProc);
     return MRFROMLONG(FALSE);
 }
 
 MRESULT ComboBox_Destroy(ComboBox* cb) {
-    // The popup list is not a child: it goes first, while its procedure can still find this state.
+    // The popup list is not a child: it goes with the combo box.
     HWND list = cb->list;
     if (list && cb->info->popup) {
         CloseList(cb);
@@ -508,6 +514,7 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == WM_CREATE) return ComboBox_Create(hwnd, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+    if (cb->dropped && ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST))) return ComboBox_DroppedMouse(cb, msg, mp1, mp2);
     switch (msg) {
         case WM_DESTROY: return ComboBox_Destroy(cb);
         case WM_PAINT: return ComboBox_Paint(cb);

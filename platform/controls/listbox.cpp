@@ -422,7 +422,9 @@ MRESULT ListBox_Paint(ListBox* lb) {
 MRESULT ListBox_ButtonDown(ListBox* lb, MPARAM mp1) {
     HWND hwnd = lb->hwnd;
     if (Style(lb) & WS_DISABLED) return MRFROMLONG(TRUE);
-    if (!(Style(lb) & kLsComboPopup) && !HasFocus(hwnd)) {
+    // The list of a combo box leaves the focus and the capture to its combo box.
+    bool popup = Style(lb) & kLsComboPopup;
+    if (!popup && !HasFocus(hwnd)) {
         WinSetFocus(HWND_DESKTOP, hwnd);
         if (!Alive(lb, hwnd)) return MRFROMLONG(TRUE);
     }
@@ -436,7 +438,7 @@ MRESULT ListBox_ButtonDown(ListBox* lb, MPARAM mp1) {
     }
     if (!SelectOnly(lb, index)) return MRFROMLONG(TRUE);
     lb->tracking = true;
-    WinSetCapture(HWND_DESKTOP, hwnd);
+    if (!popup) WinSetCapture(HWND_DESKTOP, hwnd);
     return MRFROMLONG(TRUE);
 }
 
@@ -496,7 +498,10 @@ MRESULT ListBox_Char(ListBox* lb, MPARAM mp1, MPARAM mp2) {
     if (Style(lb) & WS_DISABLED) return PassCharToOwner(hwnd, mp1, mp2);
     Move move = KeyToMove(fs, vk);
     if (move != Move::None) {
-        if (!up) MoveCursorTo(lb, MoveTarget(lb, move));
+        // With nothing selected the first arrow selects the cursor's own item.
+        bool none = Valid(lb, lb->cursor) && !Multiple(lb) && !lb->items[lb->cursor].selected &&
+                    (move == Move::Up || move == Move::Down);
+        if (!up) MoveCursorTo(lb, none ? lb->cursor : MoveTarget(lb, move));
         return MRFROMLONG(TRUE);
     }
     bool space = plain && ((fs & KC_VIRTUALKEY) ? vk == VK_SPACE : ((fs & KC_CHAR) && ch == ' '));

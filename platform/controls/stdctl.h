@@ -13,7 +13,7 @@ namespace pm::controls {
 // The entry field draws its whole text highlighted, as a combo box shows its
 // focus and CBM_HILITE (mp1 TRUE/FALSE).
 constexpr ULONG kEmSetHiliteLook = 0x0f80;
-// A list box that is the drop-down of a combo box: a click does not take the focus.
+// A list box that is part of a combo box: a press takes neither the focus nor the capture.
 constexpr ULONG kLsComboPopup = 0x00004000UL;
 
 inline USHORT ControlId(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
