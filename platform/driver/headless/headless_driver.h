@@ -77,7 +77,7 @@ public:
     // Let the clock run on, so that the next press starts a gesture of its own.
     void AdvanceClock(std::uint32_t ms);
 
-    void ClearClipboard();
+    void ClearClipboard() override;
     std::vector<unsigned> Alarms();
     std::vector<HeadlessTone> Tones();
     void ClearAlarms();

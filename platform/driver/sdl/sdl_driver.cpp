@@ -59,6 +59,7 @@ void SdlDriver::Shutdown() {
     }
     windows_.clear();
     ready_.clear();
+    pressedVk_.clear();
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [sptr, cursor] : cursors_) SDL_FreeCursor(cursor);
     cursors_.clear();

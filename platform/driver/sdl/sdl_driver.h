@@ -75,6 +75,7 @@ private:
     Uint32 wakeEvent_ = 0;
     std::map<HostWindow, SdlWindow> windows_;
     std::deque<Event> ready_;
+    std::map<SDL_Scancode, unsigned> pressedVk_;
     HitTestFn hitTest_ = nullptr;
 
     bool audioTried_ = false;

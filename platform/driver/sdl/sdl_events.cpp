@@ -146,10 +146,18 @@ void SdlDriver::TranslateKey(const SDL_KeyboardEvent& key) {
     e.scan = SdlScanToPc(key.keysym.scancode);
     Uint16 mod = key.keysym.mod;
     if (!e.down) {
+        // The release names the key as its press did (Shift+Tab is released
+        // as Backtab even when Shift went up first).
+        auto it = pressedVk_.find(key.keysym.scancode);
+        if (it != pressedVk_.end()) {
+            e.vk = it->second;
+            pressedVk_.erase(it);
+        }
         e.mods = Mods(mod);
         Emit(e);
         return;
     }
+    pressedVk_[key.keysym.scancode] = e.vk;
     // The text input SDL makes of this press follows it directly: one key
     // event with its text, so that the window system makes one WM_CHAR.
     char typed[sizeof e.text] = {};

@@ -1,0 +1,303 @@
+// The SDL host on a real X server (Xvfb): pixels reach the screen, and keys
+// typed with xdotool arrive as PM keys with their text.
+#include "driver/drivers.h"
+#include "driver/sdl/sdl_driver.h"
+
+#include "os2.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using pm::driver::Driver;
+using pm::driver::Event;
+using pm::driver::EventType;
+using pm::driver::HostWindow;
+
+bool OnPath(const char* tool) {
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// An environment variable set for one scope and restored after it.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(SdlHost, WithoutADisplayInitSaysSo) {
+    EnvVar display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), video("SDL_VIDEODRIVER", nullptr);
+    std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
+    std::string why;
+    EXPECT_FALSE(d->Init(&why));
+    EXPECT_EQ(why, "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+}
+
+TEST(SdlHost, KeyTablesFollowThePcKeyboard) {
+    using pm::driver::SdlKeyToVk;
+    using pm::driver::SdlScanToPc;
+    EXPECT_EQ(SdlKeyToVk(SDLK_TAB, KMOD_NONE), unsigned(VK_TAB));
+    EXPECT_EQ(SdlKeyToVk(SDLK_TAB, KMOD_LSHIFT), unsigned(VK_BACKTAB));
+    EXPECT_EQ(SdlKeyToVk(SDLK_RETURN, KMOD_NONE), unsigned(VK_NEWLINE));
+    EXPECT_EQ(SdlKeyToVk(SDLK_KP_ENTER, KMOD_NONE), unsigned(VK_ENTER));
+    EXPECT_EQ(SdlKeyToVk(SDLK_KP_8, KMOD_NONE), unsigned(VK_UP));
+    EXPECT_EQ(SdlKeyToVk(SDLK_KP_8, KMOD_NUM), 0u);
+    EXPECT_EQ(SdlKeyToVk(SDLK_PAUSE, KMOD_LCTRL), unsigned(VK_BREAK));
+    EXPECT_EQ(SdlKeyToVk(SDLK_F12, KMOD_NONE), unsigned(VK_F12));
+    EXPECT_EQ(SdlKeyToVk(SDLK_a, KMOD_NONE), 0u);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_A), 0x1Eu);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_Z), 0x2Cu);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_0), 0x0Bu);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_F11), 0x57u);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_KP_PERIOD), 0x53u);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_APPLICATION), 0x5Du);
+    EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_RSHIFT), 0x36u);
+}
+
+// A private X server for the suite, started with -displayfd so that it
+// picks a free display and tells us when it is ready.
+class SdlOnXvfb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import")) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+                   "320x240x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[32] = {};
+        ssize_t got = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (got <= 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        server_ = pid;
+        display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    static void TearDownTestSuite() {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        server_ = 0;
+    }
+    void SetUp() override {
+        if (server_ <= 0) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+        display.reset(new EnvVar("DISPLAY", display_.c_str()));
+        wayland.reset(new EnvVar("WAYLAND_DISPLAY", nullptr));
+        video.reset(new EnvVar("SDL_VIDEODRIVER", nullptr));
+        d.reset(pm::driver::MakeSdlDriver());
+        std::string why;
+        ASSERT_TRUE(d->Init(&why)) << why;
+    }
+    void TearDown() override {
+        d.reset();
+        video.reset();
+        wayland.reset();
+        display.reset();
+    }
+    HostWindow ShownWindow(int x, int y, int cx, int cy, std::uint32_t colour) {
+        HostWindow w = d->CreateWindow(x, y, cx, cy);
+        EXPECT_NE(w, 0u);
+        d->ShowWindow(w, true);
+        pm::driver::Surface s;
+        EXPECT_TRUE(d->GetSurface(w, &s));
+        for (int row = 0; row < s.height; ++row) {
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<char*>(s.pixels) + row * s.stride);
+            for (int col = 0; col < s.width; ++col) line[col] = colour;
+        }
+        d->Present(w, nullptr, 0);
+        return w;
+    }
+    int Run(const std::string& command) {
+        std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
+        return std::system(line.c_str());
+    }
+    // xdotool types a character missing from the keymap by mapping it to a
+    // spare key for a moment: the program must read its events meanwhile,
+    // so xdotool runs in the background while the test waits for them.
+    pid_t TypeInBackground(const std::string& args) {
+        std::string line = "DISPLAY=" + display_ + " exec xdotool " + args + " >/dev/null 2>&1";
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    static int Finished(pid_t pid) {
+        int status = -1;
+        if (pid > 0) waitpid(pid, &status, 0);
+        return status;
+    }
+    // Events until the one wanted has come, or until the host has been
+    // quiet for a long while (then the test fails instead of hanging).
+    std::vector<Event> EventsUntil(bool (*done)(const Event&)) {
+        std::vector<Event> all;
+        Event buffer[16];
+        for (;;) {
+            int n = d->WaitEvents(buffer, 16, 3000);
+            if (n == 0) return all;
+            for (int i = 0; i < n; ++i) {
+                all.push_back(buffer[i]);
+                if (done(buffer[i])) return all;
+            }
+        }
+    }
+
+    static inline pid_t server_ = 0;
+    static inline std::string display_;
+    std::unique_ptr<EnvVar> display, wayland, video;
+    std::unique_ptr<Driver> d;
+};
+
+TEST_F(SdlOnXvfb, PresentedPixelsReachTheScreen) {
+    HostWindow w = ShownWindow(20, 30, 64, 48, 0x3366CC);
+    pm::driver::Surface s;
+    ASSERT_TRUE(d->GetSurface(w, &s));
+    EXPECT_EQ(s.width, 64);
+    EXPECT_EQ(s.height, 48);
+    EXPECT_EQ(s.stride, cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, 64));
+    // A red square drawn with cairo, presented as one rectangle.
+    cairo_surface_t* cs = cairo_image_surface_create_for_data(static_cast<unsigned char*>(s.pixels),
+                                                              CAIRO_FORMAT_RGB24, s.width, s.height, s.stride);
+    cairo_t* cr = cairo_create(cs);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 8, 8, 8, 8);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(cs);
+    const int rect[4] = {8, 8, 8, 8};
+    d->Present(w, rect, 1);
+
+    std::string png = std::string(::testing::TempDir()) + "sdl_root_" + std::to_string(getpid()) + ".png";
+    ASSERT_EQ(Run("import -window root " + png), 0);
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    std::remove(png.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(shot);
+    unsigned char* data = cairo_image_surface_get_data(shot);
+    int stride = cairo_image_surface_get_stride(shot);
+    auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
+    EXPECT_EQ(at(20 + 2, 30 + 2), 0x3366CCu);
+    EXPECT_EQ(at(20 + 63, 30 + 47), 0x3366CCu);
+    EXPECT_EQ(at(20 + 12, 30 + 12), 0xFF0000u);
+    EXPECT_NE(at(20 + 64, 30 + 48), 0x3366CCu);
+    cairo_surface_destroy(shot);
+}
+
+struct TypedCase {
+    const char* xdotool;  // what the person types
+    EventType type;
+    unsigned vk, scan, mods;
+    const char* text;
+};
+
+TEST_F(SdlOnXvfb, TypedKeysArriveAsPmKeysWithTheirText) {
+    HostWindow w = ShownWindow(0, 0, 100, 100, 0xFFFFFF);
+    d->FocusWindow(w);
+    EventsUntil([](const Event& e) { return e.type == EventType::FocusGained; });
+    const TypedCase cases[] = {
+        {"key a", EventType::Key, 0, 0x1E, 0, "a"},
+        {"key shift+a", EventType::Key, 0, 0x1E, pm::driver::kModShift, "A"},
+        {"key Return", EventType::Key, VK_NEWLINE, 0x1C, 0, "\r"},
+        {"key KP_Enter", EventType::Key, VK_ENTER, 0x1C, 0, "\r"},
+        {"key Tab", EventType::Key, VK_TAB, 0x0F, 0, "\t"},
+        {"key shift+Tab", EventType::Key, VK_BACKTAB, 0x0F, pm::driver::kModShift, ""},
+        {"key space", EventType::Key, VK_SPACE, 0x39, 0, " "},
+        {"key Escape", EventType::Key, VK_ESC, 0x01, 0, "\x1b"},
+        {"key F1", EventType::Key, VK_F1, 0x3B, 0, ""},
+        {"key ctrl+c", EventType::Key, 0, 0x2E, pm::driver::kModCtrl, "c"},
+        {"key alt+f", EventType::Key, 0, 0x21, pm::driver::kModAlt, "f"},
+        {"type \xC3\xBC", EventType::Text, 0, 0, 0, "\xC3\xBC"},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.xdotool);
+        pid_t typist = TypeInBackground(c.xdotool);
+        // Everything up to the last key's release.
+        std::vector<Event> events = EventsUntil([](const Event& e) {
+            return e.type == EventType::Text || (e.type == EventType::Key && !e.down && e.vk != VK_SHIFT &&
+                                                 e.vk != VK_CTRL && e.vk != VK_ALT);
+        });
+        ASSERT_EQ(Finished(typist), 0);
+        const Event* press = nullptr;
+        int texts = 0;
+        for (const Event& e : events) {
+            if (e.type == EventType::Text) ++texts;
+            bool modifier = e.vk == VK_SHIFT || e.vk == VK_CTRL || e.vk == VK_ALT;
+            if (e.type == c.type && (e.type == EventType::Text || (e.down && !modifier))) press = &e;
+        }
+        ASSERT_NE(press, nullptr);
+        for (const Event& e : events) {
+            if (e.type == EventType::Key && !e.down && e.scan == c.scan) {
+                EXPECT_EQ(e.vk, c.vk) << "release";
+            }
+        }
+        EXPECT_EQ(press->window, w);
+        EXPECT_STREQ(press->text, c.text);
+        if (c.type == EventType::Key) {
+            EXPECT_EQ(press->vk, c.vk);
+            EXPECT_EQ(press->scan, c.scan);
+            EXPECT_EQ(press->mods, c.mods);
+            EXPECT_EQ(texts, 0) << "the key's text came apart from it";
+        }
+    }
+}
+
+TEST_F(SdlOnXvfb, WakeFromAnotherThreadEndsAWaitAndClipboardRoundTrips) {
+    std::thread waker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        d->Wake();
+        d->Wake();
+    });
+    Event e;
+    int n;
+    do n = d->WaitEvents(&e, 1, -1);
+    while (n == 1 && e.type != EventType::Wake);
+    waker.join();
+    EXPECT_EQ(e.type, EventType::Wake);
+
+    ASSERT_TRUE(d->SetClipboardText("Frau M\xC3\xBCller\r\nHauptstr. 2"));
+    std::string text;
+    ASSERT_TRUE(d->GetClipboardText(&text));
+    EXPECT_EQ(text, "Frau M\xC3\xBCller\r\nHauptstr. 2");
+}
+
+}  // namespace
