@@ -1,13 +1,16 @@
 // The window manager's services that drawing reads: the last error, the
 // system colours and a window's font presentation parameter.
 #include "gpi/gpi_private.h"
+#include "win/wm_internal.h"
+
+#include <cstring>
 
 namespace pm::gpi {
 
-// FIXME: the window manager's SetLastError, WinQuerySysColor and
-// WinQueryPresParam are used here once they exist; until then errors are
-// not recorded, the colours are the default scheme and windows have no font.
-void Fail(ERRORID) {}
+void Fail(ERRORID error) { pm::win::SetLastError(error); }
+
+// FIXME: WinQuerySysColor once the window manager's colour table is in;
+// until then the same light scheme from here.
 
 ULONG SysColor(LONG sysclr) {
     switch (sysclr) {
@@ -34,6 +37,12 @@ ULONG SysColor(LONG sysclr) {
     }
 }
 
-bool WindowFontNameSize(HWND, char*, ULONG) { return false; }
+bool WindowFontNameSize(HWND hwnd, char* buf, ULONG cb) {
+    if (cb < 2) return false;
+    std::memset(buf, 0, cb);
+    ULONG id = 0;
+    ULONG n = WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &id, cb - 1, buf, 0);
+    return n > 0 && id == PP_FONTNAMESIZE && buf[0] != '\0';
+}
 
 }  // namespace pm::gpi
