@@ -1012,6 +1012,13 @@ typedef struct _PRESPARAMS {
 #define SYSCLR_HELPHILITE (-10L)
 #define SYSCLR_CSYSCOLORS 41L
 
+/* WinSetSysColors formats: pairs of (SYSCLR_ index, RGB), or RGB values for
+   consecutive indices from clrFirst. */
+#define LCOLF_DEFAULT 0L
+#define LCOLF_INDRGB 1L
+#define LCOLF_CONSECRGB 2L
+#define SCS_INHIBITREPAINT 0x0001L
+
 /* ---- System values ---- */
 #define SV_SWAPBUTTON 0
 #define SV_DBLCLKTIME 1

@@ -1,0 +1,407 @@
+// Invalid regions and presentation spaces for windows.
+//
+// Every window paints only what is visible of it: its rectangle cut to its
+// ancestors', less its visible children and the siblings above it (and
+// above each ancestor). So the order in which windows paint does not
+// matter, and a paint never overwrites a child or a higher sibling.
+// Invalidating a window invalidates its children too when fIncludeChildren
+// is given or the window lacks WS_CLIPCHILDREN, as in PM; uncovering part of
+// a parent invalidates it with everything under it. All painting happens
+// at the next idle moment of the queue (CS_SYNCPAINT is not treated apart),
+// or at once through WinUpdateWindow.
+#include "win/wm.h"
+
+#include "gpi/gpi_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pm::win {
+
+namespace {
+
+cairo_rectangle_int_t SurfaceRect(const Window* top, LONG x, LONG y, LONG cx, LONG cy) {
+    return cairo_rectangle_int_t{x, top->cy - (y + cy), cx, cy};
+}
+
+bool Intersect(RECTL* r, const RECTL& with) {
+    r->xLeft = std::max(r->xLeft, with.xLeft);
+    r->yBottom = std::max(r->yBottom, with.yBottom);
+    r->xRight = std::min(r->xRight, with.xRight);
+    r->yTop = std::min(r->yTop, with.yTop);
+    return r->xLeft < r->xRight && r->yBottom < r->yTop;
+}
+
+void OriginInTop(const Window* w, const Window* top, LONG* x, LONG* y) {
+    *x = 0;
+    *y = 0;
+    for (; w && w != top; w = w->parent) {
+        *x += w->x;
+        *y += w->y;
+    }
+}
+
+bool HasPixels(Window* w) { return TopOf(w) != nullptr; }
+
+void AddUpdate(Window* w, const RECTL& r) {
+    cairo_rectangle_int_t rect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+    if (!w->update) w->update = cairo_region_create();
+    cairo_region_union_rectangle(w->update, &rect);
+    ++w->invalidations;
+}
+
+void SubtractUpdate(Window* w, const RECTL* rcl) {
+    if (!w->update) return;
+    if (rcl) {
+        cairo_rectangle_int_t rect{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft, rcl->yTop - rcl->yBottom};
+        cairo_region_subtract_rectangle(w->update, &rect);
+        if (!cairo_region_is_empty(w->update)) return;
+    }
+    cairo_region_destroy(w->update);
+    w->update = nullptr;
+}
+
+// What of w shows on its top-level window's surface, in surface coordinates.
+cairo_region_t* VisibleRegion(Window* w, Window* top) {
+    LONG ox, oy;
+    OriginInTop(w, top, &ox, &oy);
+    cairo_rectangle_int_t own = SurfaceRect(top, ox, oy, w->cx, w->cy);
+    cairo_region_t* region = cairo_region_create_rectangle(&own);
+    for (Window* a = w; a != top && a->parent; a = a->parent) {
+        Window* p = a->parent;
+        LONG px, py;
+        OriginInTop(p, top, &px, &py);
+        cairo_rectangle_int_t pr = SurfaceRect(top, px, py, p->cx, p->cy);
+        cairo_region_intersect_rectangle(region, &pr);
+        for (Window* s : p->children) {
+            if (s == a) break;
+            if (!(s->style & WS_VISIBLE)) continue;
+            cairo_rectangle_int_t sr = SurfaceRect(top, px + s->x, py + s->y, s->cx, s->cy);
+            cairo_region_subtract_rectangle(region, &sr);
+        }
+    }
+    for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE)) continue;
+        cairo_rectangle_int_t cr = SurfaceRect(top, ox + c->x, oy + c->y, c->cx, c->cy);
+        cairo_region_subtract_rectangle(region, &cr);
+    }
+    return region;
+}
+
+cairo_region_t* UpdateInSurface(Window* w, Window* top) {
+    cairo_region_t* out = cairo_region_create();
+    if (!w->update) return out;
+    LONG ox, oy;
+    OriginInTop(w, top, &ox, &oy);
+    int n = cairo_region_num_rectangles(w->update);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(w->update, i, &r);
+        cairo_rectangle_int_t sr = SurfaceRect(top, ox + r.x, oy + r.y, r.width, r.height);
+        cairo_region_union_rectangle(out, &sr);
+    }
+    return out;
+}
+
+void EnsureBacking(Window* top) {
+    TopLevel* t = top->top.get();
+    int cx = std::max<LONG>(top->cx, 1), cy = std::max<LONG>(top->cy, 1);
+    if (t->backing && cairo_image_surface_get_width(t->backing) == cx &&
+        cairo_image_surface_get_height(t->backing) == cy)
+        return;
+    if (t->backing) cairo_surface_destroy(t->backing);
+    t->backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    DamageTop(top, nullptr);
+}
+
+// A PS on w's pixels clipped to clip (surface coordinates); takes clip.
+HPS MakePS(Window* w, Window* top, cairo_region_t* clip) {
+    EnsureBacking(top);
+    gpi::PsTarget target;
+    target.surface = top->top->backing;
+    target.surfaceHeight = top->cy;
+    OriginInTop(w, top, &target.originX, &target.originY);
+    target.clip = clip;
+    target.hwnd = w->hwnd;
+    HPS hps = gpi::CreatePS(target);
+    if (!hps) {
+        cairo_region_destroy(clip);
+        return NULLHANDLE;
+    }
+    S().paints[hps] = PaintRecord{top->hwnd, clip};
+    return hps;
+}
+
+bool FindPaintIn(Window* w, Queue* q, Window* filter, QMSG* out) {
+    if (!(w->style & WS_VISIBLE)) return false;
+    if (w->update && w->queue == q && (!filter || IsAncestor(filter, w))) {
+        *out = QMSG{};
+        out->hwnd = w->hwnd;
+        out->msg = WM_PAINT;
+        out->time = Now();
+        out->ptl = S().pointerPos;
+        return true;
+    }
+    for (Window* c : w->children) {
+        if (FindPaintIn(c, q, filter, out)) return true;
+    }
+    return false;
+}
+
+void UpdateTree(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !IsShown(w)) return;
+    if (w->update) {
+        unsigned before = w->invalidations;
+        WinSendMsg(hwnd, WM_PAINT, MPVOID, MPVOID);
+        if (StillUnpainted(hwnd, before)) WinValidateRect(hwnd, nullptr, FALSE);
+        w = Find(hwnd);
+        if (!w) return;
+    }
+    std::vector<HWND> children;
+    for (Window* c : w->children) children.push_back(c->hwnd);
+    for (HWND c : children) UpdateTree(c);
+}
+
+}  // namespace
+
+void InvalidateWindow(Window* w, const RECTL* rcl, bool includeChildren) {
+    State& s = S();
+    if (w == s.desktop.get()) {
+        for (Window* top : w->children) {
+            RECTL r;
+            if (rcl) {
+                r = RECTL{rcl->xLeft - top->x, rcl->yBottom - top->y, rcl->xRight - top->x, rcl->yTop - top->y};
+                InvalidateWindow(top, &r, true);
+            } else {
+                InvalidateWindow(top, nullptr, true);
+            }
+        }
+        return;
+    }
+    if (!HasPixels(w)) return;
+    RECTL r{0, 0, w->cx, w->cy};
+    if (rcl && !Intersect(&r, *rcl)) return;
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+    AddUpdate(w, r);
+    if (!includeChildren && (w->style & WS_CLIPCHILDREN)) return;
+    for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE)) continue;
+        RECTL rc{r.xLeft - c->x, r.yBottom - c->y, r.xRight - c->x, r.yTop - c->y};
+        InvalidateWindow(c, &rc, includeChildren);
+    }
+}
+
+void InvalidateUncovered(Window* parent, const RECTL& rclInParent) {
+    if (parent == S().desktop.get()) return;
+    InvalidateWindow(parent, &rclInParent, true);
+}
+
+bool FindPaint(Queue* q, HWND filter, QMSG* out) {
+    State& s = S();
+    Window* f = filter ? Find(filter) : nullptr;
+    if (filter && !f) return false;
+    for (Window* top : s.desktop->children) {
+        if (FindPaintIn(top, q, f, out)) return true;
+    }
+    return false;
+}
+
+bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore) {
+    Window* w = Find(hwnd);
+    return w && w->update && w->invalidations == invalidationsBefore;
+}
+
+void ValidateAll(Window* w) {
+    SubtractUpdate(w, nullptr);
+    for (Window* c : w->children) ValidateAll(c);
+}
+
+void DamageTop(Window* top, const cairo_region_t* surfaceArea) {
+    if (!top || !top->top) return;
+    TopLevel* t = top->top.get();
+    if (!t->damage) t->damage = cairo_region_create();
+    if (surfaceArea) {
+        cairo_region_union(t->damage, surfaceArea);
+    } else {
+        cairo_rectangle_int_t all{0, 0, std::max<LONG>(top->cx, 1), std::max<LONG>(top->cy, 1)};
+        cairo_region_union_rectangle(t->damage, &all);
+    }
+}
+
+void ResizeBacking(Window* top) {
+    if (!top->top) return;
+    if (top->top->backing) {
+        cairo_surface_destroy(top->top->backing);
+        top->top->backing = nullptr;
+    }
+    if (top->top->damage) {
+        cairo_region_destroy(top->top->damage);
+        top->top->damage = nullptr;
+    }
+    DamageTop(top, nullptr);
+}
+
+void FreeTopLevel(Window* w) {
+    TopLevel* t = w->top.get();
+    if (!t) return;
+    FreePaintsOf(w);
+    if (t->host) driver::Current().DestroyWindow(t->host);
+    if (t->backing) cairo_surface_destroy(t->backing);
+    if (t->damage) cairo_region_destroy(t->damage);
+    w->top.reset();
+}
+
+void FreePaintsOf(Window* top) {
+    // The PSs stay valid (they hold a reference to the pixels); only their
+    // damage no longer reaches a host window.
+    for (auto& [hps, rec] : S().paints) {
+        if (rec.top == top->hwnd) rec.top = NULLHANDLE;
+    }
+}
+
+void ComposeAll() {
+    State& s = S();
+    if (!s.desktop) return;
+    driver::Driver& d = driver::Current();
+    for (Window* top : s.desktop->children) {
+        TopLevel* t = top->top.get();
+        if (!t || !t->damage || cairo_region_is_empty(t->damage)) continue;
+        if (!t->hostShown) continue;
+        EnsureBacking(top);
+        driver::Surface surface;
+        if (!d.GetSurface(t->host, &surface) || !surface.pixels) {
+            cairo_region_destroy(t->damage);
+            t->damage = nullptr;
+            continue;
+        }
+        cairo_surface_flush(t->backing);
+        const unsigned char* src = cairo_image_surface_get_data(t->backing);
+        int srcStride = cairo_image_surface_get_stride(t->backing);
+        cairo_rectangle_int_t bounds{0, 0, std::min(surface.width, cairo_image_surface_get_width(t->backing)),
+                                     std::min(surface.height, cairo_image_surface_get_height(t->backing))};
+        cairo_region_intersect_rectangle(t->damage, &bounds);
+        int n = cairo_region_num_rectangles(t->damage);
+        std::vector<int> rects;
+        rects.reserve(static_cast<std::size_t>(n) * 4);
+        auto* dst = static_cast<unsigned char*>(surface.pixels);
+        for (int i = 0; i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(t->damage, i, &r);
+            for (int row = r.y; row < r.y + r.height; ++row) {
+                std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * surface.stride + r.x * 4,
+                            src + static_cast<std::ptrdiff_t>(row) * srcStride + r.x * 4,
+                            static_cast<std::size_t>(r.width) * 4);
+            }
+            rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+        }
+        cairo_region_destroy(t->damage);
+        t->damage = nullptr;
+        if (n > 0) d.Present(t->host, rects.data(), n);
+    }
+}
+
+}  // namespace pm::win
+
+using namespace pm::win;
+
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+    Window* w = Check(hwnd ? hwnd : HWND_DESKTOP);
+    if (!w) return FALSE;
+    InvalidateWindow(w, prcl, fIncludeChildren != FALSE);
+    return TRUE;
+}
+
+BOOL APIENTRY WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+    Window* w = Check(hwnd);
+    if (!w) return FALSE;
+    SubtractUpdate(w, prcl);
+    if (fIncludeChildren) {
+        for (Window* c : w->children) {
+            if (prcl) {
+                RECTL rc{prcl->xLeft - c->x, prcl->yBottom - c->y, prcl->xRight - c->x, prcl->yTop - c->y};
+                WinValidateRect(c->hwnd, &rc, TRUE);
+            } else {
+                WinValidateRect(c->hwnd, nullptr, TRUE);
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
+    Window* w = Check(hwnd);
+    if (!w) return FALSE;
+    RECTL r{0, 0, 0, 0};
+    if (w->update) {
+        cairo_rectangle_int_t e;
+        cairo_region_get_extents(w->update, &e);
+        r = RECTL{e.x, e.y, e.x + e.width, e.y + e.height};
+    }
+    if (prcl) *prcl = r;
+    return w->update ? TRUE : FALSE;
+}
+
+BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
+    if (!Check(hwnd)) return FALSE;
+    UpdateTree(hwnd);
+    return TRUE;
+}
+
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+    Window* w = Check(hwnd);
+    if (!w) return NULLHANDLE;
+    Window* top = TopOf(w);
+    if (!top || !top->top) {
+        // Windows without pixels (the desktop, object windows) measure only.
+        SubtractUpdate(w, nullptr);
+        if (prclPaint) *prclPaint = RECTL{0, 0, 0, 0};
+        return pm::gpi::CreateMeasuringPS();
+    }
+    cairo_region_t* clip = VisibleRegion(w, top);
+    cairo_region_t* update = UpdateInSurface(w, top);
+    cairo_region_intersect(clip, update);
+    cairo_region_destroy(update);
+    SubtractUpdate(w, nullptr);
+    if (prclPaint) {
+        *prclPaint = RECTL{0, 0, 0, 0};
+        if (!cairo_region_is_empty(clip)) {
+            cairo_rectangle_int_t e;
+            cairo_region_get_extents(clip, &e);
+            LONG ox, oy;
+            OriginInTop(w, top, &ox, &oy);
+            LONG bottom = top->cy - (e.y + e.height) - oy;
+            *prclPaint = RECTL{e.x - ox, bottom, e.x - ox + e.width, bottom + e.height};
+        }
+    }
+    return MakePS(w, top, clip);
+}
+
+BOOL APIENTRY WinEndPaint(HPS hps) { return WinReleasePS(hps); }
+
+HPS APIENTRY WinGetPS(HWND hwnd) {
+    Window* w = Check(hwnd);
+    if (!w) return NULLHANDLE;
+    Window* top = TopOf(w);
+    if (!top || !top->top) return pm::gpi::CreateMeasuringPS();
+    cairo_region_t* clip = IsShown(w) ? VisibleRegion(w, top) : cairo_region_create();
+    return MakePS(w, top, clip);
+}
+
+HPS APIENTRY WinGetScreenPS(HWND) { return pm::gpi::CreateMeasuringPS(); }
+
+BOOL APIENTRY WinReleasePS(HPS hps) {
+    State& s = S();
+    auto it = s.paints.find(hps);
+    if (it != s.paints.end()) {
+        PaintRecord rec = it->second;
+        s.paints.erase(it);
+        if (Window* top = Find(rec.top); top && top->top) DamageTop(top, rec.area);
+        if (rec.area) cairo_region_destroy(rec.area);
+    }
+    if (!pm::gpi::DestroyPS(hps)) {
+        SetLastError(PMERR_INVALID_HPS);
+        return FALSE;
+    }
+    return TRUE;
+}

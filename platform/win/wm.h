@@ -1,0 +1,203 @@
+// The window manager's own records: windows, classes, queues and the state
+// of the desktop. Shared by the files of platform/win only.
+#pragma once
+
+#include "win/wm_internal.h"
+
+#include <array>
+#include <cairo.h>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace pm::win {
+
+struct Queue;
+
+struct ClassRec {
+    std::string name;  // "#3" for built-in classes
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG cbWindowData = 0;
+};
+
+struct PresParam {
+    ULONG id;
+    std::vector<BYTE> data;
+};
+
+// What a top-level window adds: its host window and its pixels.
+struct TopLevel {
+    driver::HostWindow host = 0;
+    cairo_surface_t* backing = nullptr;  // RGB24, the window's size
+    cairo_region_t* damage = nullptr;    // surface coordinates (y down) not yet presented
+    bool hostShown = false;
+    bool hostMinimized = false;
+};
+
+struct Window {
+    HWND hwnd = NULLHANDLE;
+    std::string className;
+    ULONG classStyle = 0;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    USHORT id = 0;
+    Window* parent = nullptr;
+    HWND owner = NULLHANDLE;
+    std::vector<Window*> children;  // z-order: the first is the top
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent
+    std::vector<BYTE> words;
+    std::string text;
+    std::vector<PresParam> presParams;
+    Queue* queue = nullptr;
+    cairo_region_t* update = nullptr;  // window coordinates; null when valid
+    unsigned invalidations = 0;
+    std::unique_ptr<TopLevel> top;
+    std::array<std::uintptr_t, static_cast<int>(Prop::Count)> props{};
+    bool destroying = false;
+    bool dead = false;
+    bool restoreValid = false;
+    LONG restoreX = 0, restoreY = 0, restoreCx = 0, restoreCy = 0;
+    bool maximizedBeforeMinimize = false;
+    HWND lastFocus = NULLHANDLE;  // top-level windows: the focus to give back on activation
+
+    ~Window();
+};
+
+struct Timer {
+    HWND hwnd;
+    ULONG id;
+    ULONG interval;
+    std::uint32_t due;
+};
+
+struct Queue {
+    HMQ hmq = NULLHANDLE;
+    HAB hab = NULLHANDLE;
+    ULONG tid = 0;
+    std::thread::id thread;
+    std::size_t capacity = 1024;
+    std::deque<QMSG> posted;          // guarded by State::mutex
+    std::deque<driver::Event> raw;    // host input not yet made into messages
+    std::deque<QMSG> input;           // input messages made but not yet taken
+    std::vector<Timer> timers;
+    std::vector<PFN> inputHooks;      // the last set first
+    std::vector<PFN> filterHooks;
+    QMSG last{};                      // the last message taken (WinQueryMsgPos/Time)
+};
+
+struct Slot {
+    Window* window = nullptr;
+    std::uint16_t generation = 0;
+};
+
+struct PaintRecord {
+    HWND top = NULLHANDLE;
+    cairo_region_t* area = nullptr;  // surface coordinates of the top-level window
+};
+
+struct State {
+    std::mutex mutex;  // slots and the posted lists, for posts from other threads
+    std::vector<Slot> slots;
+    std::deque<std::uint32_t> freeSlots;
+    std::map<std::string, ClassRec> classes;
+    std::unique_ptr<Window> desktop;
+    std::unique_ptr<Window> object;
+    std::vector<std::unique_ptr<Queue>> queues;
+    std::vector<std::unique_ptr<Window>> graveyard;
+    int procDepth = 0;
+    int habs = 0;
+    bool up = false;
+    HWND focus = NULLHANDLE;
+    HWND active = NULLHANDLE;
+    HWND capture = NULLHANDLE;
+    HWND sysModal = NULLHANDLE;
+    std::vector<PFN> systemInputHooks;
+    std::vector<PFN> systemFilterHooks;
+    std::unordered_map<HPS, PaintRecord> paints;
+    std::map<HENUM, std::vector<HWND>> enums;
+    HENUM nextEnum = 1;
+    HPOINTER pointer = NULLHANDLE;
+    POINTL pointerPos{0, 0};
+    int shownPointer = -1;
+    ULONG nextTimerId = 0x8000;
+    int screenCx = 1024, screenCy = 768;
+};
+
+State& S();
+
+struct ThreadState {
+    HAB hab = NULLHANDLE;
+    Queue* queue = nullptr;
+    ERRORID error = 0;
+};
+ThreadState& T();
+
+// Handles.
+Window* Find(HWND hwnd);  // no error recorded
+Window* Check(HWND hwnd);  // records PMERR_INVALID_HWND when hwnd is no window
+HWND AllocateHandle(Window* w);
+void ReleaseHandle(Window* w);
+bool IsTopLevel(const Window* w);
+Window* TopOf(Window* w);
+bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts
+bool IsShown(const Window* w);  // WS_VISIBLE here and on every ancestor
+MRESULT CallProc(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
+void FreeGraveyard();
+Queue* QueueOf(HMQ hmq);
+std::string ClassKey(PCSZ name);
+
+// Window tree (window.cpp).
+void Unlink(Window* w);
+void LinkBehind(Window* w, Window* parent, HWND behind);
+void DestroyAll();
+
+// Position (pos.cpp).
+BOOL SetWindowPos(Window* w, SWP swp, bool fromHost);
+void ScreenOrigin(const Window* w, LONG* x, LONG* y);
+void HostPlace(Window* w);
+
+// Focus (focus.cpp).
+BOOL FocusChange(HWND hwndNew, ULONG fl, bool fromHost);
+void ForgetWindow(Window* w);
+void MoveFocusAway(Window* w);
+
+// Painting (paint.cpp, compose.cpp).
+void InvalidateWindow(Window* w, const RECTL* rcl, bool includeChildren);
+void InvalidateUncovered(Window* parent, const RECTL& rclInParent);
+bool FindPaint(Queue* q, HWND filter, QMSG* out);
+bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore);
+void ValidateAll(Window* w);
+void ComposeAll();
+void DamageTop(Window* top, const cairo_region_t* surfaceArea);
+void ResizeBacking(Window* top);
+void FreeTopLevel(Window* w);
+void FreePaintsOf(Window* top);
+
+// Input (input.cpp).
+bool TakeInput(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove);
+void HandleHostEvent(Queue* q, const driver::Event& e);
+driver::HitArea HitTest(driver::HostWindow host, int x, int y);
+
+// Queue (queue.cpp).
+bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last);
+bool RunInputHooks(Queue* q, QMSG* m, ULONG fs);
+void PostFromHost(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+std::uint32_t Now();
+ULONG CurrentTid();  // the kernel thread id, as DosGetInfoBlocks reports it
+
+// Presentation parameters and colours.
+void ApplyPresParams(Window* w, const void* pPresParams);
+ULONG IndexToRgb(LONG index);
+void ResetSysColors();
+
+// Pointers.
+HPOINTER SysPointerHandle(LONG sptr);
+
+}  // namespace pm::win
