@@ -1,0 +1,318 @@
+#include "print_fixture.h"
+
+#include "app/quilpost.h"
+#include "ids.h"
+#include "mainwindow/mainwindow.h"
+#include "ui/toolkit.h"
+
+#include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace ptest {
+namespace {
+
+// Bounds on waiting for the print server, so that a broken server fails a
+// test instead of hanging it. Jobs here take some tens of milliseconds.
+constexpr int kPollMs = 20;
+constexpr int kMaxPolls = 1500;
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    *status = pclose(p);
+    return out;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string WindowText(HWND hwnd) {
+    CHAR text[1024] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+bool IsStatic(HWND hwnd) {
+    CHAR name[16] = "";
+    WinQueryClassName(hwnd, sizeof name, name);
+    return std::string(name) == "#" + std::to_string((uintptr_t)WC_STATIC & 0xffff);
+}
+
+// The text of a message box: its static texts, one per line.
+std::string StaticTexts(HWND hwnd) {
+    std::string text;
+    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+        std::string t = IsStatic(child) ? WindowText(child) : "";
+        std::string inner = StaticTexts(child);
+        for (const std::string& s : {t, inner})
+            if (!s.empty()) text += (text.empty() ? "" : "\n") + s;
+    }
+    return text;
+}
+
+std::string CurrentServer() {
+    const char* s = std::getenv("CUPS_SERVER");
+    return s ? s : "";
+}
+
+}  // namespace
+
+bool CupsdInstalled() {
+    return access("/usr/sbin/cupsd", X_OK) == 0 && access("/usr/sbin/lpadmin", X_OK) == 0;
+}
+
+std::string ScriptPath() { return std::string(QUILPOST_SOURCE_DIR) + "/tools/cups/cups-server"; }
+
+PrintServer::PrintServer(const std::string& defaultQueue) {
+    previousServer_ = CurrentServer();
+    char pattern[] = "/tmp/quilpost-cups-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        error_ = "mkdtemp failed";
+        return;
+    }
+    dir_ = pattern;
+    chmod(dir_.c_str(), 0755);  // the print filters run as another user
+    owned_ = true;
+    int status = 0;
+    std::string out =
+        RunCommand(Quote(ScriptPath()) + " start " + Quote(dir_) + " --default " + defaultQueue + " 2>&1", &status);
+    if (status != 0 || out.find("export CUPS_SERVER=" + Socket()) == std::string::npos) {
+        error_ = "cups-server start failed: " + out;
+        return;
+    }
+    running_ = true;
+    Use();
+}
+
+PrintServer::~PrintServer() {
+    if (!owned_) return;
+    int status = 0;
+    if (running_) RunCommand(Quote(ScriptPath()) + " stop " + Quote(dir_) + " 2>&1", &status);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+    if (previousServer_.empty())
+        unsetenv("CUPS_SERVER");
+    else
+        setenv("CUPS_SERVER", previousServer_.c_str(), 1);
+}
+
+std::unique_ptr<PrintServer> PrintServer::Adopt(const std::string& dir) {
+    std::unique_ptr<PrintServer> s(new PrintServer);
+    s->dir_ = dir;
+    s->running_ = true;
+    s->owned_ = false;
+    return s;
+}
+
+bool PrintServer::SetDefault(const std::string& queue) {
+    int status = 0;
+    RunCommand(Quote(ScriptPath()) + " default " + Quote(dir_) + " " + queue + " 2>&1", &status);
+    return status == 0;
+}
+
+void PrintServer::Use() const { setenv("CUPS_SERVER", Socket().c_str(), 1); }
+
+PrintServer* PrintServer::Shared() {
+    static std::unique_ptr<PrintServer> shared;
+    if (shared) return shared.get();
+    std::string server = CurrentServer();
+    const std::string suffix = "/cups.sock";
+    if (server.size() > suffix.size() && server.compare(server.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        std::string dir = server.substr(0, server.size() - suffix.size());
+        if (std::filesystem::exists(dir + "/etc/cupsd.conf") && std::filesystem::is_directory(dir + "/jobs"))
+            shared = Adopt(dir);
+    }
+    if (!shared) shared.reset(new PrintServer("raw"));
+    return shared.get();
+}
+
+std::vector<Job> Jobs() {
+    std::vector<Job> list;
+    cupsSetServer(nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
+    if (!http) return list;
+    cups_job_t* jobs = nullptr;
+    int n = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; i++)
+        list.push_back(Job{jobs[i].id, jobs[i].dest ? jobs[i].dest : "", jobs[i].title ? jobs[i].title : "",
+                           static_cast<int>(jobs[i].state)});
+    cupsFreeJobs(n, jobs);
+    httpClose(http);
+    return list;
+}
+
+int LastJobId() {
+    int last = 0;
+    for (const Job& j : Jobs()) last = std::max(last, j.id);
+    return last;
+}
+
+bool WaitForFinalState(int jobId, Job* job) {
+    for (int poll = 0; poll < kMaxPolls; poll++) {
+        for (const Job& j : Jobs())
+            if (j.id == jobId && j.state >= kJobStopped) {
+                *job = j;
+                return true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}
+
+bool FindPrintedJob(const PrintServer& server, int sinceId, const std::string& bytes, Job* job) {
+    for (int poll = 0; poll < kMaxPolls; poll++) {
+        for (const Job& j : Jobs()) {
+            if (j.id <= sinceId || j.state < kJobStopped) continue;
+            std::string path = server.JobFile(j.id);
+            if (std::filesystem::exists(path) && ReadFile(path) == bytes) {
+                *job = j;
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed ^ static_cast<unsigned>(getpid()) ^
+                     static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(gen() & 0xff);
+    return s;
+}
+
+void DesktopTest::SetUp() {
+    headless::Use(1024, 768);
+    char pattern[] = "/tmp/quilpost-print-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previousDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    unsetenv("PM_PROFILE");
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    ClearProfile();
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    initialised_ = true;
+}
+
+void DesktopTest::TearDown() {
+    if (initialised_) {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        initialised_ = false;
+    }
+    ClearProfile();
+    if (!previousDir_.empty()) std::filesystem::current_path(previousDir_);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+void DesktopTest::AnswerBoxes(int n) {
+    std::shared_ptr<std::vector<Box>> boxes = boxes_;
+    for (int i = 0; i <= n; i++)
+        headless::Step([boxes] {
+            HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+            boxes->push_back(Box{active ? WindowText(active) : "", active ? StaticTexts(active) : ""});
+            headless::Key(VK_NEWLINE);
+        });
+}
+
+std::vector<std::string> DesktopTest::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const Box& b : *boxes_) texts.push_back(b.text);
+    return texts;
+}
+
+void DesktopTest::SetDefaultPrinter(const char* name, const char* description) {
+    if (name) PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", name);
+    if (description) {
+        std::string key = name ? name : "";
+        if (!key.empty() && key.back() == ';') key.pop_back();
+        PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER_PRINTER", key.c_str(), description);
+    }
+}
+
+void DesktopTest::ClearProfile() {
+    for (HINI hini : {HINI_USERPROFILE, HINI_SYSTEMPROFILE}) {
+        PrfWriteProfileString(hini, "PM_SPOOLER", NULL, NULL);
+        PrfWriteProfileString(hini, "PM_SPOOLER_PRINTER", NULL, NULL);
+    }
+}
+
+void ServerTest::SetUp() {
+    if (!CupsdInstalled()) GTEST_SKIP() << "cupsd is not installed (Debian package cups): no print server to test with";
+    DesktopTest::SetUp();
+    server_ = PrintServer::Shared();
+    ASSERT_TRUE(server_->Running()) << server_->Error();
+    server_->Use();
+}
+
+void MainWindowPrintTest::StartMainWindow(const std::string& templatePath, const char* option) {
+    std::string entry = "Test envelope";
+    entry.append(60 - entry.size(), ' ');
+    entry += ">>" + templatePath;
+    WriteFile("QUILPOST.INI", std::string("      -1      -1  ") + option + "\r\nReminder\r\n" + entry + "\r\n");
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    InitToolkitQueue(hab, hmq);
+    CreateMainWindow(0);
+    ASSERT_TRUE(hwndMainFrame);
+    ShowMainWindow(0);
+    mainWindow_ = true;
+}
+
+void MainWindowPrintTest::TearDown() {
+    if (mainWindow_) {
+        if (hwndMainFrame) WinDestroyWindow(hwndMainFrame);
+        TermToolkitQueue(hab, hmq);
+        mainWindow_ = false;
+    }
+    ServerTest::TearDown();
+}
+
+void MainWindowPrintTest::SetAddress(const std::vector<std::string>& lines) {
+    static const USHORT ids[] = {IDC_ADDRESS1, IDC_ADDRESS2, IDC_ADDRESS3, IDC_ADDRESS4, IDC_ADDRESS5, IDC_ADDRESS6};
+    for (size_t i = 0; i < 6; i++)
+        WinSetWindowText(WinWindowFromID(hwndMainClient, ids[i]), i < lines.size() ? lines[i].c_str() : "");
+}
+
+void MainWindowPrintTest::PressPrint() {
+    headless::ClickCentre(WinWindowFromID(hwndMainClient, IDC_PRINT));
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
+        if (qmsg.msg != WM_QUIT) WinDispatchMsg(hab, &qmsg);
+}
+
+}  // namespace ptest

@@ -1,0 +1,126 @@
+// What the printing tests share: a private print server, the jobs it
+// printed, a headless desktop whose message boxes are answered by key
+// presses and recorded, and the main window for whole print commands.
+#pragma once
+
+#include "app/quilpost.h"
+#include "os2.h"
+#include "pmheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ptest {
+
+// A private print server started by tools/cups/cups-server in a folder of
+// its own, with the queues "raw" and "ps"; it points CUPS_SERVER at itself
+// while it lives and stops when destroyed.
+class PrintServer {
+public:
+    // defaultQueue: "raw", "ps" or "none".
+    explicit PrintServer(const std::string& defaultQueue);
+    ~PrintServer();
+    bool Running() const { return running_; }
+    const std::string& Error() const { return error_; }
+    const std::string& Dir() const { return dir_; }
+    std::string Socket() const { return dir_ + "/cups.sock"; }
+    std::string JobFile(int jobId) const { return dir_ + "/jobs/" + std::to_string(jobId); }
+    // Runs the script's "default" command.
+    bool SetDefault(const std::string& queue);
+    // Points CUPS_SERVER at this server again (after a test pointed it elsewhere).
+    void Use() const;
+    // The server of the whole test run: the one `make check` started (its
+    // CUPS_SERVER), else one started for this process.
+    static PrintServer* Shared();
+    // The script's folder, for a server that is already running.
+    static std::unique_ptr<PrintServer> Adopt(const std::string& dir);
+
+private:
+    PrintServer() = default;
+    std::string dir_;
+    std::string error_;
+    std::string previousServer_;
+    bool running_ = false;
+    bool owned_ = false;
+};
+
+bool CupsdInstalled();
+std::string ScriptPath();
+
+// IPP job states
+constexpr int kJobStopped = 6;
+constexpr int kJobCanceled = 7;
+constexpr int kJobCompleted = 9;
+
+struct Job {
+    int id = 0;
+    std::string queue;
+    std::string title;
+    int state = 0;  // IPP job state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+};
+// Every job the current server knows, finished or not.
+std::vector<Job> Jobs();
+int LastJobId();
+// Waits (bounded) until every job after sinceId has reached a final state
+// and returns the first of them whose printed file holds exactly these bytes.
+bool FindPrintedJob(const PrintServer& server, int sinceId, const std::string& bytes, Job* job);
+// Waits (bounded) until the job has reached a final state.
+bool WaitForFinalState(int jobId, Job* job);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string RandomBytes(size_t n, unsigned seed);
+
+// A message box seen by the scripted answer.
+struct Box {
+    std::string title;
+    std::string text;
+};
+
+// The headless desktop with an anchor block and a queue, a working folder
+// of its own and a profile with no printer entries of its own.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Scripts answers for up to n message boxes: each records the box and
+    // presses Enter. One answer more than expected is scripted, so an
+    // unexpected box shows up in Boxes() instead of stopping the run.
+    void AnswerBoxes(int n);
+    std::vector<std::string> BoxTexts() const;
+    const std::vector<Box>& Boxes() const { return *boxes_; }
+
+    // The printer entries of an explicit profile.
+    static void SetDefaultPrinter(const char* name, const char* description);
+    static void ClearProfile();
+
+    std::string folder_;
+    std::string previousDir_;
+    std::shared_ptr<std::vector<Box>> boxes_ = std::make_shared<std::vector<Box>>();
+    bool initialised_ = false;
+};
+
+// DesktopTest on the shared print server; skipped when cupsd is missing.
+class ServerTest : public DesktopTest {
+protected:
+    void SetUp() override;
+    PrintServer* server_ = nullptr;
+};
+
+// ServerTest with the program's main window built from a settings file
+// whose one envelope type names the template given.
+class MainWindowPrintTest : public ServerTest {
+protected:
+    void TearDown() override;
+    void StartMainWindow(const std::string& templatePath, const char* option = "--");
+    void SetAddress(const std::vector<std::string>& lines);
+    // Presses the Print button with the mouse and handles what follows.
+    void PressPrint();
+    bool mainWindow_ = false;
+};
+
+}  // namespace ptest

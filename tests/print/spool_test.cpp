@@ -1,0 +1,236 @@
+// The spool job on a real print server: the bytes that arrive, the job's
+// name, the errors the user sees, and the whole Print command.
+#include "print_fixture.h"
+
+#include "app/quilpost.h"
+#include "ids.h"
+#include "print/print.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace ptest {
+namespace {
+
+std::string UniqueTail() { return "%% " + std::to_string(getpid()) + "-" + std::to_string(rand()) + "\n"; }
+
+class SpoolTest : public ServerTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SpoolTest, EveryByteArrivesInOneJobNamedQuilpostPrint) {
+    const std::string bytes = RandomBytes(GetParam(), static_cast<unsigned>(GetParam()));
+    BOOL postScript = TRUE;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    int since = LastJobId();
+    std::string data = bytes;
+
+    EXPECT_TRUE(SpoolPrintData(hab, data.data(), static_cast<ULONG>(data.size())));
+
+    EXPECT_TRUE(BoxTexts().empty());
+    Job job;
+    ASSERT_TRUE(FindPrintedJob(*server_, since, bytes, &job)) << "no job holds the print data unchanged";
+    EXPECT_EQ(job.title, "QUILPOST PRINT");
+    EXPECT_EQ(job.queue, "raw");
+    EXPECT_EQ(job.state, kJobCompleted);
+}
+
+// One piece, two pieces of which the second is one byte, and more.
+INSTANTIATE_TEST_SUITE_P(Spooler, SpoolTest, ::testing::Values(1, 65535, 65536, 131071, 131072, 1048577));
+
+TEST_F(ServerTest, AJobClosedBeforeItsEndIsCancelledAndNothingPrints) {
+    for (bool abort : {false, true}) {
+        char queue[] = "raw", driver[] = "CUPS", type[] = "PM_Q_RAW";
+        PSZ target[4] = {queue, driver, nullptr, type};
+        HSPL hspl = SplQmOpen("*", 4, target);
+        ASSERT_NE(hspl, (HSPL)SPL_ERROR);
+        std::string title = "HALF " + std::to_string(getpid()) + (abort ? " abort" : " close");
+        ASSERT_TRUE(SplQmStartDoc(hspl, title.c_str()));
+        std::string half = RandomBytes(100000, 7);
+        ASSERT_TRUE(SplQmWrite(hspl, 65535, half.data()));
+        EXPECT_TRUE(abort ? SplQmAbort(hspl) : SplQmClose(hspl));
+
+        int id = 0;
+        for (const Job& j : Jobs())
+            if (j.title == title) id = j.id;
+        ASSERT_NE(id, 0) << "the job was never created";
+        Job job;
+        ASSERT_TRUE(WaitForFinalState(id, &job));
+        EXPECT_EQ(job.state, kJobCanceled);
+        EXPECT_FALSE(std::filesystem::exists(server_->JobFile(id)));
+        EXPECT_FALSE(SplQmWrite(hspl, 1, half.data())) << "the handle is gone";
+        EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_INVALID_HSPL);
+    }
+}
+
+TEST_F(ServerTest, TheQueueManagerRefusesWhatItCannotSpool) {
+    char missing[] = "nosuch", raw[] = "raw", driver[] = "CUPS", rawType[] = "PM_Q_RAW", stdType[] = "PM_Q_STD";
+    PSZ noQueue[4] = {missing, driver, nullptr, rawType};
+    EXPECT_EQ(SplQmOpen("*", 4, noQueue), (HSPL)SPL_ERROR);
+    EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_QUEUE_NOT_FOUND);
+    PSZ metafile[4] = {raw, driver, nullptr, stdType};
+    EXPECT_EQ(SplQmOpen("*", 4, metafile), (HSPL)SPL_ERROR);
+    EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_INV_DATATYPE);
+
+    PSZ target[4] = {raw, driver, nullptr, rawType};
+    HSPL hspl = SplQmOpen("*", 4, target);
+    ASSERT_NE(hspl, (HSPL)SPL_ERROR);
+    char byte = 'x';
+    EXPECT_FALSE(SplQmWrite(hspl, 1, &byte)) << "no document started";
+    EXPECT_EQ(SplQmEndDoc(hspl), 0u);
+    EXPECT_TRUE(SplQmClose(hspl));
+    EXPECT_FALSE(SplQmClose(hspl));
+    EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_INVALID_HSPL);
+}
+
+struct SpoolFailure {
+    const char* name;
+    const char* queue;
+    bool serverDown;
+    std::string message;
+};
+
+class SpoolFailureTest : public ServerTest, public ::testing::WithParamInterface<SpoolFailure> {};
+
+TEST_P(SpoolFailureTest, ShowsTheSpoolerErrorCode) {
+    std::string description = std::string("LPT1;CUPS.x;") + GetParam().queue + ";;";
+    SetDefaultPrinter("P;", description.c_str());
+    BOOL postScript = FALSE;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    if (GetParam().serverDown) setenv("CUPS_SERVER", (folder_ + "/no-server.sock").c_str(), 1);
+    AnswerBoxes(1);
+    char data[] = "data";
+    EXPECT_FALSE(SpoolPrintData(hab, data, 4));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(Boxes()[0].title, "ERROR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, SpoolFailureTest,
+    ::testing::Values(SpoolFailure{"server_down", "raw", true, "Spooler Error Code 0x4002"},
+                      SpoolFailure{"queue_missing", "nosuch", false, "Spooler Error Code 0x4003"}),
+    [](const ::testing::TestParamInfo<SpoolFailure>& info) { return std::string(info.param.name); });
+
+class OwnServerSpoolTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        if (!CupsdInstalled()) GTEST_SKIP() << "cupsd is not installed (Debian package cups)";
+        DesktopTest::SetUp();
+    }
+};
+
+TEST_F(OwnServerSpoolTest, AQueueThatRejectsJobsCannotStartOne) {
+    PrintServer server("raw");
+    ASSERT_TRUE(server.Running()) << server.Error();
+    ASSERT_EQ(std::system("/usr/sbin/cupsreject raw"), 0);
+    BOOL postScript = FALSE;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    AnswerBoxes(1);
+    char data[] = "data";
+    EXPECT_FALSE(SpoolPrintData(hab, data, 4));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error starting print job"});
+}
+
+TEST_F(OwnServerSpoolTest, WritesFailOnceTheServerIsGone) {
+    PrintServer server("raw");
+    ASSERT_TRUE(server.Running()) << server.Error();
+    char queue[] = "raw", driver[] = "CUPS", type[] = "PM_Q_RAW";
+    PSZ target[4] = {queue, driver, nullptr, type};
+    HSPL hspl = SplQmOpen("*", 4, target);
+    ASSERT_NE(hspl, (HSPL)SPL_ERROR);
+    ASSERT_TRUE(SplQmStartDoc(hspl, "GONE"));
+    ASSERT_EQ(std::system(("'" + ScriptPath() + "' stop '" + server.Dir() + "'").c_str()), 0);
+    std::string piece(65535, 'x');
+    bool failed = false;
+    // The socket takes some data before the dead peer shows.
+    for (int i = 0; i < 1024 && !failed; i++) failed = !SplQmWrite(hspl, 65535, piece.data());
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_WRITE_FAILED);
+    EXPECT_EQ(SplQmEndDoc(hspl), 0u) << "a document with lost data is not a job";
+    EXPECT_TRUE(SplQmClose(hspl));
+}
+
+// The Print command from the button to the job.
+class PrintCommandTest : public MainWindowPrintTest {
+protected:
+    // A template whose six markers stand in PostScript strings.
+    std::string WriteTemplate() {
+        tail_ = UniqueTail();
+        WriteFile(folder_ + "/env.BIN", "%!Q\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n" + tail_);
+        return folder_ + "/env.BIN";
+    }
+    std::string Expected(const std::vector<std::string>& lines) {
+        std::string s = "%!Q\n";
+        for (const std::string& l : lines) s += "(" + l + ")\n";
+        return s + tail_;
+    }
+    std::string tail_;
+};
+
+const std::vector<std::string> kAddress = {"Mr. (Dr.) Smith", "C:\\Mail", "12 Main St", "", "Springfield",
+                                           "M\x81ller"};
+
+TEST_F(PrintCommandTest, ARawPrinterGetsTheLinesUnchanged) {
+    StartMainWindow(WriteTemplate());
+    SetAddress(kAddress);
+    int since = LastJobId();
+    PressPrint();
+    EXPECT_TRUE(BoxTexts().empty());
+    Job job;
+    ASSERT_TRUE(FindPrintedJob(*server_, since, Expected(kAddress), &job));
+    EXPECT_EQ(job.queue, "raw");
+    EXPECT_EQ(job.title, "QUILPOST PRINT");
+}
+
+TEST_F(PrintCommandTest, APostScriptPrinterGetsEscapedLines) {
+    SetDefaultPrinter("LASER;", "LPT1;PSCRIPT.Generic;ps;;");
+    StartMainWindow(WriteTemplate());
+    SetAddress(kAddress);
+    int since = LastJobId();
+    PressPrint();
+    EXPECT_TRUE(BoxTexts().empty());
+    Job job;
+    ASSERT_TRUE(FindPrintedJob(*server_, since,
+                               Expected({"Mr. \\(Dr.\\) Smith", "C:\\\\Mail", "12 Main St", "", "Springfield",
+                                         "M\x81ller"}),
+                               &job));
+    EXPECT_EQ(job.queue, "ps");
+}
+
+TEST_F(PrintCommandTest, NoDefaultPrinterIsReportedBeforeTheTemplateIsOpened) {
+    PrintServer none("none");
+    ASSERT_TRUE(none.Running()) << none.Error();
+    StartMainWindow(folder_ + "/missing.BIN");  // opening it would say "Error on File Open"
+    SetAddress(kAddress);
+    AnswerBoxes(2);
+    PressPrint();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"First profile read error 0x4001", "Printer Error"}));
+}
+
+TEST_F(PrintCommandTest, TemplateProblemsStopThePrint) {
+    WriteFile(folder_ + "/few.BIN", "(aaa)(aaa)");
+    StartMainWindow(folder_ + "/few.BIN");
+    int since = LastJobId();
+    AnswerBoxes(1);
+    PressPrint();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not find 6 address markers"});
+    EXPECT_EQ(LastJobId(), since) << "nothing was sent";
+}
+
+TEST_F(PrintCommandTest, PrintingAgainAfterAFailureWorks) {
+    SetDefaultPrinter("DESK;", "LPT1;CUPS.x;raw;;");
+    StartMainWindow(WriteTemplate());
+    SetAddress(kAddress);
+    setenv("CUPS_SERVER", (folder_ + "/no-server.sock").c_str(), 1);
+    AnswerBoxes(1);
+    PressPrint();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Spooler Error Code 0x4002"});
+
+    server_->Use();
+    int since = LastJobId();
+    PressPrint();
+    Job job;
+    EXPECT_TRUE(FindPrintedJob(*server_, since, Expected(kAddress), &job));
+}
+
+}  // namespace
+}  // namespace ptest

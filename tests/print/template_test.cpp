@@ -1,0 +1,252 @@
+// Building the print data from a template: the marker scan, the escaping,
+// the block's room, and loading the template file with its failures.
+#include "print_fixture.h"
+
+#include "dos/dos_testing.h"
+#include "print/print.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+using namespace std::string_literals;
+
+namespace ptest {
+namespace {
+
+const char kNoMarkers[] = "Could not find 6 address markers";
+const std::vector<std::string> kLines = {"L1", "L2", "L3", "L4", "L5", "L6"};
+
+struct Substitution {
+    const char* name;
+    std::string templ;
+    std::vector<std::string> lines;
+    bool postScript;
+    std::optional<std::string> printData;  // nullopt: the markers are not found
+};
+
+class SubstitutionTest : public DesktopTest, public ::testing::WithParamInterface<Substitution> {};
+
+// The template in a block of exactly the size the loader allocates, so that
+// a write past it is caught under AddressSanitizer.
+TEST_P(SubstitutionTest, BuildsThePrintDataBehindTheTemplate) {
+    const Substitution& c = GetParam();
+    std::vector<char> block(2 * c.templ.size() + TEMPLATE_EXTRA, '\x55');
+    std::copy(c.templ.begin(), c.templ.end(), block.begin());
+    std::vector<std::string> lines = c.lines;
+    PSZ linePointers[6];
+    for (int i = 0; i < 6; i++) linePointers[i] = lines[i].data();
+    BOOL postScript = c.postScript;
+    PCHAR data = block.data();
+    ULONG length = static_cast<ULONG>(c.templ.size());
+    AnswerBoxes(c.printData ? 0 : 1);
+
+    BOOL ok = SubstituteMarkers(&data, &length, linePointers, &postScript);
+
+    if (!c.printData) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMarkers});
+        EXPECT_EQ(data, block.data());
+        EXPECT_EQ(length, c.templ.size());
+        return;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(data, block.data() + c.templ.size());
+    EXPECT_EQ(std::string(data, length), *c.printData);
+    // size - 18 + every character printed and every backslash added
+    size_t added = 0;
+    for (const std::string& l : lines) {
+        std::string shown = l.substr(0, TEMPLATE_LINE_MAX);
+        added += shown.size();
+        if (c.postScript)
+            for (char ch : shown) added += (ch == '(' || ch == ')' || ch == '\\');
+    }
+    EXPECT_EQ(length, c.templ.size() - 18 + added);
+    EXPECT_EQ(std::string(block.data(), c.templ.size()), c.templ) << "the template itself is left alone";
+}
+
+const std::string k50Parens(50, '(');
+const std::string k60(60, 'x');
+
+std::string EveryCharacterEscaped() {
+    std::string line;
+    for (int i = 0; i < 50; i++) line += "\\(";
+    return line + "|" + line + "|" + line + "|" + line + "|" + line + "|" + line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, SubstitutionTest,
+    ::testing::Values(
+        Substitution{"six_markers_in_order", "<aaa|aaa|aaa|aaa|aaa|aaa>", kLines, false,
+                     "<L1|L2|L3|L4|L5|L6>"},
+        Substitution{"nul_and_ff_bytes_are_data", "\0aaa\0aaa\0\0aaa\xff" "aaa\0aaa\0aaa\0"s, kLines, false,
+                     "\0L1\0L2\0\0L3\xffL4\0L5\0L6\0"s},
+        Substitution{"four_a_are_a_marker_and_an_a", "aaaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "L1a|L2|L3|L4|L5|L6"},
+        Substitution{"six_a_are_a_marker_and_data", "aaaaaa|aaa|aaa|aaa|aaa|aaa|", kLines, false,
+                     "L1aaa|L2|L3|L4|L5|L6|"},
+        Substitution{"seven_a_are_marker_a_marker", "aaaaaaa|aaa|aaa|aaa|aaa|", kLines, false,
+                     "L1aL2|L3|L4|L5|L6|"},
+        Substitution{"run_of_a_every_fourth_byte_is_data", std::string(36, 'a'), kLines, false,
+                     "L1aL2aL3aL4aL5aL6" + std::string(13, 'a')},
+        Substitution{"near_misses_do_not_hide_a_marker", "aXaaa|aaXaaa|aaaa|aaa|aaa|aaa", kLines, false,
+                     "aXL1|aaXL2|L3a|L4|L5|L6"},
+        Substitution{"marker_in_the_last_three_bytes", "|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "|L1|L2|L3|L4|L5|L6"},
+        Substitution{"seventh_marker_is_data", "aaa|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "L1|L2|L3|L4|L5|L6|aaa"},
+        Substitution{"upper_case_AAA_is_data", "AAA|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "AAA|L1|L2|L3|L4|L5|L6"},
+        Substitution{"empty_lines_remove_their_markers", "[aaa][aaa][aaa][aaa][aaa][aaa]",
+                     {"", "", "x", "", "", ""}, false, "[][][x][][][]"},
+        Substitution{"postscript_escapes_parentheses_and_backslash", "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"}, true,
+                     "(\\(\\)) (a\\\\b) (Smith \\(Jr.\\)) ([x]) () (\\\\)"},
+        Substitution{"without_postscript_nothing_is_escaped", "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"}, false,
+                     "(()) (a\\b) (Smith (Jr.)) ([x]) () (\\)"},
+        Substitution{"every_character_escaped_fits_the_block", "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {k50Parens, k50Parens, k50Parens, k50Parens, k50Parens, k50Parens}, true,
+                     EveryCharacterEscaped()},
+        Substitution{"a_line_prints_at_most_50_characters", "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {k60, "", "", "", "", ""}, false, std::string(50, 'x') + "|||||"},
+        Substitution{"five_markers_are_too_few", "aaa|aaa|aaa|aaa|aaa|", kLines, false, std::nullopt},
+        Substitution{"a_in_the_last_two_bytes_never_starts_a_marker", "aaa|aaa|aaa|aaa|aaa|aa", kLines, false,
+                     std::nullopt},
+        Substitution{"shorter_than_three_bytes", "aa", kLines, false, std::nullopt},
+        Substitution{"empty_template", "", kLines, false, std::nullopt}),
+    [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
+
+int OpenFiles() {
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it) n++;
+    return n;
+}
+
+class LoadTest : public DesktopTest {
+protected:
+    void TearDown() override {
+        pm::dos::ClearInjectedFailures();
+        DesktopTest::TearDown();
+    }
+};
+
+TEST_F(LoadTest, ReadsTheWholeFileIntoANewBlock) {
+    const std::string bytes = "\x1b%-12345X\0aaa\xff"s + std::string(70000, 'z') + "aaa";
+    WriteFile("t.BIN", bytes);
+    PVOID block = reinterpret_cast<PVOID>(1);
+    ULONG size = 0;
+    ASSERT_TRUE(LoadTemplate("t.BIN", &block, &size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, bytes.size());
+    EXPECT_EQ(std::string(static_cast<char*>(block), size), bytes);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+struct LoadFailure {
+    const char* name;
+    std::function<std::string()> prepare;  // gives the path, or "" to skip
+    std::string message;
+};
+
+class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(LoadFailureTest, ShowsItsMessageAndLeavesNothingBehind) {
+    std::string path = GetParam().prepare();
+    if (path.empty()) GTEST_SKIP() << "this machine cannot produce the case";
+    int openBefore = OpenFiles();
+    AnswerBoxes(1);
+    PVOID block = reinterpret_cast<PVOID>(1);
+    ULONG size = 0;
+    EXPECT_FALSE(LoadTemplate(path.c_str(), &block, &size));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(OpenFiles(), openBefore) << "the template file was left open";
+}
+
+std::string SmallTemplate() {
+    WriteFile("t.BIN", "aaa|aaa|aaa|aaa|aaa|aaa");
+    return "t.BIN";
+}
+
+// A file that claims more bytes than it gives: sysfs files are 4096 bytes
+// by their size and give only their text.
+std::string ShortReadFile() {
+    const char* path = "/sys/devices/system/cpu/online";
+    struct stat st;
+    if (stat(path, &st) != 0 || st.st_size <= static_cast<off_t>(ReadFile(path).size())) return "";
+    return path;
+}
+
+// A sparse file too large for a block of twice its size.
+std::string HugeFile() {
+    FILE* f = std::fopen("huge.BIN", "wb");
+    if (!f) return "";
+    bool ok = ftruncate(fileno(f), static_cast<off_t>(TEMPLATE_MAX_SIZE) + 1) == 0;
+    std::fclose(f);
+    return ok ? "huge.BIN" : "";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, LoadFailureTest,
+    ::testing::Values(
+        LoadFailure{"missing_file", [] { return std::string("no-such.BIN"); }, "Error on File Open"},
+        LoadFailure{"no_access",
+                    [] {
+                        pm::dos::InjectFailure("DosOpen", ERROR_ACCESS_DENIED);
+                        return SmallTemplate();
+                    },
+                    "Error on File Open"},
+        LoadFailure{"inquiry_fails",
+                    [] {
+                        pm::dos::InjectFailure("DosQueryFileInfo", ERROR_INVALID_HANDLE);
+                        return SmallTemplate();
+                    },
+                    "Error on File Inquiry"},
+        LoadFailure{"no_memory",
+                    [] {
+                        pm::dos::InjectFailure("DosAllocMem", ERROR_NOT_ENOUGH_MEMORY);
+                        return SmallTemplate();
+                    },
+                    "Unable to allocate memory"},
+        LoadFailure{"block_size_would_wrap", HugeFile, "Unable to allocate memory"},
+        LoadFailure{"read_fails",
+                    [] {
+                        pm::dos::InjectFailure("DosRead", ERROR_READ_FAULT);
+                        return SmallTemplate();
+                    },
+                    "Unable to read file"},
+        LoadFailure{"short_read", ShortReadFile, "Unable to read file"}),
+    [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, PreparedDataStartsBehindTheTemplateAndTheBlockStaysWithTheCaller) {
+    const std::string text = "%!\n(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)\n";
+    WriteFile("ok.BIN", text);
+    std::vector<std::string> lines = {"A (1)", "B", "C", "D", "E", "F"};
+    PSZ p[6];
+    for (int i = 0; i < 6; i++) p[i] = lines[i].data();
+    BOOL postScript = TRUE;
+    PVOID block = nullptr;
+    PCHAR data = nullptr;
+    ULONG length = 0;
+    ASSERT_TRUE(PreparePrintData("ok.BIN", &block, &data, &length, p, &postScript));
+    EXPECT_EQ(data, static_cast<PCHAR>(block) + text.size());
+    EXPECT_EQ(std::string(data, length), "%!\n(A \\(1\\)) (B) (C) (D) (E) (F)\n");
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+
+    WriteFile("few.BIN", "aaa|aaa");
+    AnswerBoxes(1);
+    block = nullptr;
+    EXPECT_FALSE(PreparePrintData("few.BIN", &block, &data, &length, p, &postScript));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMarkers});
+    ASSERT_NE(block, nullptr) << "the caller releases the block";
+    EXPECT_EQ(data, block);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+}
+
+}  // namespace
+}  // namespace ptest
