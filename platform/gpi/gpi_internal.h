@@ -48,6 +48,8 @@ ULONG ResolveColor(LONG color);
 // not free it. Text given to the font services is in the process code page.
 PangoFontDescription* SystemFont();
 PangoLayout* Layout(HPS hps);
+// Set a layout's text from code page bytes (pango wants UTF-8).
+void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);
 // Pixel width of text in the PS's font.
 LONG TextWidth(HPS hps, const char* text, LONG len);
 // Ascent and descent of the PS's font in pixels.

@@ -49,8 +49,6 @@ Font* FontOfWindow(HWND hwnd);
 bool ParseFontNameSize(const char* text, std::string* family, int* pointSize, bool* bold);
 // Code page text to UTF-8 that pango accepts.
 std::string Utf8(const char* text, std::size_t len);
-// Set a layout's text from code page bytes.
-void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);
 
 // Colour helpers.
 bool IsValidColor(LONG color);

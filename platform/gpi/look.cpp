@@ -59,14 +59,6 @@ LONG Text(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULON
     return ext.xRight - ext.xLeft;
 }
 
-LONG BoldText(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULONG rgb, RECTL* extent) {
-    gpi::Font* normal = ps->font;
-    ps->font = gpi::FontFor(normal->family, normal->pointSize, true);
-    LONG w = Text(ps, hps, r, text, dtFlags, rgb, extent);
-    ps->font = normal;
-    return w;
-}
-
 void Dotted(Ps* ps, const RECTL& r, ULONG rgb) {
     if (ps->measuring || r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
     cairo_t* cr = ps->cr;

@@ -35,8 +35,6 @@ void Pixmap(Ps* ps, LONG x, LONG yTop, std::initializer_list<const char*> rows, 
 // Text with "~" mnemonics in a rectangle; returns the width of the text.
 // The extent of the text drawn goes to *extent when given.
 LONG Text(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULONG rgb, RECTL* extent = nullptr);
-// The same in the bold face of the PS's font.
-LONG BoldText(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULONG rgb, RECTL* extent = nullptr);
 
 // Dotted rectangle, every other pixel, the dots fixed to the surface so
 // that neighbouring rectangles line up.

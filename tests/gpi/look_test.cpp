@@ -270,3 +270,44 @@ TEST(Look, LabelsWrapAndGrey) {
     look::DrawLabel(g.hps, RECTL{0, 0, 120, 30}, "~Cancel", DT_CENTER | DT_VCENTER, CLR_BLACK, true);
     EXPECT_EQ(CountDark(g, RECTL{0, 0, 120, 30}), 0);
 }
+
+// A whole window drawn from the parts, to judge how they sit together.
+TEST(Look, WindowOfParts) {
+    Canvas c(360, 260, kFace);
+    RECTL all{0, 0, 360, 260};
+    look::DrawFrameBorder(c.hps, all, true, true);
+    LONG b = look::FrameBorderWidth(true);
+    LONG t = look::TitleBarHeight();
+    RECTL title{b + t, 260 - b - t, 360 - b - 2 * t, 260 - b};
+    look::DrawGlyphButton(c.hps, RECTL{b, title.yBottom, b + t, title.yTop}, look::Glyph::SysMenu, 0);
+    look::DrawTitleBar(c.hps, title, "QUILPOST for OS/2", look::kActive);
+    look::DrawGlyphButton(c.hps, RECTL{360 - b - 2 * t, title.yBottom, 360 - b - t, title.yTop}, look::Glyph::Minimize, 0);
+    look::DrawGlyphButton(c.hps, RECTL{360 - b - t, title.yBottom, 360 - b, title.yTop}, look::Glyph::Maximize, 0);
+    LONG m = look::MenuBarHeight();
+    RECTL bar{b, title.yBottom - m, 360 - b, title.yBottom};
+    WinFillRect(c.hps, &bar, SYSCLR_MENU);
+    look::DrawMenuBarItem(c.hps, RECTL{b + 2, bar.yBottom, b + 44, bar.yTop}, "~File", 0);
+    look::DrawMenuBarItem(c.hps, RECTL{b + 44, bar.yBottom, b + 110, bar.yTop}, "~Options", 0);
+    look::DrawMenuBarItem(c.hps, RECTL{b + 110, bar.yBottom, b + 156, bar.yTop}, "~Help", 0);
+    look::DrawGroupBox(c.hps, RECTL{12, 92, 348, 200}, "Send to", CLR_BLACK, SYSCLR_DIALOGBACKGROUND);
+    for (int i = 0; i < 3; ++i) {
+        RECTL f{22, 160 - i * 26, 338, 160 - i * 26 + 22};
+        look::DrawSunkenField(c.hps, f, SYSCLR_ENTRYFIELD);
+        RECTL tr{f.xLeft + 4, f.yBottom, f.xRight - 4, f.yTop};
+        const char* lines[] = {"Anna M\x81ller", "Hauptstra\xE1""e 12", "12345 Musterstadt"};
+        WinDrawText(c.hps, -1, lines[i], &tr, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER);
+    }
+    RECTL combo{12, 56, 250, 80};
+    look::DrawSunkenField(c.hps, combo, SYSCLR_ENTRYFIELD);
+    look::DrawListItem(c.hps, RECTL{combo.xLeft + 2, combo.yBottom + 2, combo.xRight - 18, combo.yTop - 2}, "DL 110 x 220",
+                       0, look::kChecked);
+    look::DrawGlyphButton(c.hps, RECTL{combo.xRight - 18, combo.yBottom + 2, combo.xRight - 2, combo.yTop - 2},
+                          look::Glyph::Down, 0);
+    look::DrawCheckBox(c.hps, RECTL{260, 60, 350, 78}, "~Auto-Close", look::kChecked, SYSCLR_DIALOGBACKGROUND);
+    look::DrawPushButton(c.hps, RECTL{12, 14, 100, 40}, "~Print", look::kDefault | look::kFocused, SYSCLR_BUTTONMIDDLE);
+    look::DrawPushButton(c.hps, RECTL{110, 14, 198, 40}, "~Clear", 0, SYSCLR_BUTTONMIDDLE);
+    look::DrawPushButton(c.hps, RECTL{208, 14, 296, 40}, "~Help", look::kDisabled, SYSCLR_BUTTONMIDDLE);
+    c.Save("look-window");
+    EXPECT_EQ(c.At(0, 259), 0xFFFFFFu);
+    EXPECT_EQ(c.At(title.xLeft + 1, title.yBottom + 1), Sys(SYSCLR_ACTIVETITLE));
+}
