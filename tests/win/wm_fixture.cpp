@@ -1,0 +1,85 @@
+#include "wm_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace wmtest {
+
+const char kRecClass[] = "Rec";
+const char kPlainClass[] = "RecPlain";
+
+bool operator==(const Msg& a, const Msg& b) {
+    auto eq = [](ULONG x, ULONG y) { return x == kAny || y == kAny || x == y; };
+    return eq(a.hwnd, b.hwnd) && a.msg == b.msg && eq(a.mp1, b.mp1) && eq(a.mp2, b.mp2);
+}
+
+void PrintTo(const Msg& m, std::ostream* os) {
+    char text[96];
+    std::snprintf(text, sizeof text, "{hwnd %#x, msg %#x, mp1 %#x, mp2 %#x}", m.hwnd, m.msg, m.mp1, m.mp2);
+    *os << text;
+}
+
+std::vector<Msg>& Log() {
+    static std::vector<Msg> log;
+    return log;
+}
+
+std::vector<ULONG>& Recorded() {
+    static std::vector<ULONG> kinds;
+    return kinds;
+}
+
+Handler& OnMessage() {
+    static Handler handler;
+    return handler;
+}
+
+namespace {
+MRESULT EXPENTRY RecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    auto& kinds = Recorded();
+    if (std::find(kinds.begin(), kinds.end(), msg) != kinds.end())
+        Log().push_back(Msg{hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+    if (OnMessage()) {
+        bool handled = false;
+        MRESULT r = OnMessage()(hwnd, msg, mp1, mp2, &handled);
+        if (handled) return r;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+}  // namespace
+
+void WmTest::SetUp() {
+    headless::Use(1024, 768);
+    hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_TRUE(WinRegisterClass(hab, kRecClass, RecProc, CS_MOVENOTIFY, 16));
+    ASSERT_TRUE(WinRegisterClass(hab, kPlainClass, RecProc, 0, 16));
+    Log().clear();
+    Recorded().clear();
+    OnMessage() = nullptr;
+}
+
+void WmTest::TearDown() {
+    OnMessage() = nullptr;
+    Recorded().clear();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner, HWND behind) {
+    return WinCreateWindow(parent, kRecClass, "", style, x, y, cx, cy, owner, behind, id, nullptr, nullptr);
+}
+
+void WmTest::Drain() {
+    QMSG q;
+    while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+}
+
+void WmTest::Record(std::vector<ULONG> kinds) {
+    Recorded() = std::move(kinds);
+    Log().clear();
+}
+
+}  // namespace wmtest

@@ -1,0 +1,54 @@
+// A headless desktop and windows whose procedure records what reaches them.
+#pragma once
+
+#include "os2.h"
+#include "pmheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace wmtest {
+
+// One message as a window saw it. mp1/mp2 are compared as 32-bit values;
+// a field of kAny matches everything.
+constexpr ULONG kAny = 0xDEADBEEF;
+struct Msg {
+    HWND hwnd;
+    ULONG msg;
+    ULONG mp1;
+    ULONG mp2;
+};
+bool operator==(const Msg& a, const Msg& b);
+void PrintTo(const Msg& m, std::ostream* os);
+
+// The class "Rec": records every message of the kinds in Recorded() into
+// Log(), then calls Handler() (when set), else WinDefWindowProc.
+extern const char kRecClass[];
+extern const char kPlainClass[];  // the same without CS_MOVENOTIFY
+std::vector<Msg>& Log();
+std::vector<ULONG>& Recorded();
+using Handler = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM, bool* handled)>;
+Handler& OnMessage();
+
+class WmTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window of class Rec.
+    HWND Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style = WS_VISIBLE, ULONG id = 0,
+              HWND owner = NULLHANDLE, HWND behind = HWND_BOTTOM);
+    // Messages taken and dispatched until the queue has nothing left.
+    void Drain();
+    void Record(std::vector<ULONG> kinds);
+    void ClearLog() { Log().clear(); }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+};
+
+}  // namespace wmtest
