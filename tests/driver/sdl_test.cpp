@@ -83,6 +83,35 @@ TEST(SdlHost, KeyTablesFollowThePcKeyboard) {
     EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_RSHIFT), 0x36u);
 }
 
+// One WinAlarm calls Alarm and Tone: one sound, queued without waiting for it.
+TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
+    std::string wav = std::string(::testing::TempDir()) + "sdl_tone_" + std::to_string(getpid()) + ".raw";
+    EnvVar video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "disk"),
+        file("SDL_DISKAUDIOFILE", wav.c_str()), delay("SDL_DISKAUDIODELAY", "0");
+    std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    d->Alarm(WA_ERROR);
+    d->Tone(220, 150);
+    auto* sdl = static_cast<pm::driver::SdlDriver*>(d.get());
+    EXPECT_GT(sdl->QueuedSoundBytes(), 0u);  // queued, not played while we waited
+    while (sdl->QueuedSoundBytes() > 0) SDL_Delay(5);
+    d->Shutdown();
+    FILE* f = std::fopen(wav.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<Sint16> samples;
+    Sint16 buffer[4096];
+    while (std::size_t n = std::fread(buffer, sizeof buffer[0], 4096, f)) samples.insert(samples.end(), buffer, buffer + n);
+    std::fclose(f);
+    std::remove(wav.c_str());
+    std::size_t sounding = 0;
+    for (Sint16 v : samples) sounding += v != 0;
+    // 250 ms of the error tone at 44.1 kHz (less a device buffer or two still
+    // in flight at the close), not that and the 150 ms tone as well.
+    EXPECT_GT(sounding, 44100u * 200 / 1000);
+    EXPECT_LT(sounding, 44100u * 300 / 1000);
+}
+
 // A private X server for the suite, started with -displayfd so that it
 // picks a free display and tells us when it is ready.
 class SdlOnXvfb : public ::testing::Test {

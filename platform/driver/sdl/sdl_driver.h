@@ -58,6 +58,9 @@ public:
     void SetPointer(int sptr) override;
     std::uint32_t NowMs() override;
 
+    // Bytes of sound queued and not yet played (0 without a sound device).
+    std::uint32_t QueuedSoundBytes() const { return audio_ ? SDL_GetQueuedAudioSize(audio_) : 0; }
+
 private:
     SdlWindow* Find(HostWindow window);
     // Turn one SDL event (and the text input that belongs to a key) into
