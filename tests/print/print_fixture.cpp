@@ -66,6 +66,12 @@ std::string StaticTexts(HWND hwnd) {
     return text;
 }
 
+// What a message box says: its static texts, or else its client's window text.
+std::string BoxText(HWND frame) {
+    std::string text = StaticTexts(frame);
+    return text.empty() ? WindowText(WinWindowFromID(frame, FID_CLIENT)) : text;
+}
+
 std::string CurrentServer() {
     const char* s = std::getenv("CUPS_SERVER");
     return s ? s : "";
@@ -243,7 +249,7 @@ void DesktopTest::AnswerBoxes(int n) {
     for (int i = 0; i <= n; i++)
         headless::Step([boxes] {
             HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-            boxes->push_back(Box{active ? WindowText(active) : "", active ? StaticTexts(active) : ""});
+            boxes->push_back(Box{active ? WindowText(active) : "", active ? BoxText(active) : ""});
             headless::Key(VK_NEWLINE);
         });
 }
