@@ -2,6 +2,8 @@
 #include "gpi/gpi_private.h"
 #include "res/resformat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -123,34 +125,67 @@ Picture* BestImage(Pointer* ptr, int cx, int cy) {
 
 // Draws src (its rectangle sx, sy, sw, sh, y down) into the window rectangle
 // dst, scaled; halftone keeps every other pixel in a checkerboard fixed to
-// the surface, invert inverts the colours.
+// the surface, invert inverts the colours. Only the part on the surface is
+// rendered, so a huge stretch costs no more than the surface.
 void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, double sh, const RECTL& dst,
                  bool halftone, bool invert) {
-    LONG dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
-    if (ps->measuring || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || dw > 16384 || dh > 16384) return;
-    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
-    cairo_t* cr = cairo_create(tmp);
-    cairo_scale(cr, dw / sw, dh / sh);
-    cairo_set_source_surface(cr, src, -sx, -sy);
-    bool up = dw >= sw && dh >= sh;
-    cairo_pattern_set_filter(cairo_get_source(cr), up ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(tmp);
+    double dw = double(dst.xRight) - dst.xLeft, dh = double(dst.yTop) - dst.yBottom;
+    if (ps->measuring || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    double ox = double(ps->originX) + dst.xLeft;
+    double oy = double(ps->surfaceHeight) - (double(ps->originY) + dst.yTop);
+    double vx0 = std::max(ox, 0.0), vy0 = std::max(oy, 0.0);
+    double vx1 = std::min(ox + dw, double(ps->surfaceWidth));
+    double vy1 = std::min(oy + dh, double(ps->surfaceHeight));
+    if (vx1 <= vx0 || vy1 <= vy0) return;
+    int vw = int(vx1 - vx0), vh = int(vy1 - vy0);
+    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vw, vh);
+    if (cairo_surface_status(tmp) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(tmp);
+        return;
+    }
+    if (dw < sw && dh < sh) {
+        // Shrinking: cairo's filter; the transform stays small here.
+        cairo_t* cr = cairo_create(tmp);
+        cairo_translate(cr, ox - vx0, oy - vy0);
+        cairo_scale(cr, dw / sw, dh / sh);
+        cairo_set_source_surface(cr, src, -sx, -sy);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, sw, sh);
+        cairo_clip(cr);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(tmp);
+    } else {
+        // Growing: each pixel from its nearest source pixel, which keeps
+        // icons crisp and works for any factor (cairo's fixed point does not).
+        cairo_surface_flush(src);
+        cairo_surface_flush(tmp);
+        const unsigned char* from = cairo_image_surface_get_data(src);
+        int fromStride = cairo_image_surface_get_stride(src);
+        int fromW = cairo_image_surface_get_width(src), fromH = cairo_image_surface_get_height(src);
+        unsigned char* to = cairo_image_surface_get_data(tmp);
+        int toStride = cairo_image_surface_get_stride(tmp);
+        for (int y = 0; y < vh; ++y) {
+            double v = (vy0 + y + 0.5 - oy) * sh / dh;
+            int fy = std::clamp(int(sy + std::floor(v)), 0, fromH - 1);
+            auto* row = reinterpret_cast<std::uint32_t*>(to + std::size_t(y) * toStride);
+            auto* in = reinterpret_cast<const std::uint32_t*>(from + std::size_t(fy) * fromStride);
+            for (int x = 0; x < vw; ++x) {
+                double u = (vx0 + x + 0.5 - ox) * sw / dw;
+                row[x] = in[std::clamp(int(sx + std::floor(u)), 0, fromW - 1)];
+            }
+        }
+        cairo_surface_mark_dirty(tmp);
+    }
 
-    double ox, oy, ow, oh;
-    ox = double(ps->originX) + dst.xLeft;
-    oy = double(ps->surfaceHeight) - (double(ps->originY) + dst.yTop);
-    ow = dw;
-    oh = dh;
     if (halftone || invert) {
         unsigned char* data = cairo_image_surface_get_data(tmp);
         int stride = cairo_image_surface_get_stride(tmp);
-        long baseX = long(ox), baseY = long(oy);
-        for (int y = 0; y < dh; ++y) {
+        long baseX = long(vx0), baseY = long(vy0);
+        for (int y = 0; y < vh; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-            for (int x = 0; x < dw; ++x) {
+            for (int x = 0; x < vw; ++x) {
                 if (halftone && ((baseX + x + baseY + y) & 1)) {
                     row[x] = 0;
                     continue;
@@ -167,8 +202,8 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
     }
     cairo_t* out = ps->cr;
     cairo_save(out);
-    cairo_set_source_surface(out, tmp, ox, oy);
-    cairo_rectangle(out, ox, oy, ow, oh);
+    cairo_set_source_surface(out, tmp, vx0, vy0);
+    cairo_rectangle(out, vx0, vy0, vw, vh);
     cairo_fill(out);
     cairo_restore(out);
     cairo_surface_destroy(tmp);

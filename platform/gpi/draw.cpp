@@ -2,6 +2,7 @@
 // no antialiased seam and a dotted line has exact dots.
 #include "gpi/gpi_private.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,12 @@ struct Stipple {
     explicit Stipple(LONG lineType) : runs(Pattern(lineType)) {
         if (!runs.empty()) left = runs[0];
     }
+    void Skip(long long n) {
+        if (runs.empty() || n <= 0) return;
+        long long period = 0;
+        for (int r : runs) period += r;
+        for (long long i = n % period; i > 0; --i) Next();
+    }
     bool Next() {
         if (runs.empty()) return true;
         bool on = run % 2 == 0;
@@ -45,19 +52,19 @@ void AddPixel(Ps* ps, LONG x, LONG y) {
     cairo_rectangle(ps->cr, double(ps->originX) + x, double(ps->surfaceHeight) - (double(ps->originY) + y) - 1, 1, 1);
 }
 
-// Both end points are drawn, as PM does; skipFirst leaves out the start
-// point when a box's sides meet there.
-void Line(Ps* ps, POINTL a, POINTL b, Stipple& stipple, bool skipFirst) {
-    LONG dx = std::labs(b.x - a.x), dy = -std::labs(b.y - a.y);
-    LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    LONG err = dx + dy;
-    LONG x = a.x, y = a.y;
+using Wide = long long;
+
+void Walk(Ps* ps, Wide ax, Wide ay, Wide bx, Wide by, Stipple& stipple, bool skipFirst) {
+    Wide dx = ax < bx ? bx - ax : ax - bx, dy = -(ay < by ? by - ay : ay - by);
+    Wide sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    Wide err = dx + dy;
+    Wide x = ax, y = ay;
     bool first = true;
     for (;;) {
-        if (!(first && skipFirst) && stipple.Next()) AddPixel(ps, x, y);
+        if (!(first && skipFirst) && stipple.Next()) AddPixel(ps, LONG(x), LONG(y));
         first = false;
-        if (x == b.x && y == b.y) break;
-        LONG e2 = 2 * err;
+        if (x == bx && y == by) break;
+        Wide e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
             x += sx;
@@ -67,6 +74,45 @@ void Line(Ps* ps, POINTL a, POINTL b, Stipple& stipple, bool skipFirst) {
             y += sy;
         }
     }
+}
+
+Wide Steps(Wide ax, Wide ay, Wide bx, Wide by) {
+    Wide dx = ax < bx ? bx - ax : ax - bx, dy = ay < by ? by - ay : ay - by;
+    return dx > dy ? dx : dy;
+}
+
+// Both end points are drawn, as PM does; skipFirst leaves out the start
+// point when a box's sides meet there. The line is cut to the surface
+// first, so a line to a far-away point costs no more than a visible one;
+// the pattern keeps its phase over the part cut off.
+void Line(Ps* ps, POINTL a, POINTL b, Stipple& stipple, bool skipFirst) {
+    double x0 = -double(ps->originX) - 2, x1 = double(ps->surfaceWidth) - ps->originX + 2;
+    double y0 = -double(ps->originY) - 2, y1 = double(ps->surfaceHeight) - ps->originY + 2;
+    double ax = a.x, ay = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return false;
+            if (r < t1) t1 = r;
+        }
+        return true;
+    };
+    Wide total = Steps(a.x, a.y, b.x, b.y) + 1;
+    if (!(clip(-dx, ax - x0) && clip(dx, x1 - ax) && clip(-dy, ay - y0) && clip(dy, y1 - ay))) {
+        stipple.Skip(total);
+        return;
+    }
+    Wide sx = Wide(std::llround(ax + t0 * dx)), sy = Wide(std::llround(ay + t0 * dy));
+    Wide ex = Wide(std::llround(ax + t1 * dx)), ey = Wide(std::llround(ay + t1 * dy));
+    Wide before = Steps(a.x, a.y, sx, sy);
+    stipple.Skip(before);
+    Walk(ps, sx, sy, ex, ey, stipple, skipFirst && before == 0);
+    stipple.Skip(total - before - Steps(sx, sy, ex, ey) - 1);
 }
 
 void BeginPixels(Ps* ps, ULONG rgb) {
@@ -175,7 +221,8 @@ LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, L
     LONG x0 = std::min(ps->pos.x, pptl->x), x1 = std::max(ps->pos.x, pptl->x);
     LONG y0 = std::min(ps->pos.y, pptl->y), y1 = std::max(ps->pos.y, pptl->y);
     ULONG rgb = ResolveColor(ps->color);
-    bool round = lHRound > 0 && lVRound > 0;
+    bool round = lHRound > 0 && lVRound > 0 && std::abs(double(x0)) < kFarAway && std::abs(double(x1)) < kFarAway &&
+                 std::abs(double(y0)) < kFarAway && std::abs(double(y1)) < kFarAway;
     if (lControl & DRO_FILL) {
         if (round)
             RoundedBox(ps, x0, y0, x1, y1, lHRound, lVRound, true, rgb);

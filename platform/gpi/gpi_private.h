@@ -25,6 +25,7 @@ struct Ps {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     int surfaceHeight = 0;
+    int surfaceWidth = 0;
     int originX = 0, originY = 0;
     HWND hwnd = NULLHANDLE;
     bool measuring = false;
@@ -37,6 +38,10 @@ struct Ps {
 
 // The PS behind a handle, or nullptr after recording PMERR_INVALID_HPS.
 Ps* LookupPS(HPS hps);
+// Surface coordinates beyond this are cut or skipped: cairo's fixed-point
+// numbers end near 2^23.
+constexpr double kFarAway = 4194304.0;
+
 // Record an error for WinGetLastError.
 void Fail(ERRORID error);
 

@@ -41,7 +41,7 @@ void CloseCross(Ps* ps, LONG cx, LONG cy, LONG half, ULONG rgb) {
 void DrawGlyph(Ps* ps, const RECTL& r, Glyph glyph, ULONG ink, ULONG light) {
     LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
     LONG cx = r.xLeft + (w - 1) / 2, cy = r.yBottom + h / 2;
-    LONG side = std::min(w, h);
+    LONG side = std::min<LONG>({w, h, 256});  // glyphs stop growing at some point
     switch (glyph) {
         case Glyph::Up:
         case Glyph::Down:

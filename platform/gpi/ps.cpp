@@ -1,6 +1,7 @@
 // Presentation spaces: handles, the PM-to-surface coordinate flip, colours.
 #include "gpi/gpi_private.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -55,6 +56,9 @@ HPS CreatePS(const PsTarget& target) {
     ps->surface = cairo_surface_reference(target.surface);
     ps->cr = cairo_create(ps->surface);
     ps->surfaceHeight = target.surfaceHeight;
+    ps->surfaceWidth = cairo_surface_get_type(ps->surface) == CAIRO_SURFACE_TYPE_IMAGE
+                           ? cairo_image_surface_get_width(ps->surface)
+                           : int(kFarAway);
     ps->originX = target.originX;
     ps->originY = target.originY;
     ps->hwnd = target.hwnd;
@@ -69,6 +73,7 @@ HPS CreateMeasuringPS() {
     ps->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     ps->cr = cairo_create(ps->surface);
     ps->surfaceHeight = 1;
+    ps->surfaceWidth = 1;
     ps->measuring = true;
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
     ps->font = SystemFontEntry();
@@ -162,13 +167,17 @@ void SetSource(cairo_t* cr, ULONG rgb) {
 
 void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
     if (ps->measuring || rcl.xRight <= rcl.xLeft || rcl.yTop <= rcl.yBottom) return;
-    double x = double(ps->originX) + rcl.xLeft;
-    double y = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop);
+    // Cut to the surface: cairo's fixed-point coordinates end near 2^23.
+    double x0 = std::max(0.0, double(ps->originX) + rcl.xLeft);
+    double x1 = std::min(double(ps->surfaceWidth), double(ps->originX) + rcl.xRight);
+    double y0 = std::max(0.0, double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop));
+    double y1 = std::min(double(ps->surfaceHeight), double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom));
+    if (x1 <= x0 || y1 <= y0) return;
     cairo_t* cr = ps->cr;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     SetSource(cr, rgb);
-    cairo_rectangle(cr, x, y, double(rcl.xRight) - rcl.xLeft, double(rcl.yTop) - rcl.yBottom);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -176,7 +185,9 @@ void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
 void FillPixels(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    FillRect(ps, RECTL{x0, y0, x1 + 1, y1 + 1}, rgb);
+    static constexpr LONG kFar = 1 << 30;  // beyond any surface, and x + 1 cannot overflow
+    auto clamp = [](LONG v) { return std::clamp(v, -kFar, kFar); };
+    FillRect(ps, RECTL{clamp(x0), clamp(y0), clamp(x1) + 1, clamp(y1) + 1}, rgb);
 }
 
 }  // namespace pm::gpi

@@ -1,7 +1,9 @@
 // Text: WinDrawText's one line at a time, GpiCharStringAt and text boxes.
 #include "gpi/gpi_private.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace pm::gpi {
 namespace {
@@ -41,18 +43,36 @@ Piece FirstLine(Font* font, const char* text, std::size_t len, bool wordBreak, L
     Piece whole{lineLen, lineLen + LineEndLength(text, lineLen, len)};
     if (!wordBreak || DisplayWidth(font, text, lineLen, mnemonic) <= width) return whole;
 
-    std::size_t best = 0;
-    for (std::size_t i = 1; i <= lineLen; ++i) {
-        bool boundary = i == lineLen || text[i] == ' ';
-        if (!boundary || text[i - 1] == ' ') continue;
-        if (DisplayWidth(font, text, i, mnemonic) > width) break;
-        best = i;
+    // Prefix widths grow with the prefix: search the word ends, and within
+    // a word too long for the line its characters, by halving.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i <= lineLen; ++i)
+        if ((i == lineLen || text[i] == ' ') && text[i - 1] != ' ') ends.push_back(i);
+    auto fits = [&](std::size_t n) { return DisplayWidth(font, text, n, mnemonic) <= width; };
+    std::size_t best = 0, lo = 0, hi = ends.size();
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (fits(ends[mid])) {
+            best = ends[mid];
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
     }
     if (best == 0) {
         // A word wider than the line is broken where it must be; at least one
         // character goes on each line, so a caller's loop always ends.
+        std::size_t first = 1, last = ends.empty() ? lineLen : ends[0];
         best = 1;
-        while (best < lineLen && DisplayWidth(font, text, best + 1, mnemonic) <= width) ++best;
+        while (first <= last) {
+            std::size_t mid = (first + last) / 2;
+            if (fits(mid)) {
+                best = mid;
+                first = mid + 1;
+            } else {
+                last = mid - 1;
+            }
+        }
     }
     std::size_t next = best;
     while (next < lineLen && text[next] == ' ') ++next;
@@ -94,6 +114,7 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     SetLayoutText(layout, text.data(), text.size());
     double sx = double(ps->originX) + x;
     double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
+    if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
     int layoutBaseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
     cairo_t* cr = ps->cr;
     cairo_save(cr);

@@ -92,6 +92,13 @@ TEST(Bitmaps, StretchMonochromeAndHalftone) {
     EXPECT_EQ(c.At(2, 2), 0x0000FFu);
     EXPECT_EQ(c.At(8, 2), 0xFFFFFFu);
 
+    // Stretched far beyond the surface: the visible part of the top-left pixel.
+    Canvas huge(20, 20, 0xFFFFFF);
+    RECTL vast{0, -100000000, 100000000, 20};
+    ASSERT_TRUE(WinDrawBitmap(huge.hps, hbm, nullptr, reinterpret_cast<PPOINTL>(&vast), 0, 0, DBM_STRETCH));
+    EXPECT_EQ(huge.At(0, 19), 0xFF0000u);
+    EXPECT_EQ(huge.At(19, 0), 0xFF0000u);
+
     Canvas h(20, 20, 0xFFFFFF);
     POINTL at{0, 0};
     WinDrawBitmap(h.hps, hbm, nullptr, &at, 0, 0, DBM_HALFTONE);

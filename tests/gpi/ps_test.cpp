@@ -165,3 +165,27 @@ TEST(Borders, WidthsAndInterior) {
     EXPECT_EQ(c.At(10, 20), 0xFFFFFFu);
     EXPECT_EQ(c.At(4, 10), 0xFFFFFFu);
 }
+
+TEST(Lines, FarEndPointsAreCutToTheSurface) {
+    Canvas c(50, 20, 0xFFFFFF);
+    GpiSetColor(c.hps, CLR_BLACK);
+    POINTL a{0, 5}, far{2000000000, 5};
+    GpiMove(c.hps, &a);
+    EXPECT_EQ(GpiLine(c.hps, &far), GPI_OK);
+    for (int x = 0; x < 50; ++x) EXPECT_EQ(c.At(x, 5), 0x000000u) << x;
+    EXPECT_EQ(c.At(10, 6), 0xFFFFFFu);
+
+    POINTL from{-2000000000, -2000000000}, to{2000000000, 2000000000};
+    GpiMove(c.hps, &from);
+    EXPECT_EQ(GpiLine(c.hps, &to), GPI_OK);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(c.At(i, i), 0x000000u) << i;
+
+    // A box far larger than the surface: its visible sides only.
+    Canvas b(30, 30, 0xFFFFFF);
+    GpiSetColor(b.hps, CLR_RED);
+    POINTL p0{10, 10}, p1{2147483647, 2147483647};
+    GpiMove(b.hps, &p0);
+    EXPECT_EQ(GpiBox(b.hps, DRO_OUTLINEFILL, &p1, 0, 0), GPI_OK);
+    EXPECT_EQ(b.At(29, 29), 0xFF0000u);
+    EXPECT_EQ(b.At(9, 9), 0xFFFFFFu);
+}
