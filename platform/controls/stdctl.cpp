@@ -1,5 +1,6 @@
 // Helpers shared by the standard controls.
 #include "controls/stdctl.h"
+#include "gpi/gpi_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +25,7 @@ LONG PresColor(HWND hwnd, ULONG idRgb, ULONG idIndex, LONG fallback, bool inheri
     LONG value = 0;
     ULONG cb = WinQueryPresParam(hwnd, idRgb, idIndex, &found, sizeof value, &value, inherit ? 0 : QPF_NOINHERIT);
     if (cb < sizeof value || (found != idRgb && found != idIndex)) return fallback;
-    if (found == idRgb) return value & 0xFFFFFF;
+    if (found == idRgb) return gpi::RgbColor(static_cast<ULONG>(value));
     return value;
 }
 

@@ -1,0 +1,131 @@
+#include "controls_fixture.h"
+
+#include <sys/stat.h>
+
+namespace ctltest {
+
+namespace {
+
+const char* kOwnerClass = "ControlsTestOwner";
+
+MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_CONTROL:
+        case WM_CHAR:
+            ControlsTest::Log().push_back({msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
+            if (ControlsTest::OnMessage()) ControlsTest::OnMessage()(hwnd, msg, mp1, mp2);
+            return 0;
+        case WM_PAINT: {
+            RECTL rc;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rc);
+            WinFillRect(hps, &rc, SYSCLR_DIALOGBACKGROUND);
+            WinEndPaint(hps);
+            return 0;
+        }
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace
+
+std::vector<Msg>& ControlsTest::Log() {
+    static std::vector<Msg> log;
+    return log;
+}
+
+std::function<void(HWND, ULONG, MPARAM, MPARAM)>& ControlsTest::OnMessage() {
+    static std::function<void(HWND, ULONG, MPARAM, MPARAM)> hook;
+    return hook;
+}
+
+void ControlsTest::SetUp() {
+    headless::Use(1024, 768);
+    hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, OwnerProc, CS_SIZEREDRAW, 16));
+    owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
+                            1, nullptr, nullptr);
+    ASSERT_NE(owner, NULLHANDLE);
+    LONG back = SYSCLR_DIALOGBACKGROUND;
+    WinSetPresParam(owner, PP_BACKGROUNDCOLORINDEX, sizeof back, &back);
+    WinSetWindowPos(owner, HWND_TOP, 100, 100, 480, 320, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    Pump();
+    Log().clear();
+    OnMessage() = nullptr;
+}
+
+void ControlsTest::TearDown() {
+    OnMessage() = nullptr;
+    if (WinIsWindow(hab, owner)) WinDestroyWindow(owner);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
+                        PVOID ctlData, PVOID presParams) {
+    HWND hwnd = WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, owner, HWND_BOTTOM, id, ctlData,
+                                presParams);
+    EXPECT_NE(hwnd, NULLHANDLE);
+    if (hwnd) WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+    return hwnd;
+}
+
+HWND ControlsTest::MakeEntryField(USHORT id, ULONG style, USHORT limit, LONG y, const char* text) {
+    ENTRYFDATA efd = {sizeof(ENTRYFDATA), limit, 0, 0};
+    return Make(WC_ENTRYFIELD, text, style, 20, y, 260, 30, id, &efd);
+}
+
+void ControlsTest::Pump() {
+    QMSG q;
+    while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
+        if (q.msg == WM_QUIT) continue;
+        WinDispatchMsg(hab, &q);
+    }
+}
+
+void ControlsTest::Run(std::vector<std::function<void()>> steps) {
+    for (auto& s : steps) headless::Step(s);
+    HMQ queue = hmq;
+    headless::Step([queue] { WinPostQueueMsg(queue, WM_QUIT, 0, 0); });
+    QMSG q;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    EXPECT_EQ(headless::PendingSteps(), 0);
+}
+
+std::string ControlsTest::Text(HWND hwnd) {
+    char buf[1024] = {};
+    WinQueryWindowText(hwnd, sizeof buf, buf);
+    return buf;
+}
+
+std::vector<USHORT> ControlsTest::Codes(USHORT id) {
+    std::vector<USHORT> out;
+    for (const Msg& m : Log()) {
+        if (m.msg == WM_CONTROL && (m.mp1 & 0xFFFF) == id) out.push_back(static_cast<USHORT>(m.mp1 >> 16));
+    }
+    return out;
+}
+
+std::vector<Msg> ControlsTest::Only(ULONG msg) {
+    std::vector<Msg> out;
+    for (const Msg& m : Log()) {
+        if (m.msg == msg) out.push_back(m);
+    }
+    return out;
+}
+
+std::string ControlsTest::ShotPath(const char* name) {
+    std::string dir = std::string(QUILPOST_BINARY_DIR) + "/shots";
+    mkdir(dir.c_str(), 0755);
+    return dir + "/controls-" + name + ".png";
+}
+
+void ControlsTest::Shot(const char* name) {
+    Pump();
+    EXPECT_TRUE(headless::SaveScreenshot(owner, ShotPath(name).c_str()));
+}
+
+}  // namespace ctltest

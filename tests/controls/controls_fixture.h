@@ -1,0 +1,58 @@
+// A headless desktop with one top-level owner window whose procedure records
+// what its controls tell it (WM_COMMAND, WM_CONTROL, WM_CHAR).
+#pragma once
+
+#include "os2.h"
+#include "pmheadless.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ctltest {
+
+struct Msg {
+    ULONG msg;
+    ULONG mp1;
+    ULONG mp2;
+};
+
+class ControlsTest : public ::testing::Test {
+public:
+    // The log of the owner, and what the owner does on each message it records.
+    static std::vector<Msg>& Log();
+    static std::function<void(HWND, ULONG, MPARAM, MPARAM)>& OnMessage();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A control as a child of the owner window, owned by it. Position in the owner's coordinates.
+    HWND Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
+              PVOID ctlData = nullptr, PVOID presParams = nullptr);
+    HWND MakeEntryField(USHORT id, ULONG style, USHORT limit, LONG y, const char* text = "");
+
+    // Handles what is queued now without waiting.
+    void Pump();
+    // Runs the message loop with these steps, one per wait, then ends it.
+    void Run(std::vector<std::function<void()>> steps);
+
+    static std::string Text(HWND hwnd);
+    static void Focus(HWND hwnd) { WinSetFocus(HWND_DESKTOP, hwnd); }
+    static HWND Focused() { return WinQueryFocus(HWND_DESKTOP); }
+
+    static void ClearLog() { Log().clear(); }
+    static std::vector<USHORT> Codes(USHORT id);  // WM_CONTROL codes from control id, in order
+    static std::vector<Msg> Only(ULONG msg);
+
+    static std::string ShotPath(const char* name);
+    void Shot(const char* name);
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+};
+
+}  // namespace ctltest
