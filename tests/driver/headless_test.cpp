@@ -1,14 +1,9 @@
 // The headless host as the window system and the tests see it: events in
 // order with the fields a real keyboard and mouse give, the scripted steps,
 // the stuck detection, and the pixels on its screen.
-#include "driver/drivers.h"
-#include "driver/headless/headless_driver.h"
-
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,8 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "driver/drivers.h"
+#include "driver/headless/headless_driver.h"
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace {
 
@@ -25,7 +24,9 @@ using pm::driver::Event;
 using pm::driver::EventType;
 using pm::driver::HostWindow;
 
-pm::driver::Driver& D() { return pm::driver::Current(); }
+pm::driver::Driver& D() {
+    return pm::driver::Current();
+}
 
 // Every event queued now, without running a step.
 std::vector<Event> Drain() {
@@ -501,8 +502,11 @@ TEST(HeadlessScreen, SizeComesFromTheEnvironmentOrDefaults) {
     struct {
         const char* value;
         int cx, cy;
-    } cases[] = {{"640x480", 640, 480}, {"800x600", 800, 600}, {"wide", 1024, 768},
-                 {"0x10", 1024, 768}, {"640x480x2", 1024, 768}};
+    } cases[] = {{"640x480", 640, 480},
+                 {"800x600", 800, 600},
+                 {"wide", 1024, 768},
+                 {"0x10", 1024, 768},
+                 {"640x480x2", 1024, 768}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         setenv("PM_HEADLESS_SCREEN", c.value, 1);

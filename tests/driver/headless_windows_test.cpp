@@ -1,14 +1,14 @@
 // Scripted input on real windows: a click at a point of a window arrives
 // there as the window system's own message, through the queue.
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace {
 
@@ -21,23 +21,25 @@ std::vector<Seen> seen;
 
 MRESULT EXPENTRY Recorder(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP:
-    case WM_BUTTON1DBLCLK:
-    case WM_BUTTON2DOWN:
-        seen.push_back({hwnd, msg, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
-        return (MRESULT)TRUE;
-    case WM_SYSCOMMAND:
-        seen.push_back({hwnd, msg, static_cast<SHORT>(SHORT1FROMMP(mp1)), 0});
-        return 0;
-    case WM_PAINT: {
-        RECTL r;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
-        WinFillRect(hps, &r, (LONG)WinQueryWindowULong(hwnd, 0));
-        WinEndPaint(hps);
-        return 0;
-    }
-    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1UP:
+        case WM_BUTTON1DBLCLK:
+        case WM_BUTTON2DOWN:
+            seen.push_back(
+                {hwnd, msg, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
+            return (MRESULT)TRUE;
+        case WM_SYSCOMMAND:
+            seen.push_back({hwnd, msg, static_cast<SHORT>(SHORT1FROMMP(mp1)), 0});
+            return 0;
+        case WM_PAINT: {
+            RECTL r;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+            WinFillRect(hps, &r, (LONG)WinQueryWindowULong(hwnd, 0));
+            WinEndPaint(hps);
+            return 0;
+        }
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -83,8 +85,8 @@ TEST_F(HeadlessWindows, AClickArrivesAtThePointOfTheWindowClicked) {
     headless::Step([&] { headless::ClickCentre(child, 2); });
     Run();
     std::vector<Seen> want = {
-        {child, WM_BUTTON1DOWN, 5, 7},    {child, WM_BUTTON1UP, 5, 7},   {top, WM_BUTTON1DOWN, 150, 100},
-        {top, WM_BUTTON1UP, 150, 100},    {top, WM_BUTTON1DBLCLK, 150, 100}, {top, WM_BUTTON1UP, 150, 100},
+        {child, WM_BUTTON1DOWN, 5, 7},   {child, WM_BUTTON1UP, 5, 7},       {top, WM_BUTTON1DOWN, 150, 100},
+        {top, WM_BUTTON1UP, 150, 100},   {top, WM_BUTTON1DBLCLK, 150, 100}, {top, WM_BUTTON1UP, 150, 100},
         {child, WM_BUTTON2DOWN, 30, 20},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -123,7 +125,8 @@ TEST_F(HeadlessWindows, HostCloseReachesTheWindow) {
 TEST_F(HeadlessWindows, ScreenshotsShowPaintedWindowsWherePmPutsThem) {
     HWND top = Make(HWND_DESKTOP, 50, 40, 200, 150, CLR_WHITE);
     HWND child = Make(top, 20, 30, 60, 40, CLR_RED);
-    std::string path = std::string(::testing::TempDir()) + "headless_child_" + std::to_string(getpid()) + ".png";
+    std::string path =
+        std::string(::testing::TempDir()) + "headless_child_" + std::to_string(getpid()) + ".png";
     bool saved = false;
     headless::Step([&] {
         // PM screen points: the child spans x 70..129, y 70..109.

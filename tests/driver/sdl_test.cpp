@@ -1,12 +1,9 @@
 // The SDL host on a real X server (Xvfb): pixels reach the screen, and keys
 // typed with xdotool arrive as PM keys with their text.
-#include "driver/drivers.h"
-#include "driver/sdl/sdl_driver.h"
-
-#include "os2.h"
-
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -15,10 +12,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "driver/drivers.h"
+#include "driver/sdl/sdl_driver.h"
+#include "os2.h"
 
 namespace {
 
@@ -40,12 +39,16 @@ public:
             had_ = true;
             old_ = old;
         }
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvVar() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -55,7 +58,8 @@ private:
 };
 
 TEST(SdlHost, WithoutADisplayInitSaysSo) {
-    EnvVar display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), video("SDL_VIDEODRIVER", nullptr);
+    EnvVar display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        video("SDL_VIDEODRIVER", nullptr);
     std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
     std::string why;
     EXPECT_FALSE(d->Init(&why));
@@ -101,7 +105,8 @@ TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
     ASSERT_NE(f, nullptr);
     std::vector<Sint16> samples;
     Sint16 buffer[4096];
-    while (std::size_t n = std::fread(buffer, sizeof buffer[0], 4096, f)) samples.insert(samples.end(), buffer, buffer + n);
+    while (std::size_t n = std::fread(buffer, sizeof buffer[0], 4096, f))
+        samples.insert(samples.end(), buffer, buffer + n);
     std::fclose(f);
     std::remove(wav.c_str());
     std::size_t sounding = 0;
@@ -225,8 +230,8 @@ TEST_F(SdlOnXvfb, PresentedPixelsReachTheScreen) {
     EXPECT_EQ(s.height, 48);
     EXPECT_EQ(s.stride, cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, 64));
     // A red square drawn with cairo, presented as one rectangle.
-    cairo_surface_t* cs = cairo_image_surface_create_for_data(static_cast<unsigned char*>(s.pixels),
-                                                              CAIRO_FORMAT_RGB24, s.width, s.height, s.stride);
+    cairo_surface_t* cs = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(s.pixels), CAIRO_FORMAT_RGB24, s.width, s.height, s.stride);
     cairo_t* cr = cairo_create(cs);
     cairo_set_source_rgb(cr, 1, 0, 0);
     cairo_rectangle(cr, 8, 8, 8, 8);

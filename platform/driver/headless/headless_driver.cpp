@@ -2,14 +2,14 @@
 // with its scripted steps and the stuck detection.
 #include "driver/headless/headless_driver.h"
 
-#include "driver/drivers.h"
-#include "os2.h"
-#include "win/wm_internal.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "driver/drivers.h"
+#include "os2.h"
+#include "win/wm_internal.h"
 
 namespace pm::driver {
 
@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 // Copy the overlap of an old pixel buffer into a new one, the rest white.
-std::vector<std::uint32_t> Resized(const std::vector<std::uint32_t>& old, int oldCx, int oldCy,
-                                   int cx, int cy) {
+std::vector<std::uint32_t> Resized(const std::vector<std::uint32_t>& old, int oldCx, int oldCy, int cx,
+                                   int cy) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(cx) * cy, kWhite);
     int w = std::min(oldCx, cx), h = std::min(oldCy, cy);
     for (int row = 0; row < h; ++row) {
@@ -287,9 +287,13 @@ void HeadlessDriver::Inject(Event event) {
     wakeup_.notify_all();
 }
 
-void HeadlessDriver::AdvanceClock(std::uint32_t ms) { clock_ += ms; }
+void HeadlessDriver::AdvanceClock(std::uint32_t ms) {
+    clock_ += ms;
+}
 
-std::uint32_t HeadlessDriver::NowMs() { return clock_.load(); }
+std::uint32_t HeadlessDriver::NowMs() {
+    return clock_.load();
+}
 
 void HeadlessDriver::AddStep(std::function<void()> step) {
     std::lock_guard lock(mutex_);
@@ -367,8 +371,7 @@ HostWindow HeadlessDriver::HostAt(int xScreen, int yScreen) {
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
         const HeadlessWindow& w = windows_[*it];
         if (!w.visible || w.minimized) continue;
-        if (xScreen >= w.x && xScreen < w.x + w.cx && yScreen >= w.y && yScreen < w.y + w.cy)
-            return *it;
+        if (xScreen >= w.x && xScreen < w.x + w.cx && yScreen >= w.y && yScreen < w.y + w.cy) return *it;
     }
     return 0;
 }

@@ -3,8 +3,6 @@
 // and reads the desktop back.
 #pragma once
 
-#include "driver/driver.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "driver/driver.h"
 
 namespace pm::driver {
 
@@ -88,8 +88,8 @@ public:
     bool WindowState(HostWindow window, HeadlessWindow* copy);  // without pixels
     // The presented pixels of a window, cut to (x, y, cx, cy) of it and to
     // the window; *gotCx, *gotCy the size of what was cut.
-    bool WindowPixels(HostWindow window, int x, int y, int cx, int cy,
-                      std::vector<std::uint32_t>* pixels, int* gotCx = nullptr, int* gotCy = nullptr);
+    bool WindowPixels(HostWindow window, int x, int y, int cx, int cy, std::vector<std::uint32_t>* pixels,
+                      int* gotCx = nullptr, int* gotCy = nullptr);
     // Every visible window in z-order on the desktop background.
     void ComposeDesktop(std::vector<std::uint32_t>* pixels, int* cx, int* cy);
     HostWindow FocusHost();

@@ -1,14 +1,13 @@
 // The headless host, test half: scripted keyboard and mouse input as a PC
 // keyboard and a mouse on a screen would deliver it.
-#include "driver/headless/headless_driver.h"
+#include <cstdio>
+#include <cstring>
 
+#include "driver/headless/headless_driver.h"
 #include "os2.h"
 #include "pmheadless.h"
 #include "shell/codepage.h"
 #include "win/wm_internal.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -35,26 +34,38 @@ constexpr unsigned char kVkScan[] = {
     0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,  // F1-F12
 };
 
-unsigned VkScan(unsigned vk) { return vk < sizeof kVkScan ? kVkScan[vk] : 0; }
+unsigned VkScan(unsigned vk) {
+    return vk < sizeof kVkScan ? kVkScan[vk] : 0;
+}
 
 const char* VkText(unsigned vk) {
     switch (vk) {
-    case VK_SPACE: return " ";
-    case VK_NEWLINE:
-    case VK_ENTER: return "\r";
-    case VK_TAB: return "\t";
-    case VK_BACKSPACE: return "\b";
-    case VK_ESC: return "\x1b";
-    default: return "";
+        case VK_SPACE:
+            return " ";
+        case VK_NEWLINE:
+        case VK_ENTER:
+            return "\r";
+        case VK_TAB:
+            return "\t";
+        case VK_BACKSPACE:
+            return "\b";
+        case VK_ESC:
+            return "\x1b";
+        default:
+            return "";
     }
 }
 
 unsigned ModOfVk(unsigned vk) {
     switch (vk) {
-    case VK_SHIFT: return KC_SHIFT;
-    case VK_CTRL: return KC_CTRL;
-    case VK_ALT: return KC_ALT;
-    default: return 0;
+        case VK_SHIFT:
+            return KC_SHIFT;
+        case VK_CTRL:
+            return KC_CTRL;
+        case VK_ALT:
+            return KC_ALT;
+        default:
+            return 0;
     }
 }
 
@@ -71,13 +82,19 @@ CharKey KeyOfChar(unsigned char ch) {
     static const unsigned kFirstScan[] = {0x02, 0x10, 0x1E, 0x2B};
     CharKey key;
     switch (ch) {
-    case ' ': return {VK_SPACE, 0x39, false};
-    case '\r':
-    case '\n': return {VK_NEWLINE, 0x1C, false};
-    case '\t': return {VK_TAB, 0x0F, false};
-    case '\b': return {VK_BACKSPACE, 0x0E, false};
-    case 0x1B: return {VK_ESC, 0x01, false};
-    default: break;
+        case ' ':
+            return {VK_SPACE, 0x39, false};
+        case '\r':
+        case '\n':
+            return {VK_NEWLINE, 0x1C, false};
+        case '\t':
+            return {VK_TAB, 0x0F, false};
+        case '\b':
+            return {VK_BACKSPACE, 0x0E, false};
+        case 0x1B:
+            return {VK_ESC, 0x01, false};
+        default:
+            break;
     }
     if (ch == 0) return key;
     for (int row = 0; row < 4; ++row) {
@@ -103,8 +120,10 @@ void SetText(Event* e, const std::string& text) {
 void InjectKey(unsigned vk, unsigned scan, unsigned mods, bool down, const std::string& text) {
     HeadlessDriver& d = ActiveHeadless();
     unsigned modifier = ModOfVk(vk);
-    if (down) d.heldMods |= modifier;
-    else d.heldMods &= ~modifier;
+    if (down)
+        d.heldMods |= modifier;
+    else
+        d.heldMods &= ~modifier;
     Event e;
     e.type = EventType::Key;
     e.window = d.FocusHost();
@@ -149,8 +168,8 @@ bool Target(HeadlessDriver& d, int hx, int hy, Event* e) {
     if (!host || !d.WindowState(host, &state)) {
         int cx = 0, cy = 0;
         d.ScreenSize(&cx, &cy);
-        std::fprintf(stderr, "headless: no window at screen point (%d, %d); the mouse input is dropped\n",
-                     hx, cy - 1 - hy);
+        std::fprintf(stderr, "headless: no window at screen point (%d, %d); the mouse input is dropped\n", hx,
+                     cy - 1 - hy);
         return false;
     }
     e->window = host;
@@ -203,21 +222,33 @@ namespace headless {
 
 void Use(int screenCx, int screenCy) {
     auto* current = dynamic_cast<HeadlessDriver*>(&pm::driver::Current());
-    if (current) current->Reset(screenCx, screenCy);
-    else pm::driver::Install(new HeadlessDriver(screenCx, screenCy));
+    if (current)
+        current->Reset(screenCx, screenCy);
+    else
+        pm::driver::Install(new HeadlessDriver(screenCx, screenCy));
 }
 
-void Step(std::function<void()> step) { ActiveHeadless().AddStep(std::move(step)); }
-int PendingSteps() { return ActiveHeadless().PendingSteps(); }
-void SetStuckTimeout(int ms) { ActiveHeadless().SetStuckTimeout(ms); }
+void Step(std::function<void()> step) {
+    ActiveHeadless().AddStep(std::move(step));
+}
+int PendingSteps() {
+    return ActiveHeadless().PendingSteps();
+}
+void SetStuckTimeout(int ms) {
+    ActiveHeadless().SetStuckTimeout(ms);
+}
 
 void Key(unsigned vk, unsigned mods) {
     KeyDown(vk, mods);
     KeyUp(vk, mods);
 }
 
-void KeyDown(unsigned vk, unsigned mods) { InjectKey(vk, VkScan(vk), mods, true, VkText(vk)); }
-void KeyUp(unsigned vk, unsigned mods) { InjectKey(vk, VkScan(vk), mods, false, ""); }
+void KeyDown(unsigned vk, unsigned mods) {
+    InjectKey(vk, VkScan(vk), mods, true, VkText(vk));
+}
+void KeyUp(unsigned vk, unsigned mods) {
+    InjectKey(vk, VkScan(vk), mods, false, "");
+}
 
 void Char(char ch, unsigned mods) {
     unsigned char byte = static_cast<unsigned char>(ch);
@@ -251,8 +282,12 @@ void MouseMove(HWND hwnd, LONG x, LONG y) {
     if (ScreenPointOf(hwnd, x, y, &hx, &hy)) MoveTo(ActiveHeadless(), hx, hy);
 }
 
-void ButtonDown(HWND hwnd, LONG x, LONG y, int button) { Button(hwnd, x, y, button, true, 1); }
-void ButtonUp(HWND hwnd, LONG x, LONG y, int button) { Button(hwnd, x, y, button, false, 1); }
+void ButtonDown(HWND hwnd, LONG x, LONG y, int button) {
+    Button(hwnd, x, y, button, true, 1);
+}
+void ButtonUp(HWND hwnd, LONG x, LONG y, int button) {
+    Button(hwnd, x, y, button, false, 1);
+}
 
 void Click(HWND hwnd, LONG x, LONG y, int button) {
     Button(hwnd, x, y, button, true, 1);
@@ -294,9 +329,15 @@ void HostQuit() {
     ActiveHeadless().Inject(e);
 }
 
-void SetClipboardText(const std::string& utf8) { ActiveHeadless().SetClipboardText(utf8); }
-void ClearClipboard() { ActiveHeadless().ClearClipboard(); }
-bool ClipboardText(std::string* utf8) { return ActiveHeadless().GetClipboardText(utf8); }
+void SetClipboardText(const std::string& utf8) {
+    ActiveHeadless().SetClipboardText(utf8);
+}
+void ClearClipboard() {
+    ActiveHeadless().ClearClipboard();
+}
+bool ClipboardText(std::string* utf8) {
+    return ActiveHeadless().GetClipboardText(utf8);
+}
 
 std::vector<ULONG> Alarms() {
     std::vector<unsigned> alarms = ActiveHeadless().Alarms();
@@ -310,9 +351,13 @@ std::vector<ToneRecord> Tones() {
     return tones;
 }
 
-void ClearAlarms() { ActiveHeadless().ClearAlarms(); }
+void ClearAlarms() {
+    ActiveHeadless().ClearAlarms();
+}
 
-int PointerShape() { return ActiveHeadless().Pointer(); }
+int PointerShape() {
+    return ActiveHeadless().Pointer();
+}
 
 std::string HostTitle(HWND hwndTop) {
     pm::driver::HeadlessWindow state;

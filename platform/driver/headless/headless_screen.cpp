@@ -1,13 +1,12 @@
 // The headless host, test half: what the screen shows, as PNG files and pixels.
-#include "driver/headless/headless_driver.h"
-
-#include "os2.h"
-#include "pmheadless.h"
-#include "win/wm_internal.h"
-
 #include <cairo.h>
 
 #include <cstdio>
+
+#include "driver/headless/headless_driver.h"
+#include "os2.h"
+#include "pmheadless.h"
+#include "win/wm_internal.h"
 
 namespace {
 

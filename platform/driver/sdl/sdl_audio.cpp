@@ -1,15 +1,15 @@
 // The SDL2 host: tones and alarms through SDL audio, opened on the first
 // tone and never waited for.
-#include "driver/sdl/sdl_driver.h"
-
-#include "os2.h"
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include "driver/sdl/sdl_driver.h"
+#include "os2.h"
 
 namespace pm::driver {
 
@@ -98,10 +98,18 @@ void SdlDriver::Alarm(unsigned waType) {
         return;
     }
     switch (waType) {
-    case WA_WARNING: PlayTone(880, 120); break;
-    case WA_NOTE: PlayTone(660, 80); break;
-    case WA_ERROR: PlayTone(330, 250); break;
-    default: PlayTone(880, 60); break;
+        case WA_WARNING:
+            PlayTone(880, 120);
+            break;
+        case WA_NOTE:
+            PlayTone(660, 80);
+            break;
+        case WA_ERROR:
+            PlayTone(330, 250);
+            break;
+        default:
+            PlayTone(880, 60);
+            break;
     }
     alarmPlayed_ = true;
     lastAlarmMs_ = now;

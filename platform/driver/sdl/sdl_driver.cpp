@@ -2,16 +2,18 @@
 // pointer.
 #include "driver/sdl/sdl_driver.h"
 
-#include "driver/drivers.h"
-#include "os2.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "driver/drivers.h"
+#include "os2.h"
+
 namespace pm::driver {
 
-SdlDriver::~SdlDriver() { Shutdown(); }
+SdlDriver::~SdlDriver() {
+    Shutdown();
+}
 
 bool SdlDriver::Init(std::string* whyNot) {
     if (up_) return true;
@@ -21,8 +23,10 @@ bool SdlDriver::Init(std::string* whyNot) {
     if (!chosen || !*chosen) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (x11 && *x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        else if (wayland && *wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        if (x11 && *x11)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        else if (wayland && *wayland)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         else {
             if (whyNot) *whyNot = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
             return false;
@@ -89,16 +93,26 @@ SDL_HitTestResult SdlDriver::HitTestThunk(SDL_Window* window, const SDL_Point* a
     auto* self = static_cast<SdlDriver*>(data);
     if (!self->hitTest_) return SDL_HITTEST_NORMAL;
     switch (self->hitTest_(SDL_GetWindowID(window), area->x, area->y)) {
-    case HitArea::Drag: return SDL_HITTEST_DRAGGABLE;
-    case HitArea::ResizeTop: return SDL_HITTEST_RESIZE_TOP;
-    case HitArea::ResizeBottom: return SDL_HITTEST_RESIZE_BOTTOM;
-    case HitArea::ResizeLeft: return SDL_HITTEST_RESIZE_LEFT;
-    case HitArea::ResizeRight: return SDL_HITTEST_RESIZE_RIGHT;
-    case HitArea::ResizeTopLeft: return SDL_HITTEST_RESIZE_TOPLEFT;
-    case HitArea::ResizeTopRight: return SDL_HITTEST_RESIZE_TOPRIGHT;
-    case HitArea::ResizeBottomLeft: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
-    case HitArea::ResizeBottomRight: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-    case HitArea::Normal: break;
+        case HitArea::Drag:
+            return SDL_HITTEST_DRAGGABLE;
+        case HitArea::ResizeTop:
+            return SDL_HITTEST_RESIZE_TOP;
+        case HitArea::ResizeBottom:
+            return SDL_HITTEST_RESIZE_BOTTOM;
+        case HitArea::ResizeLeft:
+            return SDL_HITTEST_RESIZE_LEFT;
+        case HitArea::ResizeRight:
+            return SDL_HITTEST_RESIZE_RIGHT;
+        case HitArea::ResizeTopLeft:
+            return SDL_HITTEST_RESIZE_TOPLEFT;
+        case HitArea::ResizeTopRight:
+            return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case HitArea::ResizeBottomLeft:
+            return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case HitArea::ResizeBottomRight:
+            return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        case HitArea::Normal:
+            break;
     }
     return SDL_HITTEST_NORMAL;
 }
@@ -107,8 +121,8 @@ HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
     if (!up_) return 0;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
-    SDL_Window* window = SDL_CreateWindow(
-        "", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) return 0;
     HostWindow id = SDL_GetWindowID(window);
     SdlWindow& w = windows_[id];
@@ -128,9 +142,9 @@ void SdlDriver::DestroyWindow(HostWindow window) {
     SDL_DestroyWindow(w->window);
     windows_.erase(window);
     // Events still queued for it refer to a window that is gone.
-    ready_.erase(std::remove_if(ready_.begin(), ready_.end(),
-                                [window](const Event& e) { return e.window == window; }),
-                 ready_.end());
+    ready_.erase(
+        std::remove_if(ready_.begin(), ready_.end(), [window](const Event& e) { return e.window == window; }),
+        ready_.end());
 }
 
 void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
@@ -154,8 +168,10 @@ void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
 
 void SdlDriver::ShowWindow(HostWindow window, bool show) {
     if (SdlWindow* w = Find(window)) {
-        if (show) SDL_ShowWindow(w->window);
-        else SDL_HideWindow(w->window);
+        if (show)
+            SDL_ShowWindow(w->window);
+        else
+            SDL_HideWindow(w->window);
     }
 }
 
@@ -196,8 +212,8 @@ void SdlDriver::SetIcon(HostWindow window, const std::uint32_t* argb, int cx, in
         auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
         p = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
     }
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(straight.data(), cx, cy, 32, cx * 4, 0x00FF0000,
-                                                 0x0000FF00, 0x000000FF, 0xFF000000);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(straight.data(), cx, cy, 32, cx * 4, 0x00FF0000, 0x0000FF00,
+                                                 0x000000FF, 0xFF000000);
     if (!icon) return;
     SDL_SetWindowIcon(w->window, icon);  // SDL keeps a copy
     SDL_FreeSurface(icon);
@@ -243,7 +259,8 @@ void SdlDriver::Present(HostWindow window, const int* rects, int count) {
         return;
     }
     std::vector<SDL_Rect> list(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) list[i] = {rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]};
+    for (int i = 0; i < count; ++i)
+        list[i] = {rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]};
     SDL_UpdateWindowSurfaceRects(w->window, list.data(), count);
 }
 
@@ -264,16 +281,33 @@ void SdlDriver::SetPointer(int sptr) {
     if (!up_ || sptr == pointer_) return;
     SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
     switch (sptr) {
-    case SPTR_TEXT: shape = SDL_SYSTEM_CURSOR_IBEAM; break;
-    case SPTR_WAIT: shape = SDL_SYSTEM_CURSOR_WAIT; break;
-    case SPTR_SIZE:
-    case SPTR_MOVE: shape = SDL_SYSTEM_CURSOR_SIZEALL; break;
-    case SPTR_SIZENWSE: shape = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-    case SPTR_SIZENESW: shape = SDL_SYSTEM_CURSOR_SIZENESW; break;
-    case SPTR_SIZEWE: shape = SDL_SYSTEM_CURSOR_SIZEWE; break;
-    case SPTR_SIZENS: shape = SDL_SYSTEM_CURSOR_SIZENS; break;
-    case SPTR_ILLEGAL: shape = SDL_SYSTEM_CURSOR_NO; break;
-    default: break;
+        case SPTR_TEXT:
+            shape = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case SPTR_WAIT:
+            shape = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case SPTR_SIZE:
+        case SPTR_MOVE:
+            shape = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case SPTR_SIZENWSE:
+            shape = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case SPTR_SIZENESW:
+            shape = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case SPTR_SIZEWE:
+            shape = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case SPTR_SIZENS:
+            shape = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        case SPTR_ILLEGAL:
+            shape = SDL_SYSTEM_CURSOR_NO;
+            break;
+        default:
+            break;
     }
     SDL_Cursor*& cursor = cursors_[shape];
     if (!cursor) cursor = SDL_CreateSystemCursor(shape);
@@ -282,8 +316,12 @@ void SdlDriver::SetPointer(int sptr) {
     pointer_ = sptr;
 }
 
-std::uint32_t SdlDriver::NowMs() { return SDL_GetTicks(); }
+std::uint32_t SdlDriver::NowMs() {
+    return SDL_GetTicks();
+}
 
-Driver* MakeSdlDriver() { return new SdlDriver; }
+Driver* MakeSdlDriver() {
+    return new SdlDriver;
+}
 
 }  // namespace pm::driver

@@ -2,14 +2,14 @@
 // through its window surface, with keyboard, mouse, clipboard and sound.
 #pragma once
 
-#include "driver/driver.h"
-
 #include <SDL.h>
 
 #include <atomic>
 #include <deque>
 #include <map>
 #include <vector>
+
+#include "driver/driver.h"
 
 namespace pm::driver {
 

@@ -1,9 +1,8 @@
 // The SDL2 host: SDL events as driver events.
-#include "driver/sdl/sdl_driver.h"
-
-#include "os2.h"
-
 #include <cstring>
+
+#include "driver/sdl/sdl_driver.h"
+#include "os2.h"
 
 namespace pm::driver {
 
@@ -21,13 +20,19 @@ unsigned Mods(Uint16 mod) {
 // for control characters.
 const char* VkText(unsigned vk) {
     switch (vk) {
-    case VK_SPACE: return " ";
-    case VK_NEWLINE:
-    case VK_ENTER: return "\r";
-    case VK_TAB: return "\t";
-    case VK_BACKSPACE: return "\b";
-    case VK_ESC: return "\x1b";
-    default: return "";
+        case VK_SPACE:
+            return " ";
+        case VK_NEWLINE:
+        case VK_ENTER:
+            return "\r";
+        case VK_TAB:
+            return "\t";
+        case VK_BACKSPACE:
+            return "\b";
+        case VK_ESC:
+            return "\x1b";
+        default:
+            return "";
     }
 }
 
@@ -51,8 +56,9 @@ int SdlDriver::WaitEvents(Event* out, int max, int timeoutMs) {
     if (!out || max <= 0 || !up_) return 0;
     if (ready_.empty()) {
         SDL_Event ev;
-        int got = timeoutMs < 0 ? SDL_WaitEvent(&ev) : timeoutMs == 0 ? SDL_PollEvent(&ev)
-                                                                      : SDL_WaitEventTimeout(&ev, timeoutMs);
+        int got = timeoutMs < 0    ? SDL_WaitEvent(&ev)
+                  : timeoutMs == 0 ? SDL_PollEvent(&ev)
+                                   : SDL_WaitEventTimeout(&ev, timeoutMs);
         if (got) {
             Translate(ev);
             while (static_cast<int>(ready_.size()) < max && SDL_PollEvent(&ev)) Translate(ev);
@@ -84,54 +90,66 @@ void SdlDriver::Translate(const SDL_Event& ev) {
         return;
     }
     switch (ev.type) {
-    case SDL_QUIT:
-        e.type = EventType::Quit;
-        Emit(e);
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(ev.key); break;
-    case SDL_TEXTINPUT: {
-        // Alt+letter and Super+letter also come as text: they are mnemonics
-        // and shortcuts, never typing.
-        if (SDL_GetModState() & (KMOD_LALT | KMOD_GUI)) break;
-        e.type = EventType::Text;
-        e.window = ev.text.windowID;
-        e.mods = Mods(SDL_GetModState()) & ~kModAlt;
-        SetText(&e, ev.text.text);
-        Emit(e);
-        break;
-    }
-    case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-        e.type = EventType::MouseMove;
-        e.window = ev.motion.windowID;
-        e.x = ev.motion.x;
-        e.y = ev.motion.y;
-        e.mods = Mods(SDL_GetModState());
-        Emit(e);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-        switch (ev.button.button) {
-        case SDL_BUTTON_LEFT: e.button = 1; break;
-        case SDL_BUTTON_RIGHT: e.button = 2; break;
-        case SDL_BUTTON_MIDDLE: e.button = 3; break;
-        default: return;
+        case SDL_QUIT:
+            e.type = EventType::Quit;
+            Emit(e);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(ev.key);
+            break;
+        case SDL_TEXTINPUT: {
+            // Alt+letter and Super+letter also come as text: they are mnemonics
+            // and shortcuts, never typing.
+            if (SDL_GetModState() & (KMOD_LALT | KMOD_GUI)) break;
+            e.type = EventType::Text;
+            e.window = ev.text.windowID;
+            e.mods = Mods(SDL_GetModState()) & ~kModAlt;
+            SetText(&e, ev.text.text);
+            Emit(e);
+            break;
         }
-        e.type = EventType::MouseButton;
-        e.window = ev.button.windowID;
-        e.x = ev.button.x;
-        e.y = ev.button.y;
-        e.down = ev.type == SDL_MOUSEBUTTONDOWN;
-        // SDL counts on (3, 4, ...); PM pairs presses: every second one
-        // completes a double click.
-        e.clicks = (ev.button.clicks % 2 == 0) ? 2 : 1;
-        e.mods = Mods(SDL_GetModState());
-        Emit(e);
-        break;
-    case SDL_WINDOWEVENT: TranslateWindowEvent(ev.window); break;
-    default: break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            e.type = EventType::MouseMove;
+            e.window = ev.motion.windowID;
+            e.x = ev.motion.x;
+            e.y = ev.motion.y;
+            e.mods = Mods(SDL_GetModState());
+            Emit(e);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+            switch (ev.button.button) {
+                case SDL_BUTTON_LEFT:
+                    e.button = 1;
+                    break;
+                case SDL_BUTTON_RIGHT:
+                    e.button = 2;
+                    break;
+                case SDL_BUTTON_MIDDLE:
+                    e.button = 3;
+                    break;
+                default:
+                    return;
+            }
+            e.type = EventType::MouseButton;
+            e.window = ev.button.windowID;
+            e.x = ev.button.x;
+            e.y = ev.button.y;
+            e.down = ev.type == SDL_MOUSEBUTTONDOWN;
+            // SDL counts on (3, 4, ...); PM pairs presses: every second one
+            // completes a double click.
+            e.clicks = (ev.button.clicks % 2 == 0) ? 2 : 1;
+            e.mods = Mods(SDL_GetModState());
+            Emit(e);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(ev.window);
+            break;
+        default:
+            break;
     }
 }
 
@@ -196,41 +214,50 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
     e.window = we.windowID;
     SdlWindow* w = Find(we.windowID);
     switch (we.event) {
-    case SDL_WINDOWEVENT_CLOSE: e.type = EventType::Close; break;
-    case SDL_WINDOWEVENT_MOVED:
-        if (w && w->x == we.data1 && w->y == we.data2) return;
-        if (w) {
-            w->x = we.data1;
-            w->y = we.data2;
-        }
-        e.type = EventType::Moved;
-        e.x = we.data1;
-        e.y = we.data2;
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (w && w->cx == we.data1 && w->cy == we.data2) return;
-        if (w) {
-            w->cx = we.data1;
-            w->cy = we.data2;
-        }
-        e.type = EventType::Resized;
-        e.cx = we.data1;
-        e.cy = we.data2;
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        if (w && w->minimized) return;
-        if (w) w->minimized = true;
-        e.type = EventType::Minimized;
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        if (w && !w->minimized) return;
-        if (w) w->minimized = false;
-        e.type = EventType::Restored;
-        break;
-    case SDL_WINDOWEVENT_EXPOSED: e.type = EventType::Exposed; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = EventType::FocusGained; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: e.type = EventType::FocusLost; break;
-    default: return;
+        case SDL_WINDOWEVENT_CLOSE:
+            e.type = EventType::Close;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (w && w->x == we.data1 && w->y == we.data2) return;
+            if (w) {
+                w->x = we.data1;
+                w->y = we.data2;
+            }
+            e.type = EventType::Moved;
+            e.x = we.data1;
+            e.y = we.data2;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (w && w->cx == we.data1 && w->cy == we.data2) return;
+            if (w) {
+                w->cx = we.data1;
+                w->cy = we.data2;
+            }
+            e.type = EventType::Resized;
+            e.cx = we.data1;
+            e.cy = we.data2;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (w && w->minimized) return;
+            if (w) w->minimized = true;
+            e.type = EventType::Minimized;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (w && !w->minimized) return;
+            if (w) w->minimized = false;
+            e.type = EventType::Restored;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            e.type = EventType::Exposed;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            e.type = EventType::FocusGained;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            e.type = EventType::FocusLost;
+            break;
+        default:
+            return;
     }
     Emit(e);
 }
