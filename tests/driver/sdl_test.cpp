@@ -315,6 +315,67 @@ TEST_F(SdlOnXvfb, TypedKeysArriveAsPmKeysWithTheirText) {
     }
 }
 
+MRESULT EXPENTRY TwoColours(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_PAINT: {
+            RECTL r;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+            WinQueryWindowRect(hwnd, &r);
+            WinFillRect(hps, &r, CLR_RED);
+            RECTL corner = {0, 0, 10, 10};  // PM: the lower left corner
+            WinFillRect(hps, &corner, CLR_BLUE);
+            WinEndPaint(hps);
+            WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, 1, 50);
+            return 0;
+        }
+        case WM_TIMER:
+            WinPostMsg(hwnd, WM_QUIT, 0, 0);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// The window system on the real host: a window lands where PM coordinates
+// put it, the right way up.
+TEST_F(SdlOnXvfb, AWindowOfTheWindowSystemShowsTheRightWayUp) {
+    d->Shutdown();
+    pm::driver::Install(d.release());
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_TRUE(WinRegisterClass(hab, "TwoColours", TwoColours, 0, 0));
+    LONG screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    ASSERT_EQ(screenCy, 240);
+    // Host top left (10, 20), 80 x 50.
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "TwoColours", "", WS_VISIBLE, 10, screenCy - 20 - 50, 80, 50,
+                                NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(hwnd, NULLHANDLE);
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+
+    std::string png = std::string(::testing::TempDir()) + "sdl_pm_" + std::to_string(getpid()) + ".png";
+    int captured = Run("import -window root " + png);
+    WinDestroyWindow(hwnd);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    pm::driver::Install(pm::driver::MakeHeadlessDriver());
+    ASSERT_EQ(captured, 0);
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+    std::remove(png.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(shot);
+    unsigned char* data = cairo_image_surface_get_data(shot);
+    int stride = cairo_image_surface_get_stride(shot);
+    auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
+    EXPECT_EQ(at(10 + 40, 20 + 10), 0xFF0000u);
+    EXPECT_EQ(at(10 + 2, 20 + 49), 0x0000FFu);  // the bottom row of the window
+    EXPECT_EQ(at(10 + 2, 20 + 2), 0xFF0000u);
+    EXPECT_EQ(at(10 + 79, 20 + 49), 0xFF0000u);
+    EXPECT_NE(at(10 + 80, 20 + 49), 0xFF0000u);
+    cairo_surface_destroy(shot);
+}
+
 TEST_F(SdlOnXvfb, WakeFromAnotherThreadEndsAWaitAndClipboardRoundTrips) {
     std::thread waker([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
