@@ -48,9 +48,13 @@ protected:
         headless::Use(1024, 768);
         folder_ = std::make_unique<TempFolder>();
     }
-    // Builds the main window over the settings given ("" writes none).
+    // Builds the main window over the settings file given.
     void Start(const std::string& settings, std::vector<std::string> args = {}) {
-        if (!settings.empty()) WriteFile("QUILPOST.INI", settings);
+        WriteFile("QUILPOST.INI", settings);
+        StartWithoutFile(std::move(args));
+    }
+    // Builds the main window over whatever QUILPOST.INI there is, or none.
+    void StartWithoutFile(std::vector<std::string> args = {}) {
         args_ = {"quilpost"};
         args_.insert(args_.end(), args.begin(), args.end());
         argv_.clear();

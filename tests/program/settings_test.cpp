@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, MissingFileAnsweredYesWritesANewFileAndSkipsTheRest) {
     std::string text;
     AnswerBox("~Yes", &text);
     headless::ClearAlarms();
-    Start("", {"/C"});
+    StartWithoutFile({"/C"});
     EXPECT_EQ(text, "QUILPOST.INI not found.  \nCreate one now?");
     EXPECT_EQ(headless::Alarms(), std::vector<ULONG>{WA_WARNING});
     EXPECT_EQ(ReadFile("QUILPOST.INI"), "      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n");
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, AReadOnlySettingsFileIsLeftUntouched) {
 TEST_F(MainWindowTest, ALinkedSettingsFileIsWrittenThroughToItsTarget) {
     WriteFile("real.ini", "       1       2  --\r\nRem\r\n");
     ASSERT_EQ(symlink("real.ini", "QUILPOST.INI"), 0);
-    Start("");
+    StartWithoutFile();
     SetField(IDC_REMINDER, "through");
     SaveSettings();
     struct stat st;

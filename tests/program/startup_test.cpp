@@ -2,6 +2,7 @@
 // the three ways to close, and the product information box.
 #include "fixture.h"
 
+#include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
 #include <algorithm>
@@ -111,12 +112,12 @@ TEST_F(ProgramTest, ProductInformationBoxOpensOverTheMainWindowAndSwallowsClicks
         EXPECT_TRUE(LONGFROMMR(WinSendMsg(WinWindowFromID(hwndAboutClient, IDC_ABOUTBITMAP), SM_QUERYHANDLE, 0, 0)));
         headless::SaveScreenshot(hwndAboutFrame, QUILPOST_BINARY_DIR "/shots/program-about.png");
         headless::ClearAlarms();
-        headless::Click(MainControl(IDC_ADDRESS3), 5, 5);
+        // The box covers most of the main window; its title bar stands free.
+        headless::ClickCentre(WinWindowFromID(hwndMainFrame, FID_TITLEBAR));
     });
     headless::Step([] {
         EXPECT_EQ(headless::Alarms(), std::vector<ULONG>{WA_WARNING});
         EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndAboutFrame);
-        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS3));
         headless::Key(VK_ESC);
     });
     headless::Step([] {
@@ -139,7 +140,7 @@ TEST_F(ProgramTest, ProductInformationBoxEndsByOkAltF4AndItsSystemMenu) {
         [] { WinPostMsg(hwndAboutFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
     };
     for (const auto& end : enders) {
-        MenuKeys("hp");
+        headless::Step([] { MenuKeys("hp"); });
         headless::Step([&] {
             ASSERT_TRUE(hwndAboutFrame);
             end();
