@@ -280,6 +280,8 @@ MRESULT ComboBox_Size(ComboBox* cb) {
         SWP swp;
         WinQueryWindowPos(cb->hwnd, &swp);
         cb->dropHeight = rcl.yTop - h;
+        // Sized while hidden, so that what it scrolls to is what it will show.
+        WinSetWindowPos(cb->list, NULLHANDLE, 0, 0, rcl.xRight, cb->dropHeight, SWP_SIZE);
         WinSetWindowPos(cb->hwnd, NULLHANDLE, swp.x, swp.y + swp.cy - h, swp.cx, h, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
         return 0;
     }
