@@ -377,7 +377,7 @@ void CreateButtons(Box* box) {
         ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         if (i == 0) style |= WS_GROUP;
         if (i == defIndex) style |= BS_DEFAULT;
-        if (b.id == MBID_HELP) style |= BS_HELP;
+        if (b.id == MBID_HELP) style |= BS_HELP | BS_NOPOINTERFOCUS;  // a click on Help leaves the focus where it was
         HWND w = WinCreateWindow(box->client, WC_BUTTON, b.text, style, x, kMargin, box->buttonCx, box->buttonCy,
                                  box->client, HWND_TOP, b.id, nullptr, nullptr);
         box->buttonWindows.push_back(w);
