@@ -17,6 +17,7 @@ struct ProfileCase {
     std::optional<std::pair<std::string, std::string>> target;  // queue, driver; nullopt: discovery fails
     std::vector<std::string> boxes;
 };
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
 
 class ExplicitProfileTest : public DesktopTest, public ::testing::WithParamInterface<ProfileCase> {};
 
@@ -119,6 +120,7 @@ struct Signal {
     std::string text;
     bool postScript;
 };
+void PrintTo(const Signal& c, std::ostream* os) { *os << c.name; }
 
 class DeviceIdTest : public ::testing::TestWithParam<Signal> {};
 TEST_P(DeviceIdTest, NamesPostScriptInItsCommandSet) {
@@ -183,6 +185,7 @@ struct FlagCase {
     const char* queue;
     bool postScript;
 };
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.queue; }
 class PostScriptFlagTest : public ServerTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(PostScriptFlagTest, ComesFromTheQueuesPrinter) {

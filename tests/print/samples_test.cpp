@@ -17,6 +17,7 @@ struct Sample {
     const char* file;
     bool postScript;
 };
+void PrintTo(const Sample& c, std::ostream* os) { *os << c.file; }
 
 class SampleTemplateTest : public DesktopTest, public ::testing::WithParamInterface<Sample> {
 protected:

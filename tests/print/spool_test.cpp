@@ -88,6 +88,7 @@ struct SpoolFailure {
     bool serverDown;
     std::string message;
 };
+void PrintTo(const SpoolFailure& c, std::ostream* os) { *os << c.name; }
 
 class SpoolFailureTest : public ServerTest, public ::testing::WithParamInterface<SpoolFailure> {};
 

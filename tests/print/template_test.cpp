@@ -27,6 +27,7 @@ struct Substitution {
     bool postScript;
     std::optional<std::string> printData;  // nullopt: the markers are not found
 };
+void PrintTo(const Substitution& c, std::ostream* os) { *os << c.name; }
 
 class SubstitutionTest : public DesktopTest, public ::testing::WithParamInterface<Substitution> {};
 
@@ -152,6 +153,7 @@ struct LoadFailure {
     std::function<std::string()> prepare;  // gives the path, or "" to skip
     std::string message;
 };
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
 
 class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<LoadFailure> {};
 
