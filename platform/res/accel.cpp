@@ -87,8 +87,6 @@ std::vector<ACCEL> SystemEntries() {
         {vkAlt, VK_SPACE, SC_SYSMENU},
         {AF_VIRTUALKEY | AF_SHIFT | AF_SYSCOMMAND, VK_ESC, SC_SYSMENU},
         {AF_VIRTUALKEY | AF_SYSCOMMAND, VK_F10, SC_APPMENU},
-        {AF_VIRTUALKEY | AF_LONEKEY | AF_SYSCOMMAND, VK_ALT, SC_APPMENU},
-        {AF_VIRTUALKEY | AF_HELP, VK_F1, 0},
     };
 }
 }  // namespace

@@ -1,11 +1,10 @@
 // The program's resource blob: registration, lookup, and the Dos calls that
 // hand out pointers into it.
-#include "res/resformat.h"
-
 #include <cstdio>
 #include <cstring>
 
 #include "os2.h"
+#include "res/resformat.h"
 
 namespace pm::res {
 

@@ -15,13 +15,14 @@ HWND CreateMenuWindow(HWND hwndParent, PVOID tmpl, ULONG idPopup) {
         // the first under the same id, so the new one replaces it.
         HWND old = WinWindowFromID(hwndParent, FID_MENU);
         if (old) WinDestroyWindow(old);
-        HWND menu = WinCreateWindow(hwndParent, WC_MENU, "", MS_ACTIONBAR | WS_VISIBLE, 0, 0, 0, 0, hwndParent,
-                                    HWND_TOP, FID_MENU, tmpl, nullptr);
+        HWND menu = WinCreateWindow(hwndParent, WC_MENU, "", MS_ACTIONBAR | WS_VISIBLE, 0, 0, 0, 0,
+                                    hwndParent, HWND_TOP, FID_MENU, tmpl, nullptr);
         if (menu) WinSendMsg(hwndParent, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), MPVOID);
         return menu;
     }
     // Anywhere else it is a pop-up menu, hidden until it is shown.
-    return WinCreateWindow(hwndParent, WC_MENU, "", 0, 0, 0, 0, 0, hwndParent, HWND_TOP, idPopup, tmpl, nullptr);
+    return WinCreateWindow(hwndParent, WC_MENU, "", 0, 0, 0, 0, 0, hwndParent, HWND_TOP, idPopup, tmpl,
+                           nullptr);
 }
 }  // namespace
 

@@ -46,7 +46,9 @@ HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
     return pm::gpi::PointerFromResource(static_cast<const unsigned char*>(data), size);
 }
 
-BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) { return pm::gpi::DestroyPointerImages(hptr) ? TRUE : FALSE; }
+BOOL APIENTRY WinDestroyPointer(HPOINTER hptr) {
+    return pm::gpi::DestroyPointerImages(hptr) ? TRUE : FALSE;
+}
 
 HBITMAP APIENTRY GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
     // NULLHANDLE is accepted: the bitmap does not depend on a device here.

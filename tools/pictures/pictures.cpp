@@ -35,9 +35,9 @@ void Colour(cairo_t* cr, std::uint32_t rgb, double alpha = 1.0) {
 
 // The quill along the axis from its nib at (tx, ty) to its top at (ex, ey).
 struct QuillLook {
-    bool mono;     // black and white only (the two-colour icons)
-    bool barbs;    // splits in the vane
-    double halo;   // width of a white edge that keeps it apart from the lines under it
+    bool mono;    // black and white only (the two-colour icons)
+    bool barbs;   // splits in the vane
+    double halo;  // width of a white edge that keeps it apart from the lines under it
 };
 
 void DrawQuill(cairo_t* cr, double tx, double ty, double ex, double ey, double width, double line,
@@ -315,7 +315,8 @@ std::vector<std::uint32_t> MedianCut(std::vector<std::uint32_t> colours, std::si
             for (int ch = 0; ch < 3; ++ch) sum[ch] += channel(c, ch);
         }
         std::uint32_t mean = 0;
-        for (int ch = 0; ch < 3; ++ch) mean = (mean << 8) | static_cast<std::uint32_t>(std::lround(sum[ch] / box.size()));
+        for (int ch = 0; ch < 3; ++ch)
+            mean = (mean << 8) | static_cast<std::uint32_t>(std::lround(sum[ch] / box.size()));
         palette.push_back(mean);
     }
     std::sort(palette.begin(), palette.end());
@@ -365,7 +366,8 @@ Picture Quantize(cairo_surface_t* s, int bits, bool transparency) {
 // ---- Output ----
 
 std::string PixText(const Picture& p) {
-    std::string s = "image " + std::to_string(p.cx) + " " + std::to_string(p.cy) + " " + std::to_string(p.bits) + "\n";
+    std::string s =
+        "image " + std::to_string(p.cx) + " " + std::to_string(p.cy) + " " + std::to_string(p.bits) + "\n";
     s += "palette " + std::to_string(p.palette.size()) + "\n";
     char buf[16];
     for (std::size_t i = 0; i < p.palette.size(); ++i) {
@@ -427,11 +429,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string res = argv[1], preview = argv[2];
-    std::string icon = "# The program's icon: a white envelope with a quill across it.\n"
-                       "# Written by tools/pictures; edit that, not this file.\n";
-    const struct {
-        int size, bits;
-    } kIcons[] = {{32, 4}, {40, 4}, {16, 1}, {20, 1}};
+    std::string icon =
+        "# The program's icon: a white envelope with a quill across it.\n"
+        "# Written by tools/pictures; edit that, not this file.\n";
+    const struct { int size, bits; } kIcons[] = {{32, 4}, {40, 4}, {16, 1}, {20, 1}};
     for (const auto& k : kIcons) {
         cairo_surface_t* s = DrawIcon(k.size);
         Picture p = Quantize(s, k.bits, true);
@@ -445,9 +446,10 @@ int main(int argc, char** argv) {
     cairo_surface_destroy(s);
     WritePreview(about, 4, preview + "/about.png");
     WritePreview(about, 1, preview + "/about-1x.png");
-    std::string bitmap = "# The product information picture: an envelope sealed with wax, and a quill.\n"
-                         "# Written by tools/pictures; edit that, not this file.\n" +
-                         PixText(about);
+    std::string bitmap =
+        "# The product information picture: an envelope sealed with wax, and a quill.\n"
+        "# Written by tools/pictures; edit that, not this file.\n" +
+        PixText(about);
     if (!Write(res + "/quilpost.pix", icon) || !Write(res + "/about.pix", bitmap)) {
         std::fprintf(stderr, "pictures: cannot write to %s\n", res.c_str());
         return 1;

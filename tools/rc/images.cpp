@@ -31,7 +31,8 @@ public:
         if (!in) Fail(where, "cannot read the picture \"" + *file_ + "\"");
         std::string line;
         while (std::getline(in, line)) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+                line.pop_back();
             lines_.push_back(line);
         }
         std::vector<Image> images;
@@ -65,7 +66,8 @@ private:
     long Number(long lo, long hi, const char* what) {
         long v;
         if (!(words_ >> v) || v < lo || v > hi) {
-            Fail(Here(), std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi) + " expected");
+            Fail(Here(), std::string(what) + " from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                             " expected");
         }
         return v;
     }
@@ -75,7 +77,8 @@ private:
         im.cx = static_cast<int>(Number(1, 1024, "a width"));
         im.cy = static_cast<int>(Number(1, 1024, "a height"));
         im.bitCount = static_cast<int>(Number(1, 8, "a colour depth"));
-        if (im.bitCount != 1 && im.bitCount != 4 && im.bitCount != 8) Fail(Here(), "the colour depth is 1, 4 or 8");
+        if (im.bitCount != 1 && im.bitCount != 4 && im.bitCount != 8)
+            Fail(Here(), "the colour depth is 1, 4 or 8");
         std::string word;
         if (!NextWords(&word) || word != "palette") Fail(Here(), "\"palette N\" expected");
         long count = Number(1, 1L << im.bitCount, "a number of colours");
@@ -84,7 +87,8 @@ private:
             if (!(words_ >> colour)) {
                 if (!NextWords(&colour)) Fail(Here(), "the palette ends too early");
             }
-            if (colour.size() != 6 || colour.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            if (colour.size() != 6 ||
+                colour.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
                 Fail(Here(), "a colour is six hex digits RRGGBB, not \"" + colour + "\"");
             }
             im.palette.push_back(static_cast<std::uint32_t>(std::stoul(colour, nullptr, 16)));
@@ -92,7 +96,8 @@ private:
         if (!NextWords(&word) || word != "pixels") Fail(Here(), "\"pixels\" expected");
         std::size_t cell = im.bitCount == 8 ? 2 : 1;
         for (int y = 0; y < im.cy; ++y) {
-            if (row_ >= lines_.size()) Fail(Here(), "the picture has fewer than " + std::to_string(im.cy) + " rows");
+            if (row_ >= lines_.size())
+                Fail(Here(), "the picture has fewer than " + std::to_string(im.cy) + " rows");
             const std::string& l = lines_[row_++];
             if (l.size() != cell * im.cx) {
                 Fail(Here(), "a row has " + std::to_string(im.cx) + " pixels of " + std::to_string(cell) +
@@ -113,8 +118,8 @@ private:
                     v = v * 16 + h;
                 }
                 if (v >= static_cast<int>(im.palette.size())) {
-                    Fail(Here(), "pixel " + c + " is beyond the palette's " + std::to_string(im.palette.size()) +
-                                     " colours");
+                    Fail(Here(), "pixel " + c + " is beyond the palette's " +
+                                     std::to_string(im.palette.size()) + " colours");
                 }
                 im.pixels.push_back(static_cast<std::uint8_t>(v));
                 im.mask.push_back(1);
@@ -130,6 +135,8 @@ private:
 };
 }  // namespace
 
-std::vector<Image> ReadImages(const std::string& path, const Location& where) { return PixReader(path).Run(where); }
+std::vector<Image> ReadImages(const std::string& path, const Location& where) {
+    return PixReader(path).Run(where);
+}
 
 }  // namespace rc

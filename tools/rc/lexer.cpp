@@ -10,14 +10,19 @@ std::string Location::Text() const {
     return line > 0 ? name + ":" + std::to_string(line) : name;
 }
 
-std::string Error::Text() const { return where.Text() + ": " + message; }
+std::string Error::Text() const {
+    return where.Text() + ": " + message;
+}
 
-void Fail(const Location& where, const std::string& message) { throw Error{where, message}; }
+void Fail(const Location& where, const std::string& message) {
+    throw Error{where, message};
+}
 
 namespace {
 class Lexer {
 public:
-    Lexer(const std::string& text, std::shared_ptr<const std::string> file) : s_(text), file_(std::move(file)) {}
+    Lexer(const std::string& text, std::shared_ptr<const std::string> file)
+        : s_(text), file_(std::move(file)) {}
 
     std::vector<Token> Run() {
         std::vector<Token> out;
@@ -34,7 +39,8 @@ public:
                 t.text = DirectiveLine();
             } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
                 t.kind = Tok::Ident;
-                while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) {
+                while (i_ < s_.size() &&
+                       (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) {
                     t.text += s_[i_++];
                 }
             } else if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -130,12 +136,14 @@ private:
     // (1.5f in a header) becomes a token that fails when it is used.
     std::int64_t Number(std::string* spelling, std::string* fault) {
         std::size_t from = i_;
-        while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_' || s_[i_] == '.')) {
+        while (i_ < s_.size() &&
+               (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_' || s_[i_] == '.')) {
             ++i_;
         }
         *spelling = s_.substr(from, i_ - from);
         std::string t = *spelling;
-        while (!t.empty() && (t.back() == 'u' || t.back() == 'U' || t.back() == 'l' || t.back() == 'L')) t.pop_back();
+        while (!t.empty() && (t.back() == 'u' || t.back() == 'U' || t.back() == 'l' || t.back() == 'L'))
+            t.pop_back();
         int base = 10;
         std::size_t k = 0;
         if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
@@ -182,13 +190,27 @@ private:
             if (i_ >= s_.size()) Fail(where, "text without its closing quote");
             char e = s_[i_++];
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'a': out += '\a'; break;
-                case '"': out += '"'; break;
-                case '\'': out += '\''; break;
-                case '\\': out += '\\'; break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'a':
+                    out += '\a';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\'':
+                    out += '\'';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
                 case 'x': {
                     int v = 0, n = 0;
                     while (n < 2 && i_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[i_]))) {

@@ -8,9 +8,13 @@
 namespace rc {
 
 namespace {
-const Token& At(const std::vector<Token>& t, std::size_t pos) { return t[pos < t.size() ? pos : t.size() - 1]; }
+const Token& At(const std::vector<Token>& t, std::size_t pos) {
+    return t[pos < t.size() ? pos : t.size() - 1];
+}
 
-bool IsPunct(const Token& t, const char* p) { return t.kind == Tok::Punct && t.text == p; }
+bool IsPunct(const Token& t, const char* p) {
+    return t.kind == Tok::Punct && t.text == p;
+}
 
 struct ExprParser {
     const std::vector<Token>& t;
@@ -21,10 +25,9 @@ struct ExprParser {
     // Binary operators by precedence, loosest first.
     static int Level(const Token& tok) {
         if (tok.kind != Tok::Punct) return -1;
-        static const char* const kLevels[][4] = {{"||"},           {"&&"},           {"|"},
-                                                 {"^"},            {"&"},            {"==", "!="},
-                                                 {"<", "<=", ">", ">="}, {"<<", ">>"}, {"+", "-"},
-                                                 {"*", "/", "%"}};
+        static const char* const kLevels[][4] = {
+            {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<", "<=", ">", ">="},
+            {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
         for (int level = 0; level < 10; ++level) {
             for (const char* op : kLevels[level]) {
                 if (op && tok.text == op) return level;
@@ -43,24 +46,42 @@ struct ExprParser {
             const std::string& o = op.text;
             if ((o == "/" || o == "%") && r == 0) Fail(op.where, "division by zero");
             if ((o == "<<" || o == ">>") && (r < 0 || r > 63)) Fail(op.where, "shift out of range");
-            if (o == "||") v = v || r;
-            else if (o == "&&") v = v && r;
-            else if (o == "|") v |= r;
-            else if (o == "^") v ^= r;
-            else if (o == "&") v &= r;
-            else if (o == "==") v = v == r;
-            else if (o == "!=") v = v != r;
-            else if (o == "<") v = v < r;
-            else if (o == "<=") v = v <= r;
-            else if (o == ">") v = v > r;
-            else if (o == ">=") v = v >= r;
-            else if (o == "<<") v = static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << r);
-            else if (o == ">>") v >>= r;
-            else if (o == "+") v += r;
-            else if (o == "-") v -= r;
-            else if (o == "*") v *= r;
-            else if (o == "/") v /= r;
-            else v %= r;
+            if (o == "||")
+                v = v || r;
+            else if (o == "&&")
+                v = v && r;
+            else if (o == "|")
+                v |= r;
+            else if (o == "^")
+                v ^= r;
+            else if (o == "&")
+                v &= r;
+            else if (o == "==")
+                v = v == r;
+            else if (o == "!=")
+                v = v != r;
+            else if (o == "<")
+                v = v < r;
+            else if (o == "<=")
+                v = v <= r;
+            else if (o == ">")
+                v = v > r;
+            else if (o == ">=")
+                v = v >= r;
+            else if (o == "<<")
+                v = static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << r);
+            else if (o == ">>")
+                v >>= r;
+            else if (o == "+")
+                v += r;
+            else if (o == "-")
+                v -= r;
+            else if (o == "*")
+                v *= r;
+            else if (o == "/")
+                v /= r;
+            else
+                v %= r;
         }
         return v;
     }
@@ -138,18 +159,21 @@ const ShortForm kShortForms[] = {
     {"COMBOBOX", WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP | WS_VISIBLE},
 };
 
-std::uint16_t ClassLow(PSZ wc) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(wc) & 0xffff); }
+std::uint16_t ClassLow(PSZ wc) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(wc) & 0xffff);
+}
 
-const char* const kLoadOptions[] = {"LOADONCALL", "PRELOAD",  "MOVEABLE", "FIXED",
-                                    "DISCARDABLE", "IMPURE", "PURE",     "SEGALIGN"};
+const char* const kLoadOptions[] = {"LOADONCALL",  "PRELOAD", "MOVEABLE", "FIXED",
+                                    "DISCARDABLE", "IMPURE",  "PURE",     "SEGALIGN"};
 
 struct AccelFlag {
     const char* keyword;
     std::uint16_t fs;
 };
-const AccelFlag kAccelFlags[] = {{"CHAR", AF_CHAR},     {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
-                                 {"SHIFT", AF_SHIFT},   {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
-                                 {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP}};
+const AccelFlag kAccelFlags[] = {
+    {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
+    {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
+    {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP}};
 
 void PutU16(std::vector<std::uint8_t>* out, std::uint32_t v) {
     out->push_back(static_cast<std::uint8_t>(v));
@@ -172,7 +196,9 @@ public:
 private:
     const Token& Peek(std::size_t k = 0) const { return At(t_, pos_ + k); }
     const Token& Next() { return At(t_, pos_++); }
-    bool IsWord(const char* w, std::size_t k = 0) const { return Peek(k).kind == Tok::Ident && Peek(k).text == w; }
+    bool IsWord(const char* w, std::size_t k = 0) const {
+        return Peek(k).kind == Tok::Ident && Peek(k).text == w;
+    }
 
     [[noreturn]] void Unexpected(const std::string& wanted) const {
         const Token& tok = Peek();
@@ -214,8 +240,8 @@ private:
         Location where = Peek().where;
         std::int64_t v = Expr();
         if (v < lo || v > hi) {
-            Fail(where, std::string(what) + " " + std::to_string(v) + " is out of range (" + std::to_string(lo) +
-                            " to " + std::to_string(hi) + ")");
+            Fail(where, std::string(what) + " " + std::to_string(v) + " is out of range (" +
+                            std::to_string(lo) + " to " + std::to_string(hi) + ")");
         }
         return v;
     }
@@ -387,7 +413,8 @@ private:
         if (Peek().kind == Tok::String) {
             std::string name = Text();
             if (name.empty()) Fail(where, "an empty class name");
-            if (name[0] == '#' && name.size() > 1 && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+            if (name[0] == '#' && name.size() > 1 &&
+                name.find_first_not_of("0123456789", 1) == std::string::npos) {
                 long n = std::stol(name.substr(1));
                 if (n < 1 || n > 0xffff) Fail(where, "built-in class " + name + " is out of range");
                 item->wcClass = static_cast<std::uint16_t>(n);
@@ -621,6 +648,8 @@ std::int64_t EvaluateExpression(const std::vector<Token>& tokens, std::size_t* p
     return ExprParser{tokens, pos}.Binary(0);
 }
 
-Script Parse(const std::vector<Token>& tokens, const Options& options) { return Parser(tokens, options).Run(); }
+Script Parse(const std::vector<Token>& tokens, const Options& options) {
+    return Parser(tokens, options).Run();
+}
 
 }  // namespace rc

@@ -22,8 +22,8 @@ struct Macro {
 };
 
 struct Cond {
-    bool active;       // this branch is being read
-    bool taken;        // some branch of this #if was taken
+    bool active;  // this branch is being read
+    bool taken;   // some branch of this #if was taken
     bool parentActive;
     bool elseSeen;
     Location where;
@@ -51,7 +51,8 @@ public:
 
     std::vector<Token> Run(const std::string& path) {
         std::string text;
-        if (!Read(path, &text)) Fail(Location{std::make_shared<const std::string>(path), 0}, "cannot read the file");
+        if (!Read(path, &text))
+            Fail(Location{std::make_shared<const std::string>(path), 0}, "cannot read the file");
         File(path, text);
         Token end;
         end.where = lastWhere_;
@@ -147,7 +148,8 @@ private:
             Include(rest, path, where);
         } else if (name == "error") {
             Fail(where, "#error " + rest);
-        } else if (name == "pragma" || name == "line" || name == "ident" || name == "warning" || name.empty()) {
+        } else if (name == "pragma" || name == "line" || name == "ident" || name == "warning" ||
+                   name.empty()) {
             if (name == "pragma" && rest == "once") onceFiles_.insert(fs::weakly_canonical(path).string());
         } else {
             Fail(where, "unknown directive #" + name);
@@ -184,7 +186,8 @@ private:
     }
 
     void Include(const std::string& text, const std::string& path, const Location& where) {
-        if (text.size() < 2 || (text[0] != '"' && text[0] != '<')) Fail(where, "#include needs \"file\" or <file>");
+        if (text.size() < 2 || (text[0] != '"' && text[0] != '<'))
+            Fail(where, "#include needs \"file\" or <file>");
         char close = text[0] == '"' ? '"' : '>';
         std::size_t end = text.find(close, 1);
         if (end == std::string::npos) Fail(where, "#include file name without its end");
@@ -222,7 +225,8 @@ private:
                 v.value = macros_.count(raw[j].text) ? 1 : 0;
                 v.where = where;
                 tokens.push_back(v);
-                if (paren && (++j >= raw.size() || raw[j].text != ")")) Fail(where, "defined( without its \")\"");
+                if (paren && (++j >= raw.size() || raw[j].text != ")"))
+                    Fail(where, "defined( without its \")\"");
                 i = j;
             } else {
                 tokens.push_back(raw[i]);
@@ -268,7 +272,8 @@ private:
                 std::vector<std::vector<Token>> args = Arguments(in, &i, t.where);
                 if (args.size() == 1 && args[0].empty() && m.params.empty()) args.clear();
                 if (args.size() != m.params.size()) {
-                    Fail(t.where, "macro " + t.text + " takes " + std::to_string(m.params.size()) + " arguments");
+                    Fail(t.where,
+                         "macro " + t.text + " takes " + std::to_string(m.params.size()) + " arguments");
                 }
                 for (const Token& b : m.body) {
                     std::size_t p = 0;

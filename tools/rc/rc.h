@@ -36,7 +36,7 @@ enum class Tok { Ident, Number, String, Punct, Directive, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;     // identifier, punctuation, directive line, or the string's bytes
+    std::string text;  // identifier, punctuation, directive line, or the string's bytes
     std::int64_t value = 0;
     Location where;
     std::string fault;  // why this token cannot be used (reported only if the parser takes it)

@@ -202,9 +202,10 @@ std::vector<std::uint8_t> BuildBlob(Script script) {
         script.resources.push_back(Resource{RT_STRING, bundleId, where, b.data});
     }
 
-    std::stable_sort(script.resources.begin(), script.resources.end(), [](const Resource& a, const Resource& b) {
-        return a.type != b.type ? a.type < b.type : a.id < b.id;
-    });
+    std::stable_sort(script.resources.begin(), script.resources.end(),
+                     [](const Resource& a, const Resource& b) {
+                         return a.type != b.type ? a.type < b.type : a.id < b.id;
+                     });
     for (std::size_t i = 1; i < script.resources.size(); ++i) {
         const Resource& a = script.resources[i - 1];
         const Resource& b = script.resources[i];
@@ -238,7 +239,8 @@ std::vector<std::uint8_t> BuildBlob(Script script) {
 }
 
 std::string BlobToCpp(const std::vector<std::uint8_t>& blob, const std::string& scriptName) {
-    std::string s = "// The program's resources, compiled by tools/rc from " + scriptName + ". Do not edit.\n";
+    std::string s =
+        "// The program's resources, compiled by tools/rc from " + scriptName + ". Do not edit.\n";
     s += "#include \"res/resformat.h\"\n\n";
     s += "alignas(8) static const unsigned char kBlob[] = {\n";
     char buf[16];
