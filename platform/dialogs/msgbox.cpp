@@ -84,42 +84,43 @@ LONG Width(HPS hps, const std::string& s) {
     return s.empty() ? 0 : gpi::TextWidth(hps, s.data(), static_cast<LONG>(s.size()));
 }
 
-// The text's lines: its line feeds kept, words wrapped at maxCx pixels, a
-// word longer than a line broken where it must.
+// The text's lines as a word-breaking static shows them in maxCx pixels:
+// line feeds kept, words wrapped, runs of blanks between words shown as one,
+// a word longer than a line broken where it must.
 std::vector<std::string> WrapText(HPS hps, const std::string& text, LONG maxCx) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string line;
-        std::size_t i = 0;
-        while (i < para.size()) {
-            std::size_t wordEnd = para.find(' ', i);
-            if (wordEnd == std::string::npos) wordEnd = para.size();
-            std::string word = para.substr(i, wordEnd - i);
-            std::string candidate = line.empty() ? word : line + " " + word;
-            if (Width(hps, candidate) <= maxCx || line.empty()) {
-                line = candidate;
-                // A single word wider than the line: break it by characters.
-                while (Width(hps, line) > maxCx && line.size() > 1) {
-                    std::size_t fit = line.size() - 1;
-                    while (fit > 1 && Width(hps, line.substr(0, fit)) > maxCx) --fit;
-                    lines.push_back(line.substr(0, fit));
-                    line.erase(0, fit);
-                }
-            } else {
-                lines.push_back(line);
-                line = word;
-                continue;  // re-check the word on its own line
-            }
-            i = wordEnd + 1;
+    std::string line;
+    auto fits = [&](const std::string& t) { return Width(hps, t) <= maxCx; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            ++i;
+            continue;
         }
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        // CR LF is one break.
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        std::size_t end = text.find_first_of(" \r\n", i);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(i, end - i);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (fits(candidate)) {
+            line = candidate;
+        } else {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            while (!word.empty() && !fits(word)) {
+                std::size_t n = word.size() - 1;
+                while (n > 1 && !fits(word.substr(0, n))) --n;
+                lines.push_back(word.substr(0, n));
+                word.erase(0, n);
+            }
+            line = word;
+        }
+        i = end;
+        while (i < text.size() && text[i] == ' ') ++i;
     }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
     return lines;
 }
 
@@ -138,7 +139,7 @@ void Measure(Box* box, const std::string& text, const std::string& caption) {
     LONG ascent = 12, descent = 3;
     gpi::FontExtents(hps, &ascent, &descent);
     box->ascent = ascent;
-    box->lineHeight = ascent + descent + 1;
+    box->lineHeight = std::max<LONG>(ascent + descent, 1);
     // About sixty average characters a line, never wider than the screen allows.
     LONG avg = std::max<LONG>(1, Width(hps, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52);
     LONG maxText = std::min<LONG>(avg * 60, screenCx * 3 / 4);
@@ -188,24 +189,10 @@ void MsgBox_Paint(HWND hwnd, Box* box) {
     RECTL rc;
     WinQueryWindowRect(hwnd, &rc);
     WinFillRect(hps, &rc, SYSCLR_DIALOGBACKGROUND);
-    LONG top = rc.yTop - kMargin;
-    LONG x = kMargin;
     if (box->icon != look::BoxIcon::None) {
-        RECTL ri = {x, top - kIconSize, x + kIconSize, top};
+        LONG top = rc.yTop - kMargin;
+        RECTL ri = {kMargin, top - kIconSize, kMargin + kIconSize, top};
         look::DrawBoxIcon(hps, ri, box->icon);
-        x += kIconSize + kIconGap;
-    }
-    // A short text stands level with the middle of the icon.
-    LONG textTop = top;
-    if (box->icon != look::BoxIcon::None && box->textCy < kIconSize) textTop -= (kIconSize - box->textCy) / 2;
-    for (std::size_t i = 0; i < box->lines.size(); ++i) {
-        RECTL rl = {x, textTop - static_cast<LONG>(i + 1) * box->lineHeight, rc.xRight - kMargin,
-                    textTop - static_cast<LONG>(i) * box->lineHeight};
-        const std::string& line = box->lines[i];
-        if (!line.empty()) {
-            WinDrawText(hps, static_cast<LONG>(line.size()), line.data(), &rl, SYSCLR_WINDOWTEXT,
-                        SYSCLR_DIALOGBACKGROUND, DT_LEFT | DT_TOP);
-        }
     }
     WinEndPaint(hps);
 }
@@ -366,6 +353,18 @@ bool BuildButtons(Box* box, HAB hab) {
     return true;
 }
 
+// The text is a word-breaking static, so that it reads like any other
+// control's text; it stands level with the middle of a taller icon.
+void CreateText(Box* box, const std::string& text) {
+    LONG x = kMargin + (box->icon != look::BoxIcon::None ? kIconSize + kIconGap : 0);
+    LONG top = box->clientCy - kMargin;
+    if (box->icon != look::BoxIcon::None && box->textCy < kIconSize) top -= (kIconSize - box->textCy) / 2;
+    // A pixel of slack keeps the static's own wrapping the same as measured.
+    WinCreateWindow(box->client, WC_STATIC, text.c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, x,
+                    top - box->textCy, box->textCx + 1, box->textCy, box->client, HWND_BOTTOM, 0xFFFF, nullptr,
+                    nullptr);
+}
+
 void CreateButtons(Box* box) {
     ULONG defIndex = (box->style & 0x0F00) >> 8;  // MB_DEFBUTTON1-3
     std::size_t realButtons = box->buttons.size() - ((box->style & MB_HELP) ? 1 : 0);
@@ -475,6 +474,7 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
         win::SetLastError(PMERR_NOT_IN_A_PM_SESSION);
         return MBID_ERROR;
     }
+    CreateText(&box, pszText ? pszText : "");
     CreateButtons(&box);
 
     RECTL rcl = {0, 0, box.clientCx, box.clientCy};

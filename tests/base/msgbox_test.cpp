@@ -119,7 +119,7 @@ TEST_F(MessageBox, AClickOnAButtonAnswers) {
 TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
     HWND seen = NULLHANDLE;
     bool ownerEnabledMeanwhile = true;
-    std::string title;
+    std::string title, text;
     USHORT id = 0;
     headless::Step([&] {
         seen = Box();
@@ -128,6 +128,16 @@ TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
         WinQueryWindowText(seen, sizeof buf, buf);
         title = buf;
         id = WinQueryWindowUShort(seen, QWS_ID);
+        // The text is a static of the client, as in any dialog.
+        HWND client = WinWindowFromID(seen, FID_CLIENT);
+        for (HWND c = WinQueryWindow(client, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+            char cls[16] = "";
+            WinQueryClassName(c, sizeof cls, cls);
+            if (std::strcmp(cls, "#5") == 0) {
+                WinQueryWindowText(c, sizeof buf, buf);
+                text = buf;
+            }
+        }
         // The box sits over the middle of its owner.
         SWP box, owner;
         WinQueryWindowPos(seen, &box);
@@ -143,6 +153,7 @@ TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
     EXPECT_NE(seen, ownerFrame);
     EXPECT_FALSE(ownerEnabledMeanwhile);
     EXPECT_EQ(title, "QUILPOST");
+    EXPECT_EQ(text, "Can not read file.");
     EXPECT_EQ(id, 10082);
     EXPECT_FALSE(WinIsWindow(hab, seen));
     EXPECT_TRUE(WinIsWindowEnabled(ownerFrame));
