@@ -12,7 +12,23 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 
-# PRINTER SET-UP: with no default printer, the private CUPS server is
-# started here and the run says where the jobs go (printing).
+# ---- Printer set-up (printing) -------------------------------------------
+# With no default printer (and no explicit printer profile), printing goes
+# to a private CUPS server whose queues write every job to a file. It keeps
+# running after the program ends, for the next run.
+cups_script="$(dirname "$0")/cups/cups-server"
+if [ -z "${PM_PROFILE:-}" ] && [ -z "${LPDEST:-}${PRINTER:-}" ] && [ -x "$cups_script" ] &&
+    ! lpstat -d 2>/dev/null | grep -q '^system default destination:'; then
+    cups_dir="$(cd "$(dirname "$program")" && pwd)/cups-run"
+    if cups_exports="$("$cups_script" start "$cups_dir")"; then
+        eval "$cups_exports"
+        echo "quilpost: this machine has no default printer: printing goes to a private CUPS server"
+        echo "quilpost:   default queue \"raw\" (also \"ps\", a PostScript printer); each job lands in $cups_dir/jobs/ (one file per job id)"
+        echo "quilpost:   switch with: $cups_script default $cups_dir ps; stop it with: $cups_script stop $cups_dir"
+    else
+        echo "quilpost: no default printer, and the private CUPS server did not start; Print will say so" >&2
+    fi
+fi
+# ---- end of printer set-up -------------------------------------------------
 
 exec "$program"
