@@ -27,6 +27,7 @@ public:
     std::vector<Token> Run() {
         std::vector<Token> out;
         bool lineStart = true;
+        if (s_.compare(0, 3, "\xef\xbb\xbf") == 0) i_ = 3;  // an editor's UTF-8 mark
         while (true) {
             SkipBlanks(&lineStart);
             if (i_ >= s_.size()) break;
