@@ -476,40 +476,28 @@ void Rewrite(PQMSG q, HWND hwnd, ULONG msg, USHORT cmd) {
     q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
 }
 
-// Accelerators: the frame's own table first, then the system's, then the keys
-// every frame knows (F1 help, F10 and a lone Alt to the menu, Alt+letter to
-// the menu item with that mnemonic).
+// Accelerators: the frame's own table first, then F1 (help for the window
+// with the focus), Alt+letter (the menu item with that mnemonic), then the
+// system's table (Alt+F4, F10, Alt+Space, ...).
 MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
     FrameData* d = Data(hwnd);
     if (!q || q->msg != WM_CHAR || InMenuMode() || d->track != Track::None) return MRFROMLONG(FALSE);
     USHORT fs = CHARMSG_FS(q->mp1);
-    if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+    bool keyUp = fs & KC_KEYUP;
     USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(q->mp2) : 0;
-    d->altAlone = vk == VK_ALT;
+    USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+    USHORT ch = CHARMSG_CHR(q->mp2);
+    if (!keyUp) d->altAlone = vk == VK_ALT;
     HAB hab = WinQueryAnchorBlock(hwnd);
     if (HACCEL haccel = WinQueryAccelTable(hab, hwnd)) {
         if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
     }
-    if (HACCEL sys = pm::res::SystemAccelTable()) {
-        if (WinTranslateAccel(hab, hwnd, sys, q)) return MRFROMLONG(TRUE);
-    }
-    USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
-    if (vk == VK_F1 && !mods) {
+    if (!keyUp && vk == VK_F1 && !mods) {
         HWND focus = WinQueryFocus(HWND_DESKTOP);
         USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
         return MRFROMLONG(RouteHelpKey(hwnd, id, HLPM_WINDOW, q));
     }
-    if (vk == VK_F10 && !mods && Control(hwnd, FID_MENU)) {
-        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_APPMENU);
-        return MRFROMLONG(TRUE);
-    }
-    if ((vk == VK_SPACE && mods == KC_ALT) || (vk == VK_ESC && mods == KC_SHIFT)) {
-        if (!Control(hwnd, FID_SYSMENU)) return MRFROMLONG(FALSE);
-        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_SYSMENU);
-        return MRFROMLONG(TRUE);
-    }
-    USHORT ch = CHARMSG_CHR(q->mp2);
-    if (mods == KC_ALT && ch > ' ' && ch < 0x80 && !vk) {
+    if (!keyUp && mods == KC_ALT && ch > ' ' && ch < 0x80) {
         HWND menu = Control(hwnd, FID_MENU);
         // The menu opens from the message loop, not from inside the translation.
         if (menu && MenuHasMnemonic(menu, static_cast<char>(ch))) {
@@ -519,6 +507,18 @@ MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
             q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, ch);
             return MRFROMLONG(TRUE);
         }
+    }
+    if (HACCEL sys = pm::res::SystemAccelTable()) {
+        if (WinTranslateAccel(hab, hwnd, sys, q)) return MRFROMLONG(TRUE);
+    }
+    if (keyUp) return MRFROMLONG(FALSE);
+    if (vk == VK_F10 && !mods) {
+        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_APPMENU);
+        return MRFROMLONG(TRUE);
+    }
+    if ((vk == VK_SPACE && mods == KC_ALT) || (vk == VK_ESC && mods == KC_SHIFT)) {
+        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_SYSMENU);
+        return MRFROMLONG(TRUE);
     }
     return MRFROMLONG(FALSE);
 }

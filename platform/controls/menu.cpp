@@ -552,9 +552,17 @@ void ModeMouse(Mode& m, const QMSG& q) {
                 // that dropped it still reaches that window (the system-menu
                 // button closes the frame on it).
                 m.done = true;
-                if (q.hwnd && q.hwnd == m.button && (q.msg == WM_BUTTON1DBLCLK)) {
-                    m.replay = true;
-                    m.replayMsg = q;
+                if (q.msg == WM_BUTTON1DBLCLK && m.button && WinIsWindow(NULLHANDLE, m.button)) {
+                    POINTL local = screen;
+                    WinMapWindowPoints(HWND_DESKTOP, m.button, &local, 1);
+                    RECTL rc;
+                    WinQueryWindowRect(m.button, &rc);
+                    if (WinPtInRect(NULLHANDLE, &rc, &local)) {
+                        m.replay = true;
+                        m.replayMsg = q;
+                        m.replayMsg.hwnd = m.button;
+                        m.replayMsg.mp1 = MPFROM2SHORT(local.x, local.y);
+                    }
                 }
                 return;
             }
@@ -608,6 +616,10 @@ void RunMode(Mode& m) {
     if (g_mode) return;
     g_mode = &m;
     HAB hab = WinQueryAnchorBlock(m.root);
+    // The mouse belongs to the menu while it is up. The capture stays with a
+    // window of the frame, so a press on a pull-down does not activate it.
+    HWND capture = m.rootIsBar ? m.root : m.button ? m.button : m.notify ? m.notify : m.root;
+    WinSetCapture(HWND_DESKTOP, capture);
     QMSG q;
     while (!m.done && Alive(m)) {
         if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
@@ -621,6 +633,7 @@ void RunMode(Mode& m) {
         if (!m.rootIsBar && m.open.empty()) m.done = true;
     }
     g_mode = nullptr;
+    if (WinQueryCapture(HWND_DESKTOP) == capture) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     EndMode(m);
     if (m.replay && WinIsWindow(NULLHANDLE, m.replayMsg.hwnd)) WinDispatchMsg(hab, &m.replayMsg);
 }
