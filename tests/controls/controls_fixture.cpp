@@ -123,9 +123,11 @@ std::string ControlsTest::ShotPath(const char* name) {
     return dir + "/controls-" + name + ".png";
 }
 
-void ControlsTest::Shot(const char* name) {
-    Pump();
-    EXPECT_TRUE(headless::SaveScreenshot(owner, ShotPath(name).c_str()));
+void ControlsTest::Shot(const char* name, HWND what) {
+    // Pixels are presented when the queue waits: the picture is taken in a step.
+    std::string path = ShotPath(name);
+    HWND target = what ? what : owner;
+    Run({[target, path] { EXPECT_TRUE(headless::SaveScreenshot(target, path.c_str())); }});
 }
 
 }  // namespace ctltest

@@ -48,7 +48,8 @@ protected:
     static std::vector<Msg> Only(ULONG msg);
 
     static std::string ShotPath(const char* name);
-    void Shot(const char* name);
+    // A picture of the owner window (or of what, HWND_DESKTOP for the whole desktop).
+    void Shot(const char* name, HWND what = NULLHANDLE);
 
     HAB hab = NULLHANDLE;
     HMQ hmq = NULLHANDLE;
