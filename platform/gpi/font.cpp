@@ -177,8 +177,12 @@ Font* FontOfWindow(HWND hwnd) {
 std::string Utf8(const char* text, std::size_t len) {
     if (!text || len == 0) return std::string();
     std::string s = pm::cp::ToUtf8(text, len);
-    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr) && s.find('\0') == std::string::npos) return s;
-    // A converter that does not know the code page yet: keep ASCII, show the rest as "?".
+    if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) {
+        for (char& c : s)
+            if (c == '\0') c = ' ';
+        return s;
+    }
+    // A converter that cannot read the code page: keep ASCII, show the rest as "?".
     s.clear();
     for (std::size_t i = 0; i < len; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);

@@ -273,6 +273,9 @@ void DrawGroupBox(HPS hps, const RECTL& rcl, const char* text, LONG fgColor, LON
     LONG top = rcl.yTop - lineHeight / 2;
     RECTL frame{rcl.xLeft, rcl.yBottom, rcl.xRight, top + 1};
     if (frame.yTop - frame.yBottom < 4 || frame.xRight - frame.xLeft < 4) return;
+    // Above the frame line the box is the text's; the inside belongs to the
+    // controls in the group and is left alone.
+    Fill(ps, rcl.xLeft, frame.yTop, rcl.xRight, rcl.yTop, gpi::ResolveBackColor(backColor));
     // Etched: a dark line with a light one inside it.
     RECTL outer{frame.xLeft, frame.yBottom + 1, frame.xRight - 1, frame.yTop};
     RECTL inner{frame.xLeft + 1, frame.yBottom, frame.xRight, frame.yTop - 1};

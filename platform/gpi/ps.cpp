@@ -56,6 +56,8 @@ HPS CreatePS(const PsTarget& target) {
     ps->surface = cairo_surface_reference(target.surface);
     ps->cr = cairo_create(ps->surface);
     ps->surfaceHeight = target.surfaceHeight;
+    if (ps->surfaceHeight <= 0 && cairo_surface_get_type(ps->surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        ps->surfaceHeight = cairo_image_surface_get_height(ps->surface);
     ps->surfaceWidth = cairo_surface_get_type(ps->surface) == CAIRO_SURFACE_TYPE_IMAGE
                            ? cairo_image_surface_get_width(ps->surface)
                            : int(kFarAway);
