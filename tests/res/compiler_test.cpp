@@ -525,3 +525,55 @@ TEST_F(Compiler, CommandLineFailsTheBuildOnAMistake) {
 
 }  // namespace
 }  // namespace restest
+
+namespace restest {
+namespace {
+
+// Damaged scripts (bytes cut out, doubled or replaced) either compile or
+// fail with "file:line: message"; the compiler never crashes or hangs on them.
+TEST_F(Compiler, DamagedScriptsFailWithAMessage) {
+    std::ifstream in(QUILPOST_SOURCE_DIR "/resources/quilpost.rc", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string original = ss.str();
+    std::map<std::string, std::string> files;
+    for (const char* name : {"ids.h", "quilpost.pix", "about.pix"}) {
+        std::ifstream f(std::string(QUILPOST_SOURCE_DIR "/resources/") + name, std::ios::binary);
+        std::stringstream t;
+        t << f.rdbuf();
+        files[name] = t.str();
+    }
+    const char kNoise[] = ",\"()|#\\/*BEGINEND0x-~\n\t";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int failures = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string s = original;
+        for (int edits = 1 + next() % 3; edits > 0; --edits) {
+            std::size_t at = next() % s.size();
+            switch (next() % 3) {
+                case 0:
+                    s.erase(at, 1 + next() % 40);
+                    break;
+                case 1:
+                    s.insert(at, s.substr(next() % s.size(), 1 + next() % 40));
+                    break;
+                default:
+                    s[at] = kNoise[next() % (sizeof kNoise - 1)];
+                    break;
+            }
+        }
+        rc::Result r = Compile(s, files);
+        if (r.ok) continue;
+        ++failures;
+        EXPECT_NE(r.error.find(".rc:"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(": "), std::string::npos) << r.error;
+    }
+    EXPECT_GT(failures, 50) << "the damage should mostly be noticed";
+}
+
+}  // namespace
+}  // namespace restest
