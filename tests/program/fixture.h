@@ -45,6 +45,7 @@ namespace qtest {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        quitSeen_ = false;
         headless::Use(1024, 768);
         folder_ = std::make_unique<TempFolder>();
     }

@@ -168,18 +168,13 @@ TEST_F(ProgramTest, QuitPostedWhileADialogRunsEndsOnlyTheDialog) {
 
 TEST_F(ProgramTest, TwoQuitRequestsRunTheExitSequenceOnce) {
     WriteSettings("      -1      -1  --\r\nReminder\r\n");
-    int questions = 0;
-    headless::Step([&] {
-        SettingsDirty = TRUE;
+    headless::Step([] {
+        WinSetWindowText(MainControl(IDC_REMINDER), "Edited");
         WinPostQueueMsg(hmq, WM_QUIT, 0, 0);
         WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
     });
-    headless::Step([&] {
-        questions++;
-        PressButton("~Yes");
-    });
     EXPECT_EQ(RunProgram(), 0u);
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(Settings(), "     104      60  --\r\nEdited\r\n");
 }
 
 }  // namespace
