@@ -48,6 +48,7 @@ void DrawMenuBarItem(HPS hps, const RECTL& rcl, const char* text, unsigned state
 void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text, unsigned state);  // "\t" right-aligns the key text
 void DrawMenuSeparator(HPS hps, const RECTL& rcl);
 void DrawMenuFrame(HPS hps, const RECTL& rcl);  // the raised frame of a pull-down
+// A selected item has kChecked (or kHot); kFocused marks the list's cursor.
 void DrawListItem(HPS hps, const RECTL& rcl, const char* text, LONG xOffset, unsigned state);
 enum class BoxIcon { None, Question, Warning, Information, Error };
 void DrawBoxIcon(HPS hps, const RECTL& rcl, BoxIcon icon);
