@@ -365,6 +365,20 @@ void PlaceScrollBars(ListBox* lb) {
     UpdateScrollBars(lb);
 }
 
+// Unless LS_NOADJUSTPOS, the list box is made a whole number of items high, keeping its top edge.
+MRESULT ListBox_AdjustWindowPos(ListBox* lb, MPARAM mp1) {
+    auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1));
+    if (!swp || !(swp->fl & SWP_SIZE) || (Style(lb) & LS_NOADJUSTPOS)) return 0;
+    LONG frame = 2 * kBorder + (lb->hscroll ? look::ScrollBarWidth() : 0);
+    LONG ih = ItemHeight(lb);
+    LONG inner = swp->cy - frame;
+    if (inner <= ih) return 0;
+    LONG extra = inner % ih;
+    swp->cy -= extra;
+    if (swp->fl & SWP_MOVE) swp->y += extra;
+    return 0;
+}
+
 MRESULT ListBox_Create(HWND hwnd, MPARAM mp2) {
     auto* lb = new (std::nothrow) ListBox;
     if (!lb) return MRFROMLONG(TRUE);
@@ -410,6 +424,13 @@ MRESULT ListBox_Paint(ListBox* lb) {
         if (focused && i == lb->cursor) state |= look::kFocused;
         if (disabled) state |= look::kDisabled;
         look::DrawListItem(hps, row, lb->items[i].text.c_str(), lb->xOffset, state);
+    }
+    if (lb->vscroll && lb->hscroll) {
+        // The corner between the two scroll bars.
+        RECTL in = Inner(lb);
+        LONG sb = look::ScrollBarWidth();
+        RECTL corner = {in.xRight - sb, in.yBottom, in.xRight, in.yBottom + sb};
+        WinFillRect(hps, &corner, SYSCLR_BUTTONMIDDLE);
     }
     if (focused && Count(lb) == 0) {
         RECTL row = RowRect(lb, 0);
@@ -616,6 +637,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_VSCROLL: return ListBox_Scroll(lb, true, mp2);
         case WM_HSCROLL: return ListBox_Scroll(lb, false, mp2);
         case WM_QUERYDLGCODE: return MRFROMLONG(0);
+        case WM_ADJUSTWINDOWPOS: return ListBox_AdjustWindowPos(lb, mp1);
         case WM_SIZE:
             PlaceScrollBars(lb);
             Invalidate(lb);

@@ -69,7 +69,9 @@ HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, 
     HWND hwnd = WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, owner, HWND_BOTTOM, id, ctlData,
                                 presParams);
     EXPECT_NE(hwnd, NULLHANDLE);
-    if (hwnd) WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+    // As the window toolkit places a template's controls: list boxes may adjust their size.
+    ULONG fl = SWP_MOVE | SWP_SIZE | (cls == WC_LISTBOX ? 0 : SWP_NOADJUST);
+    if (hwnd) WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, fl);
     return hwnd;
 }
 

@@ -164,6 +164,23 @@ TEST_F(ListBox, MouseSelectsAndDoubleClickEnters) {
     EXPECT_EQ(Selection(lb), 0);
 }
 
+TEST_F(ListBox, IsAWholeNumberOfItemsHighUnderItsTopEdge) {
+    HWND lb = MakeList();
+    HWND exact = Make(WC_LISTBOX, "", LS_NOADJUSTPOS, 260, 60, 200, 116, kList + 1);
+    SWP swp;
+    WinQueryWindowPos(lb, &swp);
+    EXPECT_EQ(swp.y + swp.cy, 176);
+    EXPECT_LE(swp.cy, 116);
+    LONG rows = 0;
+    for (int i = 0; i < 40; ++i) Insert(lb, "row");
+    WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(39), 0);  // as far down as it goes
+    rows = 40 - static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)));
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ((swp.cy - 4) % rows, 0) << "cy " << swp.cy << " rows " << rows;
+    WinQueryWindowPos(exact, &swp);
+    EXPECT_EQ(swp.cy, 116);
+}
+
 TEST_F(ListBox, ScrollsToShowTheCursorAndSideways) {
     HWND lb = MakeList(WS_TABSTOP | LS_HORZSCROLL);
     for (int i = 0; i < 30; ++i) Insert(lb, (std::string("Item ") + std::to_string(i) + " " + kLongItem).c_str());
