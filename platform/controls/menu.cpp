@@ -301,6 +301,15 @@ int NextSelectable(const MenuData* d, int from, int step) {
     return -1;
 }
 
+// The first item a pull-down opened by keyboard highlights: the first that can
+// be chosen, else the first that can be highlighted.
+int FirstForKeyboard(const MenuData* d) {
+    for (size_t i = 0; i < d->items.size(); ++i) {
+        if (Selectable(d->items[i]) && !(d->items[i].attr & MIA_DISABLED)) return static_cast<int>(i);
+    }
+    return NextSelectable(d, -1, 1);
+}
+
 // Closes the pull-downs from level on (0: all), innermost first.
 void CloseFrom(Mode& m, size_t level) {
     while (m.open.size() > level) {
@@ -334,7 +343,7 @@ void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, bool sele
     if (y < 0 && screenCy > 0) y = std::max<LONG>(0, std::min(yTop, screenCy) - cy);
     if (screenCx > 0 && x + cx > screenCx) x = std::max<LONG>(0, xAltRight >= 0 ? xAltRight - cx : screenCx - cx);
     if (x < 0) x = 0;
-    d->hot = selectFirst ? NextSelectable(d, -1, 1) : -1;
+    d->hot = selectFirst ? FirstForKeyboard(d) : -1;
     m.open.push_back(popup);
     WinSetWindowPos(popup, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
     WinInvalidateRect(popup, nullptr, FALSE);

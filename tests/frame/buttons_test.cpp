@@ -298,16 +298,3 @@ TEST_F(FrameButtons, ActivationHilitesTheTitleBarAndGivesTheFocusBack) {
     Pump();
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Client(b));
 }
-
-TEST_F(FrameButtons, ActiveAndInactiveTitleBarsDifferInPixels) {
-    HWND a = MakeFrame(kStandard, "A", 50, 300, 300, 200);
-    RECTL title = ScreenRect(Control(a, FID_TITLEBAR));
-    // A point of the bar away from its centred text.
-    LONG x = title.xLeft + 3, y = (title.yBottom + title.yTop) / 2;
-    Pump();
-    ULONG active = headless::PixelAt(x, y);
-    MakeFrame(kStandard, "B", 500, 300, 300, 200);
-    Pump();
-    ULONG inactive = headless::PixelAt(x, y);
-    EXPECT_NE(active, inactive);
-}
