@@ -1,7 +1,8 @@
 // Binary formats of the program's resources: what tools/rc writes and what
 // the platform's resource services and controls read. Shared by both sides.
 //
-// All multi-byte numbers are little-endian and packed (no padding).
+// All multi-byte numbers are little-endian and packed (no padding). Texts
+// are in code page 850, which every format's codepage field names.
 //
 // The blob. The resource compiler writes all resources of a program into one
 // blob, which the build links into the program:

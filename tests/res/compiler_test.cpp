@@ -472,6 +472,11 @@ TEST_F(Compiler, MistakesAreReportedWithFileAndLine) {
     }
 }
 
+TEST_F(Compiler, DeeplyNestedExpressionIsAMistakeNotACrash) {
+    std::string deep = "MENU " + std::string(5000, '(') + "1" + std::string(5000, ')') + " BEGIN END\n";
+    EXPECT_EQ(ErrorOf(deep), "test.rc:1: the expression nests too deep");
+}
+
 TEST_F(Compiler, SameScriptGivesTheSameBytes) {
     const std::string script = "#include <os2.h>\nICON 9 \"two.pix\"\nSTRINGTABLE BEGIN 5, \"five\" END\n";
     rc::Result a = Compile(script, {{"two.pix", kPix}});

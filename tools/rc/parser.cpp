@@ -19,6 +19,7 @@ bool IsPunct(const Token& t, const char* p) {
 struct ExprParser {
     const std::vector<Token>& t;
     std::size_t* pos;
+    int depth = 0;  // of nested operands, so that "((((..." cannot exhaust the stack
 
     const Token& Peek() const { return At(t, *pos); }
 
@@ -100,6 +101,11 @@ struct ExprParser {
 
     std::int64_t Unary() {
         const Token& tok = Peek();
+        if (++depth > 200) Fail(tok.where, "the expression nests too deep");
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth};
         if (IsPunct(tok, "-") || IsPunct(tok, "+") || IsPunct(tok, "~") || IsPunct(tok, "!")) {
             ++*pos;
             std::int64_t v = Unary();
