@@ -66,12 +66,6 @@ std::string StaticTexts(HWND hwnd) {
     return text;
 }
 
-// What a message box says: its static texts, or else its client's window text.
-std::string BoxText(HWND frame) {
-    std::string text = StaticTexts(frame);
-    return text.empty() ? WindowText(WinWindowFromID(frame, FID_CLIENT)) : text;
-}
-
 std::string CurrentServer() {
     const char* s = std::getenv("CUPS_SERVER");
     return s ? s : "";
@@ -249,7 +243,7 @@ void DesktopTest::AnswerBoxes(int n) {
     for (int i = 0; i <= n; i++)
         headless::Step([boxes] {
             HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-            boxes->push_back(Box{active ? WindowText(active) : "", active ? BoxText(active) : ""});
+            boxes->push_back(Box{active ? WindowText(active) : "", active ? StaticTexts(active) : ""});
             headless::Key(VK_NEWLINE);
         });
 }
