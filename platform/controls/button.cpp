@@ -1,8 +1,8 @@
 // The button (WC_BUTTON): push buttons, check boxes, radio buttons.
+#include <string>
+
 #include "controls/stdctl.h"
 #include "gpi/look.h"
-
-#include <string>
 
 namespace pm::controls {
 
@@ -46,11 +46,21 @@ struct Button {
     bool doubleClick = false;  // the press being tracked completes a double click
 };
 
-Button* Get(HWND hwnd) { return static_cast<Button*>(WinQueryWindowPtr(hwnd, 0)); }
-bool Alive(Button* b, HWND hwnd) { return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == b; }
-ULONG Style(const Button* b) { return WindowStyle(b->hwnd); }
-bool Disabled(const Button* b) { return Style(b) & WS_DISABLED; }
-void Invalidate(const Button* b) { WinInvalidateRect(b->hwnd, nullptr, FALSE); }
+Button* Get(HWND hwnd) {
+    return static_cast<Button*>(WinQueryWindowPtr(hwnd, 0));
+}
+bool Alive(Button* b, HWND hwnd) {
+    return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == b;
+}
+ULONG Style(const Button* b) {
+    return WindowStyle(b->hwnd);
+}
+bool Disabled(const Button* b) {
+    return Style(b) & WS_DISABLED;
+}
+void Invalidate(const Button* b) {
+    WinInvalidateRect(b->hwnd, nullptr, FALSE);
+}
 
 const KindInfo& Info(ULONG style) {
     for (const KindInfo& k : kKinds) {
@@ -58,9 +68,13 @@ const KindInfo& Info(ULONG style) {
     }
     return kKinds[0];
 }
-const KindInfo& Info(const Button* b) { return Info(Style(b)); }
+const KindInfo& Info(const Button* b) {
+    return Info(Style(b));
+}
 
-ULONG DialogCode(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0)); }
+ULONG DialogCode(HWND hwnd) {
+    return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
+}
 
 // The siblings of a group: from the nearest WS_GROUP at or before hwnd to the next WS_GROUP.
 HWND GroupStart(HWND hwnd) {
@@ -107,10 +121,12 @@ void Click(Button* b, bool fMouse, bool doubleClick) {
         for (const CommandRule& r : kCommandRules) {
             if (Style(b) & r.style) msg = r.msg;
         }
-        if (owner) WinSendMsg(owner, msg, MPFROMSHORT(ControlId(hwnd)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, fMouse));
+        if (owner)
+            WinSendMsg(owner, msg, MPFROMSHORT(ControlId(hwnd)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, fMouse));
         return;
     }
-    if (info.automatic && info.kind == Kind::Check) SetCheck(b, static_cast<USHORT>((b->check + 1) % info.states));
+    if (info.automatic && info.kind == Kind::Check)
+        SetCheck(b, static_cast<USHORT>((b->check + 1) % info.states));
     if (info.automatic && info.kind == Kind::Radio) {
         SetCheck(b, 1);
         UncheckOtherRadios(b);
@@ -165,14 +181,14 @@ MRESULT Button_Paint(Button* b) {
     switch (info.kind) {
         case Kind::Push:
         case Kind::User:
-            look::DrawPushButton(hps, rcl, text, state,
-                                 PresColor(b->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_BUTTONMIDDLE,
-                                           false));
+            look::DrawPushButton(
+                hps, rcl, text, state,
+                PresColor(b->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_BUTTONMIDDLE, false));
             break;
         case Kind::Check:
         case Kind::Radio: {
-            LONG back =
-                PresColor(b->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, true);
+            LONG back = PresColor(b->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
+                                  SYSCLR_DIALOGBACKGROUND, true);
             if (info.kind == Kind::Check) {
                 look::DrawCheckBox(hps, rcl, text, state, back);
             } else {
@@ -267,13 +283,15 @@ MRESULT Button_Message(Button* b, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case BM_CLICK:
             if (!Disabled(b)) Click(b, false, false);
             return MRFROMLONG(TRUE);
-        case BM_QUERYCHECK: return MRFROMSHORT(b->check);
+        case BM_QUERYCHECK:
+            return MRFROMSHORT(b->check);
         case BM_SETCHECK: {
             USHORT was = b->check;
             if (info.states) SetCheck(b, static_cast<USHORT>(SHORT1FROMMP(mp1) % info.states));
             return MRFROMSHORT(was);
         }
-        case BM_QUERYHILITE: return MRFROMLONG(b->hilite);
+        case BM_QUERYHILITE:
+            return MRFROMLONG(b->hilite);
         case BM_SETHILITE: {
             bool was = b->hilite;
             SetHilite(b, SHORT1FROMMP(mp1));
@@ -284,10 +302,13 @@ MRESULT Button_Message(Button* b, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetWindowBits(b->hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
             Invalidate(b);
             return MRFROMLONG(TRUE);
-        case BM_QUERYCHECKINDEX: return info.kind == Kind::Radio ? Button_QueryCheckIndex(b) : MRFROMSHORT(-1);
+        case BM_QUERYCHECKINDEX:
+            return info.kind == Kind::Radio ? Button_QueryCheckIndex(b) : MRFROMSHORT(-1);
         case WM_QUERYDLGCODE:
-            return MRFROMLONG(info.dlgCode | ((info.kind == Kind::Push && (Style(b) & BS_DEFAULT)) ? DLGC_DEFAULT : 0));
-        case WM_MATCHMNEMONIC: return MRFROMLONG(MatchesMnemonic(b->text, SHORT1FROMMP(mp1)));
+            return MRFROMLONG(info.dlgCode |
+                              ((info.kind == Kind::Push && (Style(b) & BS_DEFAULT)) ? DLGC_DEFAULT : 0));
+        case WM_MATCHMNEMONIC:
+            return MRFROMLONG(MatchesMnemonic(b->text, SHORT1FROMMP(mp1)));
         case WM_SETWINDOWPARAMS:
             if (!SetTextParam(static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1)), &b->text)) return MRFROMLONG(FALSE);
             Invalidate(b);
@@ -304,7 +325,8 @@ MRESULT Button_Message(Button* b, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             Invalidate(b);
             return 0;
-        default: return WinDefWindowProc(b->hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(b->hwnd, msg, mp1, mp2);
     }
 }
 
@@ -317,15 +339,24 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
-        case WM_DESTROY: return Button_Destroy(b);
-        case WM_PAINT: return Button_Paint(b);
-        case WM_BUTTON1DOWN: return Button_ButtonDown(b, false);
-        case WM_BUTTON1DBLCLK: return Button_ButtonDown(b, true);
-        case WM_BUTTON1UP: return Button_ButtonUp(b, mp1);
-        case WM_MOUSEMOVE: return Button_MouseMove(b, mp1);
-        case WM_CHAR: return Button_Char(b, mp1, mp2);
-        case WM_SETFOCUS: return Button_SetFocus(b, mp2);
-        default: return Button_Message(b, msg, mp1, mp2);
+        case WM_DESTROY:
+            return Button_Destroy(b);
+        case WM_PAINT:
+            return Button_Paint(b);
+        case WM_BUTTON1DOWN:
+            return Button_ButtonDown(b, false);
+        case WM_BUTTON1DBLCLK:
+            return Button_ButtonDown(b, true);
+        case WM_BUTTON1UP:
+            return Button_ButtonUp(b, mp1);
+        case WM_MOUSEMOVE:
+            return Button_MouseMove(b, mp1);
+        case WM_CHAR:
+            return Button_Char(b, mp1, mp2);
+        case WM_SETFOCUS:
+            return Button_SetFocus(b, mp2);
+        default:
+            return Button_Message(b, msg, mp1, mp2);
     }
 }
 

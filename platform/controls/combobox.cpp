@@ -1,13 +1,13 @@
 // The combo box (WC_COMBOBOX): an entry field, a button with a down arrow and
 // a list box. In the drop-down styles the list is a top-level popup window of
 // its own that drops below the field; a press outside it closes it.
-#include "controls/stdctl.h"
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-
 #include <algorithm>
 #include <new>
 #include <string>
+
+#include "controls/stdctl.h"
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
 
 namespace pm::controls {
 
@@ -24,9 +24,9 @@ enum class Kind { Simple, DropDown, DropDownList };
 struct KindInfo {
     ULONG style;
     Kind kind;
-    bool popup;        // the list drops down in a window of its own
-    bool readOnly;     // the field only shows the selected item
-    bool comboFocus;   // the combo box keeps the focus itself (else its field has it)
+    bool popup;       // the list drops down in a window of its own
+    bool readOnly;    // the field only shows the selected item
+    bool comboFocus;  // the combo box keeps the focus itself (else its field has it)
 };
 
 const KindInfo kKinds[] = {
@@ -44,16 +44,24 @@ struct ComboBox {
     LONG dropHeight = 0;
     bool dropped = false;
     SHORT savedSelection = LIT_NONE;  // restored by Esc
-    std::size_t fieldLimit = 32;  // of an editable field; an item chosen from the list may raise it
-    bool hilite = false;          // CBM_HILITE
-    bool pressFromCombo = false;  // the list was dropped by a press that may end on an item
-    bool choosing = false;        // a press went down inside the dropped list
+    std::size_t fieldLimit = 32;      // of an editable field; an item chosen from the list may raise it
+    bool hilite = false;              // CBM_HILITE
+    bool pressFromCombo = false;      // the list was dropped by a press that may end on an item
+    bool choosing = false;            // a press went down inside the dropped list
 };
 
-ComboBox* Get(HWND hwnd) { return static_cast<ComboBox*>(WinQueryWindowPtr(hwnd, 0)); }
-bool Alive(ComboBox* cb, HWND hwnd) { return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == cb; }
-ULONG Style(const ComboBox* cb) { return WindowStyle(cb->hwnd); }
-bool Disabled(const ComboBox* cb) { return Style(cb) & WS_DISABLED; }
+ComboBox* Get(HWND hwnd) {
+    return static_cast<ComboBox*>(WinQueryWindowPtr(hwnd, 0));
+}
+bool Alive(ComboBox* cb, HWND hwnd) {
+    return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == cb;
+}
+ULONG Style(const ComboBox* cb) {
+    return WindowStyle(cb->hwnd);
+}
+bool Disabled(const ComboBox* cb) {
+    return Style(cb) & WS_DISABLED;
+}
 
 const KindInfo& InfoFor(ULONG style) {
     for (const KindInfo& k : kKinds) {
@@ -96,7 +104,8 @@ bool SyncField(ComboBox* cb, bool clearWithoutSelection) {
     SHORT sel = SHORT1FROMMR(WinSendMsg(cb->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     std::string text;
     if (sel != LIT_NONE) {
-        LONG len = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(cb->list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(sel), 0)));
+        LONG len = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(cb->list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(sel), 0)));
         if (len > 0) {
             text.resize(static_cast<std::size_t>(len) + 1);
             WinSendMsg(cb->list, LM_QUERYITEMTEXT, MPFROM2SHORT(sel, len + 1), MPFROMP(text.data()));
@@ -138,13 +147,16 @@ void DropList(ComboBox* cb) {
     WinQueryWindowPos(cb->hwnd, &swp);
     POINTL ptl = {0, 0};
     WinMapWindowPoints(cb->hwnd, HWND_DESKTOP, &ptl, 1);
-    LONG height = cb->dropHeight > 0 ? cb->dropHeight : kDefaultDropRows * (FieldHeight(cb->hwnd) - 2 * kBorder);
+    LONG height =
+        cb->dropHeight > 0 ? cb->dropHeight : kDefaultDropRows * (FieldHeight(cb->hwnd) - 2 * kBorder);
     LONG y = ptl.y - height;
     if (y < 0) y = ptl.y + swp.cy;  // no room below: above the field
     cb->savedSelection = SHORT1FROMMR(WinSendMsg(cb->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     cb->dropped = true;
-    WinSetWindowPos(cb->list, HWND_TOP, ptl.x, y, swp.cx, height, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
-    if (cb->savedSelection != LIT_NONE) WinSendMsg(cb->list, LM_SETTOPINDEX, MPFROMSHORT(cb->savedSelection), 0);
+    WinSetWindowPos(cb->list, HWND_TOP, ptl.x, y, swp.cx, height,
+                    SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+    if (cb->savedSelection != LIT_NONE)
+        WinSendMsg(cb->list, LM_SETTOPINDEX, MPFROMSHORT(cb->savedSelection), 0);
     WinSetCapture(HWND_DESKTOP, cb->hwnd);
     WinInvalidateRect(cb->hwnd, nullptr, FALSE);
     Notify(cb, CBN_SHOWLIST);
@@ -242,7 +254,8 @@ MRESULT ComboBox_DroppedMouse(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (choose) Choose(cb);
             return MRFROMLONG(TRUE);
         }
-        default: return MRFROMLONG(TRUE);
+        default:
+            return MRFROMLONG(TRUE);
     }
 }
 
@@ -252,7 +265,8 @@ MRESULT EXPENTRY ComboFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     PFNWP original = cb ? cb->fieldProc : nullptr;
     if (!original) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     if (cb->info->readOnly && (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)) return ComboBox_Press(cb);
-    if (cb->info->readOnly && (msg == WM_BUTTON1UP || msg == WM_MOUSEMOVE)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (cb->info->readOnly && (msg == WM_BUTTON1UP || msg == WM_MOUSEMOVE))
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     return original(hwnd, msg, mp1, mp2);
 }
 
@@ -262,8 +276,8 @@ void Layout(ComboBox* cb) {
     LONG h = FieldHeight(cb->hwnd);
     RECTL button = ButtonRect(cb);
     LONG fieldRight = cb->info->popup ? button.xLeft : rcl.xRight - kBorder;
-    WinSetWindowPos(cb->field, NULLHANDLE, kBorder, rcl.yTop - h + kBorder, std::max<LONG>(fieldRight - kBorder, 0),
-                    h - 2 * kBorder, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(cb->field, NULLHANDLE, kBorder, rcl.yTop - h + kBorder,
+                    std::max<LONG>(fieldRight - kBorder, 0), h - 2 * kBorder, SWP_MOVE | SWP_SIZE);
     if (!cb->info->popup) {
         WinSetWindowPos(cb->list, NULLHANDLE, 0, 0, rcl.xRight, std::max<LONG>(rcl.yTop - h, 0),
                         SWP_MOVE | SWP_SIZE | SWP_SHOW);
@@ -282,7 +296,8 @@ MRESULT ComboBox_Size(ComboBox* cb) {
         cb->dropHeight = rcl.yTop - h;
         // Sized while hidden, so that what it scrolls to is what it will show.
         WinSetWindowPos(cb->list, NULLHANDLE, 0, 0, rcl.xRight, cb->dropHeight, SWP_SIZE);
-        WinSetWindowPos(cb->hwnd, NULLHANDLE, swp.x, swp.y + swp.cy - h, swp.cx, h, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+        WinSetWindowPos(cb->hwnd, NULLHANDLE, swp.x, swp.y + swp.cy - h, swp.cx, h,
+                        SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
         return 0;
     }
     Layout(cb);
@@ -300,18 +315,18 @@ MRESULT ComboBox_Create(HWND hwnd, MPARAM mp2) {
     WinSetWindowPtr(hwnd, 0, cb);
     ENTRYFDATA efd = {sizeof efd, static_cast<USHORT>(cb->info->readOnly ? 32767 : 32), 0, 0};
     ULONG fieldStyle = WS_VISIBLE | ES_AUTOSCROLL | (cb->info->readOnly ? ES_READONLY : 0);
-    cb->field = WinCreateWindow(hwnd, WC_ENTRYFIELD, cs && cs->pszText ? cs->pszText : "", fieldStyle, 0, 0, 0, 0,
-                                hwnd, HWND_TOP, kFieldId, &efd, nullptr);
+    cb->field = WinCreateWindow(hwnd, WC_ENTRYFIELD, cs && cs->pszText ? cs->pszText : "", fieldStyle, 0, 0,
+                                0, 0, hwnd, HWND_TOP, kFieldId, &efd, nullptr);
     if (!cb->field) return MRFROMLONG(TRUE);
     LONG white = SYSCLR_ENTRYFIELD;
     WinSetPresParam(cb->field, PP_BACKGROUNDCOLORINDEX, sizeof white, &white);
     cb->fieldProc = WinSubclassWindow(cb->field, ComboFieldProc);
     if (cb->info->popup) {
-        cb->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", kLsComboPopup, 0, 0, 0, 0, hwnd, HWND_TOP, kListId,
-                                   nullptr, nullptr);
-    } else {
-        cb->list = WinCreateWindow(hwnd, WC_LISTBOX, "", WS_VISIBLE | kLsComboPopup, 0, 0, 0, 0, hwnd, HWND_TOP,
+        cb->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", kLsComboPopup, 0, 0, 0, 0, hwnd, HWND_TOP,
                                    kListId, nullptr, nullptr);
+    } else {
+        cb->list = WinCreateWindow(hwnd, WC_LISTBOX, "", WS_VISIBLE | kLsComboPopup, 0, 0, 0, 0, hwnd,
+                                   HWND_TOP, kListId, nullptr, nullptr);
     }
     if (!cb->list) return MRFROMLONG(TRUE);
     return MRFROMLONG(FALSE);
@@ -350,13 +365,21 @@ MRESULT ComboBox_Paint(ComboBox* cb) {
 bool IsNavigation(USHORT fs, USHORT vk) {
     if (!(fs & KC_VIRTUALKEY) || (fs & (KC_ALT | KC_CTRL))) return false;
     switch (vk) {
-        case VK_UP: case VK_DOWN: case VK_PAGEUP: case VK_PAGEDOWN: case VK_HOME: case VK_END: return true;
-        default: return false;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PAGEUP:
+        case VK_PAGEDOWN:
+        case VK_HOME:
+        case VK_END:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool IsLetter(USHORT fs, USHORT ch) {
-    return (fs & KC_CHAR) && !(fs & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) && ch > 0x20 && ch <= 0xFF && ch != 0x7F;
+    return (fs & KC_CHAR) && !(fs & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) && ch > 0x20 && ch <= 0xFF &&
+           ch != 0x7F;
 }
 
 MRESULT ComboBox_Char(ComboBox* cb, MPARAM mp1, MPARAM mp2) {
@@ -365,15 +388,17 @@ MRESULT ComboBox_Char(ComboBox* cb, MPARAM mp1, MPARAM mp2) {
     bool up = fs & KC_KEYUP;
     bool virt = fs & KC_VIRTUALKEY;
     if (Disabled(cb)) return PassCharToOwner(hwnd, mp1, mp2);
-    bool toggle = virt && cb->info->popup &&
-                  (((fs & KC_ALT) && vk == VK_DOWN) || (vk == VK_F4 && !(fs & (KC_ALT | KC_CTRL | KC_SHIFT))));
+    bool toggle =
+        virt && cb->info->popup &&
+        (((fs & KC_ALT) && vk == VK_DOWN) || (vk == VK_F4 && !(fs & (KC_ALT | KC_CTRL | KC_SHIFT))));
     if (toggle) {
         if (!up) ShowList(cb, !cb->dropped);
         return MRFROMLONG(TRUE);
     }
     bool navigation = IsNavigation(fs, vk);
     // Home and End belong to an editable field while the list is closed.
-    if (navigation && !cb->dropped && !cb->info->readOnly && (vk == VK_HOME || vk == VK_END)) navigation = false;
+    if (navigation && !cb->dropped && !cb->info->readOnly && (vk == VK_HOME || vk == VK_END))
+        navigation = false;
     if (navigation || (cb->info->readOnly && IsLetter(fs, ch))) {
         WinSendMsg(cb->list, WM_CHAR, mp1, mp2);
         return MRFROMLONG(TRUE);
@@ -403,14 +428,19 @@ MRESULT ComboBox_Control(ComboBox* cb, MPARAM mp1) {
     HWND hwnd = cb->hwnd;
     if (id == kFieldId) {
         switch (code) {
-            case EN_CHANGE: Notify(cb, CBN_EFCHANGE); break;
-            case EN_SCROLL: Notify(cb, CBN_EFSCROLL); break;
+            case EN_CHANGE:
+                Notify(cb, CBN_EFCHANGE);
+                break;
+            case EN_SCROLL:
+                Notify(cb, CBN_EFSCROLL);
+                break;
             case EN_KILLFOCUS: {
                 HWND focus = WinQueryFocus(HWND_DESKTOP);
                 if (focus != hwnd && focus != cb->list) CloseList(cb);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return 0;
     }
@@ -420,9 +450,14 @@ MRESULT ComboBox_Control(ComboBox* cb, MPARAM mp1) {
                 if (!SyncField(cb, cb->info->readOnly) || !Alive(cb, hwnd)) return 0;
                 Notify(cb, CBN_LBSELECT);
                 break;
-            case LN_SCROLL: Notify(cb, CBN_LBSCROLL); break;
-            case LN_ENTER: Choose(cb); break;
-            default: break;
+            case LN_SCROLL:
+                Notify(cb, CBN_LBSCROLL);
+                break;
+            case LN_ENTER:
+                Choose(cb);
+                break;
+            default:
+                break;
         }
     }
     return 0;
@@ -465,8 +500,11 @@ MRESULT ComboBox_ListMessage(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_DELETEITEM:
         case LM_DELETEALL:
         case LM_SETITEMTEXT:
-        case LM_INSERTITEM: SyncField(cb, cb->info->readOnly); break;
-        default: break;
+        case LM_INSERTITEM:
+            SyncField(cb, cb->info->readOnly);
+            break;
+        default:
+            break;
     }
     return r;
 }
@@ -480,7 +518,8 @@ MRESULT ComboBox_Message(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case CBM_SHOWLIST:
             ShowList(cb, SHORT1FROMMP(mp1));
             return MRFROMLONG(TRUE);
-        case CBM_ISLISTSHOWING: return MRFROMLONG(cb->dropped || !cb->info->popup);
+        case CBM_ISLISTSHOWING:
+            return MRFROMLONG(cb->dropped || !cb->info->popup);
         case CBM_HILITE: {
             bool was = cb->hilite;
             cb->hilite = SHORT1FROMMP(mp1);
@@ -489,16 +528,20 @@ MRESULT ComboBox_Message(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(was);
         }
         case WM_SETWINDOWPARAMS:
-        case WM_QUERYWINDOWPARAMS: return WinSendMsg(cb->field, msg, mp1, mp2);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
-        case WM_CONTROL: return ComboBox_Control(cb, mp1);
+        case WM_QUERYWINDOWPARAMS:
+            return WinSendMsg(cb->field, msg, mp1, mp2);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_ENTRYFIELD);
+        case WM_CONTROL:
+            return ComboBox_Control(cb, mp1);
         case WM_ENABLE:
             WinEnableWindow(cb->field, SHORT1FROMMP(mp1));
             WinEnableWindow(cb->list, SHORT1FROMMP(mp1));
             if (!SHORT1FROMMP(mp1)) CloseList(cb);
             WinInvalidateRect(cb->hwnd, nullptr, TRUE);
             return 0;
-        default: return WinDefWindowProc(cb->hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(cb->hwnd, msg, mp1, mp2);
     }
 }
 
@@ -516,19 +559,27 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (msg == WM_CREATE) return ComboBox_Create(hwnd, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
-    if (cb->dropped && ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST))) return ComboBox_DroppedMouse(cb, msg, mp1, mp2);
+    if (cb->dropped && ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)))
+        return ComboBox_DroppedMouse(cb, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return ComboBox_Destroy(cb);
-        case WM_PAINT: return ComboBox_Paint(cb);
-        case WM_SIZE: return ComboBox_Size(cb);
-        case WM_CHAR: return ComboBox_Char(cb, mp1, mp2);
-        case WM_SETFOCUS: return ComboBox_SetFocus(cb, mp2);
+        case WM_DESTROY:
+            return ComboBox_Destroy(cb);
+        case WM_PAINT:
+            return ComboBox_Paint(cb);
+        case WM_SIZE:
+            return ComboBox_Size(cb);
+        case WM_CHAR:
+            return ComboBox_Char(cb, mp1, mp2);
+        case WM_SETFOCUS:
+            return ComboBox_SetFocus(cb, mp2);
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
             if (!InButton(cb, mp1) && !cb->info->readOnly) return MRFROMLONG(TRUE);
             return ComboBox_Press(cb);
-        case WM_BUTTON1UP: return MRFROMLONG(TRUE);
-        default: return ComboBox_Message(cb, msg, mp1, mp2);
+        case WM_BUTTON1UP:
+            return MRFROMLONG(TRUE);
+        default:
+            return ComboBox_Message(cb, msg, mp1, mp2);
     }
 }
 

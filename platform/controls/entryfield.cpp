@@ -1,13 +1,13 @@
 // The entry field (WC_ENTRYFIELD): one line of text in the process code page,
 // with a text limit, selection, insert and overwrite, and the clipboard.
-#include "controls/stdctl.h"
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "controls/stdctl.h"
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
 
 namespace pm::controls {
 
@@ -52,17 +52,43 @@ struct ScrollRule {
 const ScrollRule kScrollRules[] = {{true, 0}, {false, 1}};
 
 enum class Action {
-    None, Type, Left, Right, WordLeft, WordRight, Home, End,
-    Backspace, Delete, Cut, Copy, Paste, ToggleInsert
+    None,
+    Type,
+    Left,
+    Right,
+    WordLeft,
+    WordRight,
+    Home,
+    End,
+    Backspace,
+    Delete,
+    Cut,
+    Copy,
+    Paste,
+    ToggleInsert
 };
 
-EntryField* Get(HWND hwnd) { return static_cast<EntryField*>(WinQueryWindowPtr(hwnd, 0)); }
-bool Alive(EntryField* ef, HWND hwnd) { return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == ef; }
-ULONG Style(const EntryField* ef) { return WindowStyle(ef->hwnd); }
-void Invalidate(const EntryField* ef) { WinInvalidateRect(ef->hwnd, nullptr, FALSE); }
-std::size_t SelMin(const EntryField* ef) { return std::min(ef->anchor, ef->caret); }
-std::size_t SelMax(const EntryField* ef) { return std::max(ef->anchor, ef->caret); }
-bool IsControlChar(unsigned char c) { return c < 0x20 || c == 0x7F; }
+EntryField* Get(HWND hwnd) {
+    return static_cast<EntryField*>(WinQueryWindowPtr(hwnd, 0));
+}
+bool Alive(EntryField* ef, HWND hwnd) {
+    return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == ef;
+}
+ULONG Style(const EntryField* ef) {
+    return WindowStyle(ef->hwnd);
+}
+void Invalidate(const EntryField* ef) {
+    WinInvalidateRect(ef->hwnd, nullptr, FALSE);
+}
+std::size_t SelMin(const EntryField* ef) {
+    return std::min(ef->anchor, ef->caret);
+}
+std::size_t SelMax(const EntryField* ef) {
+    return std::max(ef->anchor, ef->caret);
+}
+bool IsControlChar(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 // Control characters never enter a field. A paste takes only the first line.
 std::string Clean(const char* s, std::size_t n, bool firstLineOnly) {
@@ -103,7 +129,8 @@ const std::vector<LONG>& Offsets(EntryField* ef, HPS hps = NULLHANDLE) {
     ef->offsets.assign(n + 1, 0);
     if (n <= kExactMeasureMax) {
         for (std::size_t i = 1; i <= n; ++i) {
-            ef->offsets[i] = std::max(ef->offsets[i - 1], gpi::TextWidth(hps, shown.data(), static_cast<LONG>(i)));
+            ef->offsets[i] =
+                std::max(ef->offsets[i - 1], gpi::TextWidth(hps, shown.data(), static_cast<LONG>(i)));
         }
     } else {
         LONG widths[256];
@@ -274,22 +301,40 @@ Action Classify(const EntryField* ef, USHORT fs, USHORT vk, USHORT ch) {
     bool shift = fs & KC_SHIFT, ctrl = fs & KC_CTRL;
     if ((fs & KC_VIRTUALKEY) && vk != VK_SPACE) {
         switch (vk) {
-            case VK_LEFT: return ctrl ? Action::WordLeft : Action::Left;
-            case VK_RIGHT: return ctrl ? Action::WordRight : Action::Right;
-            case VK_HOME: return Action::Home;
-            case VK_END: return Action::End;
-            case VK_BACKSPACE: return Action::Backspace;
-            case VK_DELETE: return shift ? Action::Cut : Action::Delete;
-            case VK_INSERT: return ctrl ? Action::Copy : shift ? Action::Paste : Action::ToggleInsert;
-            default: return Action::None;
+            case VK_LEFT:
+                return ctrl ? Action::WordLeft : Action::Left;
+            case VK_RIGHT:
+                return ctrl ? Action::WordRight : Action::Right;
+            case VK_HOME:
+                return Action::Home;
+            case VK_END:
+                return Action::End;
+            case VK_BACKSPACE:
+                return Action::Backspace;
+            case VK_DELETE:
+                return shift ? Action::Cut : Action::Delete;
+            case VK_INSERT:
+                return ctrl ? Action::Copy : shift ? Action::Paste : Action::ToggleInsert;
+            default:
+                return Action::None;
         }
     }
     if (ctrl) {
         switch (ch) {
-            case 'x': case 'X': case 0x18: return Action::Cut;
-            case 'c': case 'C': case 0x03: return Action::Copy;
-            case 'v': case 'V': case 0x16: return Action::Paste;
-            default: return Action::None;
+            case 'x':
+            case 'X':
+            case 0x18:
+                return Action::Cut;
+            case 'c':
+            case 'C':
+            case 0x03:
+                return Action::Copy;
+            case 'v':
+            case 'V':
+            case 0x16:
+                return Action::Paste;
+            default:
+                return Action::None;
         }
     }
     if ((fs & KC_CHAR) && ch <= 0xFF && !IsControlChar(static_cast<unsigned char>(ch)) && !ef->readOnly) {
@@ -301,32 +346,52 @@ Action Classify(const EntryField* ef, USHORT fs, USHORT vk, USHORT ch) {
 void Perform(EntryField* ef, Action action, bool shift, USHORT ch) {
     std::size_t lo = SelMin(ef), hi = SelMax(ef);
     switch (action) {
-        case Action::Type: TypeChar(ef, static_cast<char>(ch)); break;
+        case Action::Type:
+            TypeChar(ef, static_cast<char>(ch));
+            break;
         case Action::Left:
             MoveCaret(ef, (!shift && lo != hi) ? lo : (ef->caret ? ef->caret - 1 : 0), shift);
             break;
-        case Action::Right: MoveCaret(ef, (!shift && lo != hi) ? hi : ef->caret + 1, shift); break;
-        case Action::WordLeft: MoveCaret(ef, WordLeft(ef), shift); break;
-        case Action::WordRight: MoveCaret(ef, WordRight(ef), shift); break;
-        case Action::Home: MoveCaret(ef, 0, shift); break;
-        case Action::End: MoveCaret(ef, ef->text.size(), shift); break;
+        case Action::Right:
+            MoveCaret(ef, (!shift && lo != hi) ? hi : ef->caret + 1, shift);
+            break;
+        case Action::WordLeft:
+            MoveCaret(ef, WordLeft(ef), shift);
+            break;
+        case Action::WordRight:
+            MoveCaret(ef, WordRight(ef), shift);
+            break;
+        case Action::Home:
+            MoveCaret(ef, 0, shift);
+            break;
+        case Action::End:
+            MoveCaret(ef, ef->text.size(), shift);
+            break;
         case Action::Backspace:
             if (ef->readOnly) break;
             DeleteRange(ef, lo != hi ? lo : (ef->caret ? ef->caret - 1 : 0), lo != hi ? hi : ef->caret);
             break;
         case Action::Delete:
             if (ef->readOnly) break;
-            DeleteRange(ef, lo != hi ? lo : ef->caret, lo != hi ? hi : std::min(ef->caret + 1, ef->text.size()));
+            DeleteRange(ef, lo != hi ? lo : ef->caret,
+                        lo != hi ? hi : std::min(ef->caret + 1, ef->text.size()));
             break;
-        case Action::Cut: Cut(ef); break;
-        case Action::Copy: Copy(ef); break;
-        case Action::Paste: Paste(ef); break;
+        case Action::Cut:
+            Cut(ef);
+            break;
+        case Action::Copy:
+            Copy(ef);
+            break;
+        case Action::Paste:
+            Paste(ef);
+            break;
         case Action::ToggleInsert:
             ef->insertMode = !ef->insertMode;
             Invalidate(ef);
             Notify(ef, EN_INSERTMODETOGGLE);
             break;
-        case Action::None: break;
+        case Action::None:
+            break;
     }
 }
 
@@ -395,9 +460,10 @@ MRESULT EntryField_Paint(EntryField* ef) {
     bool enabled = !(Style(ef) & WS_DISABLED);
     LONG back = PresColor(ef->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
                           ef->readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD, false);
-    LONG fore = enabled ? PresColor(ef->hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, true)
-                        : PresColor(ef->hwnd, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
-                                    CLR_DARKGRAY, true);
+    LONG fore =
+        enabled ? PresColor(ef->hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, true)
+                : PresColor(ef->hwnd, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
+                            CLR_DARKGRAY, true);
     if (Style(ef) & ES_MARGIN) {
         look::DrawSunkenField(hps, rcl, back);
     } else {
@@ -415,8 +481,9 @@ MRESULT EntryField_Paint(EntryField* ef) {
     std::size_t lo = ef->hiliteLook ? 0 : SelMin(ef), hi = ef->hiliteLook ? ef->text.size() : SelMax(ef);
     if ((focused || ef->hiliteLook) && lo < hi) {
         RECTL sel = {x0 + off[lo], area.yBottom + 1, x0 + off[hi], area.yTop - 1};
-        WinFillRect(hps, &sel, PresColor(ef->hwnd, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX,
-                                         SYSCLR_HILITEBACKGROUND, true));
+        WinFillRect(hps, &sel,
+                    PresColor(ef->hwnd, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX,
+                              SYSCLR_HILITEBACKGROUND, true));
         Save(hps);
         Clip(hps, sel);
         DrawTextRun(hps, shown, x0, area,
@@ -560,16 +627,26 @@ MRESULT EntryField_Message(EntryField* ef, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ef->changed = false;
             return MRFROMLONG(was);
         }
-        case EM_QUERYSEL: return MRFROM2SHORT(SelMin(ef), SelMax(ef));
-        case EM_SETSEL: return EntryField_SetSel(ef, mp1);
-        case EM_SETTEXTLIMIT: return EntryField_SetTextLimit(ef, mp1);
-        case EM_CUT: return MRFROMLONG(Cut(ef));
-        case EM_COPY: return MRFROMLONG(Copy(ef));
-        case EM_CLEAR: return MRFROMLONG(Clear(ef));
-        case EM_PASTE: return MRFROMLONG(Paste(ef));
-        case EM_QUERYFIRSTCHAR: return MRFROMSHORT(ef->firstChar);
-        case EM_SETFIRSTCHAR: return EntryField_SetFirstChar(ef, mp1);
-        case EM_QUERYREADONLY: return MRFROMLONG(ef->readOnly);
+        case EM_QUERYSEL:
+            return MRFROM2SHORT(SelMin(ef), SelMax(ef));
+        case EM_SETSEL:
+            return EntryField_SetSel(ef, mp1);
+        case EM_SETTEXTLIMIT:
+            return EntryField_SetTextLimit(ef, mp1);
+        case EM_CUT:
+            return MRFROMLONG(Cut(ef));
+        case EM_COPY:
+            return MRFROMLONG(Copy(ef));
+        case EM_CLEAR:
+            return MRFROMLONG(Clear(ef));
+        case EM_PASTE:
+            return MRFROMLONG(Paste(ef));
+        case EM_QUERYFIRSTCHAR:
+            return MRFROMSHORT(ef->firstChar);
+        case EM_SETFIRSTCHAR:
+            return EntryField_SetFirstChar(ef, mp1);
+        case EM_QUERYREADONLY:
+            return MRFROMLONG(ef->readOnly);
         case EM_SETREADONLY: {
             bool was = ef->readOnly;
             ef->readOnly = SHORT1FROMMP(mp1);
@@ -587,7 +664,8 @@ MRESULT EntryField_Message(EntryField* ef, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ef->hiliteLook = SHORT1FROMMP(mp1);
             Invalidate(ef);
             return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(ef->hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(ef->hwnd, msg, mp1, mp2);
     }
 }
 
@@ -600,17 +678,28 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
-        case WM_DESTROY: return EntryField_Destroy(ef);
-        case WM_PAINT: return EntryField_Paint(ef);
-        case WM_CHAR: return EntryField_Char(ef, mp1, mp2);
-        case WM_SETFOCUS: return EntryField_SetFocus(ef, mp2);
-        case WM_BUTTON1DOWN: return EntryField_ButtonDown(ef, mp1, mp2);
-        case WM_BUTTON1DBLCLK: return EntryField_DoubleClick(ef);
-        case WM_BUTTON1UP: return EntryField_ButtonUp(ef);
-        case WM_MOUSEMOVE: return EntryField_MouseMove(ef, mp1);
-        case WM_SETWINDOWPARAMS: return EntryField_SetWindowParams(ef, mp1);
-        case WM_QUERYWINDOWPARAMS: return EntryField_QueryWindowParams(ef, mp1);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+        case WM_DESTROY:
+            return EntryField_Destroy(ef);
+        case WM_PAINT:
+            return EntryField_Paint(ef);
+        case WM_CHAR:
+            return EntryField_Char(ef, mp1, mp2);
+        case WM_SETFOCUS:
+            return EntryField_SetFocus(ef, mp2);
+        case WM_BUTTON1DOWN:
+            return EntryField_ButtonDown(ef, mp1, mp2);
+        case WM_BUTTON1DBLCLK:
+            return EntryField_DoubleClick(ef);
+        case WM_BUTTON1UP:
+            return EntryField_ButtonUp(ef);
+        case WM_MOUSEMOVE:
+            return EntryField_MouseMove(ef, mp1);
+        case WM_SETWINDOWPARAMS:
+            return EntryField_SetWindowParams(ef, mp1);
+        case WM_QUERYWINDOWPARAMS:
+            return EntryField_QueryWindowParams(ef, mp1);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_ENTRYFIELD);
         case WM_SIZE:
         case WM_ENABLE:
             Invalidate(ef);
@@ -619,7 +708,8 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             ef->offsetsValid = false;
             Invalidate(ef);
             return 0;
-        default: return EntryField_Message(ef, msg, mp1, mp2);
+        default:
+            return EntryField_Message(ef, msg, mp1, mp2);
     }
 }
 

@@ -1,8 +1,4 @@
 // The list box (WC_LISTBOX): a scrolled list of text items, single or multiple selection.
-#include "controls/stdctl.h"
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -10,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "controls/stdctl.h"
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
+
 namespace pm::controls {
 
 namespace {
 
 constexpr LONG kBorder = 2;
-constexpr LONG kItemPadding = 3;   // added to the font's height
-constexpr LONG kHorzLine = 8;      // pixels scrolled sideways by an arrow
+constexpr LONG kItemPadding = 3;  // added to the font's height
+constexpr LONG kHorzLine = 8;     // pixels scrolled sideways by an arrow
 constexpr USHORT kVertScrollId = 1;
 constexpr USHORT kHorzScrollId = 2;
 
@@ -29,9 +29,9 @@ struct Item {
 struct ListBox {
     HWND hwnd = NULLHANDLE;
     std::vector<Item> items;
-    LONG top = 0;     // first visible item
-    LONG cursor = 0;  // the item with the keyboard cursor
-    LONG xOffset = 0; // pixels scrolled sideways
+    LONG top = 0;         // first visible item
+    LONG cursor = 0;      // the item with the keyboard cursor
+    LONG xOffset = 0;     // pixels scrolled sideways
     LONG itemHeight = 0;  // 0: from the font
     LONG maxWidth = -1;   // widest item, -1 when stale
     HWND vscroll = NULLHANDLE, hscroll = NULLHANDLE;
@@ -44,16 +44,31 @@ struct KeyMove {
     USHORT vk;
     Move move;
 };
-const KeyMove kKeyMoves[] = {{VK_UP, Move::Up},         {VK_DOWN, Move::Down}, {VK_PAGEUP, Move::PageUp},
-                             {VK_PAGEDOWN, Move::PageDown}, {VK_HOME, Move::Home}, {VK_END, Move::End}};
+const KeyMove kKeyMoves[] = {{VK_UP, Move::Up},         {VK_DOWN, Move::Down},
+                             {VK_PAGEUP, Move::PageUp}, {VK_PAGEDOWN, Move::PageDown},
+                             {VK_HOME, Move::Home},     {VK_END, Move::End}};
 
-ListBox* Get(HWND hwnd) { return static_cast<ListBox*>(WinQueryWindowPtr(hwnd, 0)); }
-bool Alive(ListBox* lb, HWND hwnd) { return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == lb; }
-ULONG Style(const ListBox* lb) { return WindowStyle(lb->hwnd); }
-bool Multiple(const ListBox* lb) { return Style(lb) & (LS_MULTIPLESEL | LS_EXTENDEDSEL); }
-LONG Count(const ListBox* lb) { return static_cast<LONG>(lb->items.size()); }
-bool Valid(const ListBox* lb, LONG i) { return i >= 0 && i < Count(lb); }
-void Invalidate(const ListBox* lb) { WinInvalidateRect(lb->hwnd, nullptr, TRUE); }
+ListBox* Get(HWND hwnd) {
+    return static_cast<ListBox*>(WinQueryWindowPtr(hwnd, 0));
+}
+bool Alive(ListBox* lb, HWND hwnd) {
+    return WinIsWindow(NULLHANDLE, hwnd) && Get(hwnd) == lb;
+}
+ULONG Style(const ListBox* lb) {
+    return WindowStyle(lb->hwnd);
+}
+bool Multiple(const ListBox* lb) {
+    return Style(lb) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
+}
+LONG Count(const ListBox* lb) {
+    return static_cast<LONG>(lb->items.size());
+}
+bool Valid(const ListBox* lb, LONG i) {
+    return i >= 0 && i < Count(lb);
+}
+void Invalidate(const ListBox* lb) {
+    WinInvalidateRect(lb->hwnd, nullptr, TRUE);
+}
 
 bool Notify(ListBox* lb, USHORT code) {
     HWND hwnd = lb->hwnd;
@@ -92,7 +107,9 @@ LONG VisibleRows(const ListBox* lb) {
     return std::max<LONG>((area.yTop - area.yBottom) / ItemHeight(lb), 1);
 }
 
-LONG MaxTop(const ListBox* lb) { return std::max<LONG>(Count(lb) - VisibleRows(lb), 0); }
+LONG MaxTop(const ListBox* lb) {
+    return std::max<LONG>(Count(lb) - VisibleRows(lb), 0);
+}
 
 LONG MaxWidth(ListBox* lb) {
     if (lb->maxWidth >= 0) return lb->maxWidth;
@@ -122,9 +139,12 @@ void UpdateScrollBars(ListBox* lb) {
         LONG maxX = MaxXOffset(lb);
         lb->xOffset = std::clamp<LONG>(lb->xOffset, 0, maxX);
         RECTL area = ItemArea(lb);
-        WinSendMsg(lb->hscroll, SBM_SETSCROLLBAR, MPFROMSHORT(lb->xOffset), MPFROM2SHORT(0, std::min<LONG>(maxX, 32767)));
+        WinSendMsg(lb->hscroll, SBM_SETSCROLLBAR, MPFROMSHORT(lb->xOffset),
+                   MPFROM2SHORT(0, std::min<LONG>(maxX, 32767)));
         WinSendMsg(lb->hscroll, SBM_SETTHUMBSIZE,
-                   MPFROM2SHORT(std::min<LONG>(area.xRight - area.xLeft, 32767), std::min<LONG>(MaxWidth(lb), 32767)), 0);
+                   MPFROM2SHORT(std::min<LONG>(area.xRight - area.xLeft, 32767),
+                                std::min<LONG>(MaxWidth(lb), 32767)),
+                   0);
         WinEnableWindow(lb->hscroll, maxX > 0);
     }
 }
@@ -237,7 +257,8 @@ bool Matches(const std::string& item, const char* s, USHORT flags) {
 
 int CompareItems(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        int ca = std::toupper(static_cast<unsigned char>(a[i])), cb = std::toupper(static_cast<unsigned char>(b[i]));
+        int ca = std::toupper(static_cast<unsigned char>(a[i])),
+            cb = std::toupper(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca - cb;
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -354,13 +375,13 @@ void PlaceScrollBars(ListBox* lb) {
     LONG sb = look::ScrollBarWidth();
     if (lb->vscroll) {
         LONG bottom = in.yBottom + (lb->hscroll ? sb : 0);
-        WinSetWindowPos(lb->vscroll, NULLHANDLE, in.xRight - sb, bottom, sb, std::max<LONG>(in.yTop - bottom, 0),
-                        SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        WinSetWindowPos(lb->vscroll, NULLHANDLE, in.xRight - sb, bottom, sb,
+                        std::max<LONG>(in.yTop - bottom, 0), SWP_MOVE | SWP_SIZE | SWP_SHOW);
     }
     if (lb->hscroll) {
         LONG right = in.xRight - (lb->vscroll ? sb : 0);
-        WinSetWindowPos(lb->hscroll, NULLHANDLE, in.xLeft, in.yBottom, std::max<LONG>(right - in.xLeft, 0), sb,
-                        SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        WinSetWindowPos(lb->hscroll, NULLHANDLE, in.xLeft, in.yBottom, std::max<LONG>(right - in.xLeft, 0),
+                        sb, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     }
     UpdateScrollBars(lb);
 }
@@ -390,8 +411,8 @@ MRESULT ListBox_Create(HWND hwnd, MPARAM mp2) {
     lb->vscroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_VERT, 0, 0, 0, 0, hwnd, HWND_TOP, kVertScrollId,
                                   nullptr, nullptr);
     if (style & LS_HORZSCROLL) {
-        lb->hscroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_HORZ, 0, 0, 0, 0, hwnd, HWND_TOP, kHorzScrollId,
-                                      nullptr, nullptr);
+        lb->hscroll = WinCreateWindow(hwnd, WC_SCROLLBAR, "", SBS_HORZ, 0, 0, 0, 0, hwnd, HWND_TOP,
+                                      kHorzScrollId, nullptr, nullptr);
     }
     return MRFROMLONG(FALSE);
 }
@@ -409,8 +430,8 @@ MRESULT ListBox_Paint(ListBox* lb) {
     if (!hps) return 0;
     RECTL rcl;
     WinQueryWindowRect(lb->hwnd, &rcl);
-    look::DrawSunkenField(hps, rcl, PresColor(lb->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
-                                              SYSCLR_ENTRYFIELD, false));
+    look::DrawSunkenField(
+        hps, rcl, PresColor(lb->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_ENTRYFIELD, false));
     bool focused = HasFocus(lb->hwnd);
     bool disabled = Style(lb) & WS_DISABLED;
     RECTL area = ItemArea(lb);
@@ -500,13 +521,20 @@ Move KeyToMove(USHORT fs, USHORT vk) {
 LONG MoveTarget(const ListBox* lb, Move move) {
     LONG page = std::max<LONG>(VisibleRows(lb) - 1, 1);
     switch (move) {
-        case Move::Up: return lb->cursor - 1;
-        case Move::Down: return lb->cursor + 1;
-        case Move::PageUp: return lb->cursor - page;
-        case Move::PageDown: return lb->cursor + page;
-        case Move::Home: return 0;
-        case Move::End: return Count(lb) - 1;
-        case Move::None: break;
+        case Move::Up:
+            return lb->cursor - 1;
+        case Move::Down:
+            return lb->cursor + 1;
+        case Move::PageUp:
+            return lb->cursor - page;
+        case Move::PageDown:
+            return lb->cursor + page;
+        case Move::Home:
+            return 0;
+        case Move::End:
+            return Count(lb) - 1;
+        case Move::None:
+            break;
     }
     return lb->cursor;
 }
@@ -527,7 +555,8 @@ MRESULT ListBox_Char(ListBox* lb, MPARAM mp1, MPARAM mp2) {
     }
     bool space = plain && ((fs & KC_VIRTUALKEY) ? vk == VK_SPACE : ((fs & KC_CHAR) && ch == ' '));
     if (space) {
-        if (!up && Valid(lb, lb->cursor)) SetSelected(lb, lb->cursor, Multiple(lb) ? !lb->items[lb->cursor].selected : true);
+        if (!up && Valid(lb, lb->cursor))
+            SetSelected(lb, lb->cursor, Multiple(lb) ? !lb->items[lb->cursor].selected : true);
         return MRFROMLONG(TRUE);
     }
     bool enter = (fs & KC_VIRTUALKEY) && (vk == VK_ENTER || vk == VK_NEWLINE);
@@ -550,16 +579,28 @@ MRESULT ListBox_Scroll(ListBox* lb, bool vertical, MPARAM mp2) {
     LONG current = vertical ? lb->top : lb->xOffset;
     LONG line = vertical ? 1 : kHorzLine;
     RECTL area = ItemArea(lb);
-    LONG page = vertical ? std::max<LONG>(VisibleRows(lb) - 1, 1) : std::max<LONG>(area.xRight - area.xLeft - kHorzLine, 1);
+    LONG page = vertical ? std::max<LONG>(VisibleRows(lb) - 1, 1)
+                         : std::max<LONG>(area.xRight - area.xLeft - kHorzLine, 1);
     LONG target = current;
     switch (cmd) {
-        case SB_LINEUP: target = current - line; break;
-        case SB_LINEDOWN: target = current + line; break;
-        case SB_PAGEUP: target = current - page; break;
-        case SB_PAGEDOWN: target = current + page; break;
+        case SB_LINEUP:
+            target = current - line;
+            break;
+        case SB_LINEDOWN:
+            target = current + line;
+            break;
+        case SB_PAGEUP:
+            target = current - page;
+            break;
+        case SB_PAGEDOWN:
+            target = current + page;
+            break;
         case SB_SLIDERTRACK:
-        case SB_SLIDERPOSITION: target = pos; break;
-        default: return 0;
+        case SB_SLIDERPOSITION:
+            target = pos;
+            break;
+        default:
+            return 0;
     }
     if (vertical) {
         SetTop(lb, target);
@@ -579,25 +620,35 @@ MRESULT ListBox_SetFocus(ListBox* lb, MPARAM mp2) {
 
 MRESULT ListBox_Message(ListBox* lb, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case LM_QUERYITEMCOUNT: return MRFROMSHORT(Count(lb));
-        case LM_INSERTITEM: return ListBox_InsertItem(lb, mp1, mp2);
+        case LM_QUERYITEMCOUNT:
+            return MRFROMSHORT(Count(lb));
+        case LM_INSERTITEM:
+            return ListBox_InsertItem(lb, mp1, mp2);
         case LM_SETTOPINDEX: {
             LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
             if (!Valid(lb, index)) return MRFROMLONG(FALSE);
             SetTop(lb, index);
             return MRFROMLONG(TRUE);
         }
-        case LM_QUERYTOPINDEX: return MRFROMSHORT(Count(lb) ? lb->top : LIT_NONE);
-        case LM_DELETEITEM: return ListBox_DeleteItem(lb, mp1);
-        case LM_DELETEALL: return ListBox_DeleteAll(lb);
-        case LM_SELECTITEM: return ListBox_SelectItem(lb, mp1, mp2);
-        case LM_QUERYSELECTION: return ListBox_QuerySelection(lb, mp1);
-        case LM_SETITEMTEXT: return ListBox_SetItemText(lb, mp1, mp2);
+        case LM_QUERYTOPINDEX:
+            return MRFROMSHORT(Count(lb) ? lb->top : LIT_NONE);
+        case LM_DELETEITEM:
+            return ListBox_DeleteItem(lb, mp1);
+        case LM_DELETEALL:
+            return ListBox_DeleteAll(lb);
+        case LM_SELECTITEM:
+            return ListBox_SelectItem(lb, mp1, mp2);
+        case LM_QUERYSELECTION:
+            return ListBox_QuerySelection(lb, mp1);
+        case LM_SETITEMTEXT:
+            return ListBox_SetItemText(lb, mp1, mp2);
         case LM_QUERYITEMTEXTLENGTH: {
             LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
-            return MRFROMSHORT(Valid(lb, index) ? static_cast<LONG>(lb->items[index].text.size()) : LIT_ERROR);
+            return MRFROMSHORT(Valid(lb, index) ? static_cast<LONG>(lb->items[index].text.size())
+                                                : LIT_ERROR);
         }
-        case LM_QUERYITEMTEXT: return ListBox_QueryItemText(lb, mp1, mp2);
+        case LM_QUERYITEMTEXT:
+            return ListBox_QueryItemText(lb, mp1, mp2);
         case LM_SETITEMHANDLE: {
             LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
             if (!Valid(lb, index)) return MRFROMLONG(FALSE);
@@ -608,12 +659,14 @@ MRESULT ListBox_Message(ListBox* lb, ULONG msg, MPARAM mp1, MPARAM mp2) {
             LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
             return Valid(lb, index) ? reinterpret_cast<MRESULT>(lb->items[index].handle) : MRFROMLONG(0);
         }
-        case LM_SEARCHSTRING: return ListBox_SearchString(lb, mp1, mp2);
+        case LM_SEARCHSTRING:
+            return ListBox_SearchString(lb, mp1, mp2);
         case LM_SETITEMHEIGHT:
             lb->itemHeight = std::max<LONG>(LONGFROMMP(mp1), 1);
             ItemsChanged(lb);
             return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(lb->hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(lb->hwnd, msg, mp1, mp2);
     }
 }
 
@@ -626,18 +679,30 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
-        case WM_DESTROY: return ListBox_Destroy(lb);
-        case WM_PAINT: return ListBox_Paint(lb);
-        case WM_CHAR: return ListBox_Char(lb, mp1, mp2);
-        case WM_SETFOCUS: return ListBox_SetFocus(lb, mp2);
-        case WM_BUTTON1DOWN: return ListBox_ButtonDown(lb, mp1);
-        case WM_BUTTON1DBLCLK: return ListBox_DoubleClick(lb, mp1);
-        case WM_BUTTON1UP: return ListBox_ButtonUp(lb);
-        case WM_MOUSEMOVE: return ListBox_MouseMove(lb, mp1);
-        case WM_VSCROLL: return ListBox_Scroll(lb, true, mp2);
-        case WM_HSCROLL: return ListBox_Scroll(lb, false, mp2);
-        case WM_QUERYDLGCODE: return MRFROMLONG(0);
-        case WM_ADJUSTWINDOWPOS: return ListBox_AdjustWindowPos(lb, mp1);
+        case WM_DESTROY:
+            return ListBox_Destroy(lb);
+        case WM_PAINT:
+            return ListBox_Paint(lb);
+        case WM_CHAR:
+            return ListBox_Char(lb, mp1, mp2);
+        case WM_SETFOCUS:
+            return ListBox_SetFocus(lb, mp2);
+        case WM_BUTTON1DOWN:
+            return ListBox_ButtonDown(lb, mp1);
+        case WM_BUTTON1DBLCLK:
+            return ListBox_DoubleClick(lb, mp1);
+        case WM_BUTTON1UP:
+            return ListBox_ButtonUp(lb);
+        case WM_MOUSEMOVE:
+            return ListBox_MouseMove(lb, mp1);
+        case WM_VSCROLL:
+            return ListBox_Scroll(lb, true, mp2);
+        case WM_HSCROLL:
+            return ListBox_Scroll(lb, false, mp2);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(0);
+        case WM_ADJUSTWINDOWPOS:
+            return ListBox_AdjustWindowPos(lb, mp1);
         case WM_SIZE:
             PlaceScrollBars(lb);
             Invalidate(lb);
@@ -648,7 +713,8 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             UpdateScrollBars(lb);
             Invalidate(lb);
             return 0;
-        default: return ListBox_Message(lb, msg, mp1, mp2);
+        default:
+            return ListBox_Message(lb, msg, mp1, mp2);
     }
 }
 

@@ -1,11 +1,11 @@
 // The static control (WC_STATIC): texts, group boxes, icons, bitmaps, rectangles and frames.
-#include "controls/stdctl.h"
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "controls/stdctl.h"
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
 
 namespace pm::controls {
 
@@ -44,9 +44,15 @@ struct Static {
     bool ownsHandle = false;      // loaded from the text's resource id: freed with the control
 };
 
-Static* Get(HWND hwnd) { return static_cast<Static*>(WinQueryWindowPtr(hwnd, 0)); }
-ULONG Style(const Static* s) { return WindowStyle(s->hwnd); }
-void Invalidate(const Static* s) { WinInvalidateRect(s->hwnd, nullptr, FALSE); }
+Static* Get(HWND hwnd) {
+    return static_cast<Static*>(WinQueryWindowPtr(hwnd, 0));
+}
+ULONG Style(const Static* s) {
+    return WindowStyle(s->hwnd);
+}
+void Invalidate(const Static* s) {
+    WinInvalidateRect(s->hwnd, nullptr, FALSE);
+}
 
 const KindInfo& Info(const Static* s) {
     for (const KindInfo& k : kKinds) {
@@ -95,7 +101,8 @@ bool ImageSize(const Static* s, LONG* cx, LONG* cy) {
             *cx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
             *cy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
             return s->handle != NULLHANDLE;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -120,8 +127,11 @@ void LoadImageFromText(Static* s) {
             s->handle = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, id);
             s->ownsHandle = s->handle != NULLHANDLE;
             break;
-        case Painter::SysIcon: s->handle = WinQuerySysPointer(HWND_DESKTOP, static_cast<LONG>(id), FALSE); break;
-        default: break;
+        case Painter::SysIcon:
+            s->handle = WinQuerySysPointer(HWND_DESKTOP, static_cast<LONG>(id), FALSE);
+            break;
+        default:
+            break;
     }
 }
 
@@ -136,9 +146,12 @@ LONG RoleColor(const Static* s, Role role) {
     switch (role) {
         case Role::Foreground:
             return PresColor(s->hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWFRAME, true);
-        case Role::Background: return Background(s);
-        case Role::Halftone: return SYSCLR_BUTTONDARK;
-        case Role::None: break;
+        case Role::Background:
+            return Background(s);
+        case Role::Halftone:
+            return SYSCLR_BUTTONDARK;
+        case Role::None:
+            break;
     }
     return Foreground(s);
 }
@@ -148,7 +161,9 @@ LONG RoleColor(const Static* s, Role role) {
 std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width) {
     std::vector<std::string> lines;
     std::string line;
-    auto fits = [&](const std::string& t) { return gpi::TextWidth(hps, t.data(), static_cast<LONG>(t.size())) <= width; };
+    auto fits = [&](const std::string& t) {
+        return gpi::TextWidth(hps, t.data(), static_cast<LONG>(t.size())) <= width;
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\n' || text[i] == '\r') {
@@ -249,9 +264,15 @@ MRESULT Static_Paint(Static* s) {
             break;
         case Painter::Icon:
         case Painter::SysIcon:
-        case Painter::Bitmap: PaintImage(s, hps, rcl); break;
-        case Painter::Rect: WinFillRect(hps, &rcl, RoleColor(s, info.role)); break;
-        case Painter::Frame: PaintFrame(hps, rcl, RoleColor(s, info.role)); break;
+        case Painter::Bitmap:
+            PaintImage(s, hps, rcl);
+            break;
+        case Painter::Rect:
+            WinFillRect(hps, &rcl, RoleColor(s, info.role));
+            break;
+        case Painter::Frame:
+            PaintFrame(hps, rcl, RoleColor(s, info.role));
+            break;
     }
     WinEndPaint(hps);
     return 0;
@@ -296,13 +317,20 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
-        case WM_DESTROY: return Static_Destroy(s);
-        case WM_PAINT: return Static_Paint(s);
-        case SM_SETHANDLE: return Static_SetHandle(s, mp1);
-        case SM_QUERYHANDLE: return MRFROMLONG(s->handle);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
-        case WM_MATCHMNEMONIC: return MRFROMLONG(TakesMnemonic(s) && MatchesMnemonic(s->text, SHORT1FROMMP(mp1)));
-        case WM_HITTEST: return MRFROMLONG(HT_TRANSPARENT);
+        case WM_DESTROY:
+            return Static_Destroy(s);
+        case WM_PAINT:
+            return Static_Paint(s);
+        case SM_SETHANDLE:
+            return Static_SetHandle(s, mp1);
+        case SM_QUERYHANDLE:
+            return MRFROMLONG(s->handle);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_STATIC);
+        case WM_MATCHMNEMONIC:
+            return MRFROMLONG(TakesMnemonic(s) && MatchesMnemonic(s->text, SHORT1FROMMP(mp1)));
+        case WM_HITTEST:
+            return MRFROMLONG(HT_TRANSPARENT);
         case WM_SETWINDOWPARAMS:
             if (!SetTextParam(static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1)), &s->text)) return MRFROMLONG(FALSE);
             Invalidate(s);
@@ -312,8 +340,11 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(TRUE);
         case WM_SIZE:
         case WM_ENABLE:
-        case WM_PRESPARAMCHANGED: Invalidate(s); return 0;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_PRESPARAMCHANGED:
+            Invalidate(s);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

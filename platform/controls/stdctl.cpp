@@ -1,10 +1,11 @@
 // Helpers shared by the standard controls.
 #include "controls/stdctl.h"
-#include "gpi/gpi_internal.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "gpi/gpi_internal.h"
 
 namespace pm::controls {
 
@@ -23,7 +24,8 @@ MRESULT PassCharToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 LONG PresColor(HWND hwnd, ULONG idRgb, ULONG idIndex, LONG fallback, bool inherit) {
     ULONG found = 0;
     LONG value = 0;
-    ULONG cb = WinQueryPresParam(hwnd, idRgb, idIndex, &found, sizeof value, &value, inherit ? 0 : QPF_NOINHERIT);
+    ULONG cb =
+        WinQueryPresParam(hwnd, idRgb, idIndex, &found, sizeof value, &value, inherit ? 0 : QPF_NOINHERIT);
     if (cb < sizeof value || (found != idRgb && found != idIndex)) return fallback;
     if (found == idRgb) return gpi::RgbColor(static_cast<ULONG>(value));
     return value;
@@ -78,7 +80,8 @@ bool WriteClipboardText(HWND hwnd, const std::string& text) {
     WinEmptyClipbrd(hab);
     // As on PM, the clipboard takes the block over.
     PVOID block = nullptr;
-    bool ok = DosAllocMem(&block, static_cast<ULONG>(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE) == NO_ERROR;
+    bool ok = DosAllocMem(&block, static_cast<ULONG>(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE) ==
+              NO_ERROR;
     if (ok) {
         std::memcpy(block, text.c_str(), text.size() + 1);
         ok = WinSetClipbrdData(hab, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER);

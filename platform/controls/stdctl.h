@@ -3,9 +3,9 @@
 // parameters, mnemonics, window text parameters and the clipboard.
 #pragma once
 
-#include "os2.h"
-
 #include <string>
+
+#include "os2.h"
 
 namespace pm::controls {
 
@@ -16,9 +16,15 @@ constexpr ULONG kEmSetHiliteLook = 0x0f80;
 // A list box that is part of a combo box: a press takes neither the focus nor the capture.
 constexpr ULONG kLsComboPopup = 0x00004000UL;
 
-inline USHORT ControlId(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
-inline ULONG WindowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
-inline bool HasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd; }
+inline USHORT ControlId(HWND hwnd) {
+    return WinQueryWindowUShort(hwnd, QWS_ID);
+}
+inline ULONG WindowStyle(HWND hwnd) {
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+inline bool HasFocus(HWND hwnd) {
+    return WinQueryFocus(HWND_DESKTOP) == hwnd;
+}
 
 // WM_CONTROL to the owner: mp1 = (id, code), mp2 = the control.
 MRESULT NotifyOwner(HWND hwnd, USHORT code);
@@ -42,7 +48,11 @@ bool ReadClipboardText(HWND hwnd, std::string* text);
 bool WriteClipboardText(HWND hwnd, const std::string& text);
 
 // Pointer position in a mouse message (window coordinates, signed).
-inline LONG MouseX(MPARAM mp1) { return static_cast<SHORT>(SHORT1FROMMP(mp1)); }
-inline LONG MouseY(MPARAM mp1) { return static_cast<SHORT>(SHORT2FROMMP(mp1)); }
+inline LONG MouseX(MPARAM mp1) {
+    return static_cast<SHORT>(SHORT1FROMMP(mp1));
+}
+inline LONG MouseY(MPARAM mp1) {
+    return static_cast<SHORT>(SHORT2FROMMP(mp1));
+}
 
 }  // namespace pm::controls

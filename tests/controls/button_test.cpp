@@ -7,16 +7,20 @@ namespace {
 
 constexpr USHORT kPush = 20, kCheck = 21, kRadio1 = 31, kRadio2 = 32, kRadio3 = 33, kOtherGroup = 34;
 
-USHORT Check(HWND b) { return SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, 0, 0)); }
-ULONG DlgCode(HWND b) { return LONGFROMMR(WinSendMsg(b, WM_QUERYDLGCODE, 0, 0)); }
+USHORT Check(HWND b) {
+    return SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, 0, 0));
+}
+ULONG DlgCode(HWND b) {
+    return LONGFROMMR(WinSendMsg(b, WM_QUERYDLGCODE, 0, 0));
+}
 
 }  // namespace
 
 class Buttons : public ControlsTest {};
 
 TEST_F(Buttons, CheckBoxClickAndDoubleClickNotify) {
-    HWND box = Make(WC_BUTTON, "Auto-Mi~nimize after printing.", WS_TABSTOP | BS_AUTOCHECKBOX, 20, 200, 268, 20,
-                    kCheck);
+    HWND box = Make(WC_BUTTON, "Auto-Mi~nimize after printing.", WS_TABSTOP | BS_AUTOCHECKBOX, 20, 200, 268,
+                    20, kCheck);
     headless::ClickCentre(box);
     Pump();
     EXPECT_EQ(Check(box), 1);
@@ -31,7 +35,8 @@ TEST_F(Buttons, CheckBoxClickAndDoubleClickNotify) {
 }
 
 TEST_F(Buttons, SetCheckSendsNothing) {
-    HWND box = Make(WC_BUTTON, "Auto-~Close after printing.", WS_TABSTOP | BS_AUTOCHECKBOX, 20, 200, 240, 20, kCheck);
+    HWND box = Make(WC_BUTTON, "Auto-~Close after printing.", WS_TABSTOP | BS_AUTOCHECKBOX, 20, 200, 240, 20,
+                    kCheck);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(1), 0)), 0);  // the old state
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(0), 0)), 1);
     WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(1), 0);
@@ -142,7 +147,9 @@ TEST_F(Buttons, DialogCodesAndDefaultEmphasis) {
 TEST_F(Buttons, MnemonicMatchesTheLetterAfterTheTilde) {
     HWND push = Make(WC_BUTTON, "Clear ~Address", BS_PUSHBUTTON, 20, 200, 180, 35, kPush);
     HWND plain = Make(WC_BUTTON, "Cancel", BS_PUSHBUTTON, 20, 150, 180, 35, kPush + 1);
-    auto matches = [](HWND b, char c) { return LONGFROMMR(WinSendMsg(b, WM_MATCHMNEMONIC, MPFROMSHORT(c), 0)) != 0; };
+    auto matches = [](HWND b, char c) {
+        return LONGFROMMR(WinSendMsg(b, WM_MATCHMNEMONIC, MPFROMSHORT(c), 0)) != 0;
+    };
     EXPECT_TRUE(matches(push, 'a'));
     EXPECT_TRUE(matches(push, 'A'));
     EXPECT_FALSE(matches(push, 'c'));

@@ -13,7 +13,8 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_COMMAND:
         case WM_CONTROL:
         case WM_CHAR:
-            ControlsTest::Log().push_back({msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
+            ControlsTest::Log().push_back(
+                {msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
             if (ControlsTest::OnMessage()) ControlsTest::OnMessage()(hwnd, msg, mp1, mp2);
             return 0;
         case WM_PAINT: {
@@ -23,7 +24,8 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinEndPaint(hps);
             return 0;
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -46,12 +48,13 @@ void ControlsTest::SetUp() {
     hmq = WinCreateMsgQueue(hab, 0);
     ASSERT_NE(hmq, NULLHANDLE);
     ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, OwnerProc, CS_SIZEREDRAW, 16));
-    owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
-                            1, nullptr, nullptr);
+    owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE,
+                            HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(owner, NULLHANDLE);
     LONG back = SYSCLR_DIALOGBACKGROUND;
     WinSetPresParam(owner, PP_BACKGROUNDCOLORINDEX, sizeof back, &back);
-    WinSetWindowPos(owner, HWND_TOP, 100, 100, 480, 320, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    WinSetWindowPos(owner, HWND_TOP, 100, 100, 480, 320,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     Pump();
     Log().clear();
     OnMessage() = nullptr;
@@ -66,8 +69,8 @@ void ControlsTest::TearDown() {
 
 HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
                         PVOID ctlData, PVOID presParams) {
-    HWND hwnd = WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, owner, HWND_BOTTOM, id, ctlData,
-                                presParams);
+    HWND hwnd = WinCreateWindow(owner, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, owner, HWND_BOTTOM, id,
+                                ctlData, presParams);
     EXPECT_NE(hwnd, NULLHANDLE);
     // As the window toolkit places a template's controls: list boxes may adjust their size.
     ULONG fl = SWP_MOVE | SWP_SIZE | (cls == WC_LISTBOX ? 0 : SWP_NOADJUST);

@@ -2,14 +2,14 @@
 // what its controls tell it (WM_COMMAND, WM_CONTROL, WM_CHAR).
 #pragma once
 
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace ctltest {
 

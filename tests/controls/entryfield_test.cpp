@@ -1,7 +1,7 @@
 // The entry field driven by keys, mouse and the clipboard.
-#include "controls_fixture.h"
-
 #include <algorithm>
+
+#include "controls_fixture.h"
 
 using namespace ctltest;
 
@@ -18,7 +18,9 @@ std::pair<USHORT, USHORT> Sel(HWND ef) {
     return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
 }
 
-std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+std::string Repeat(char c, int n) {
+    return std::string(static_cast<std::size_t>(n), c);
+}
 
 }  // namespace
 
@@ -70,12 +72,16 @@ TEST_F(EntryField, PasteLongerThanTheRoomInsertsWhatFitsAndReportsOverflow) {
 TEST_F(EntryField, ControlCharactersNeverEnter) {
     HWND ef = MakeEntryField(kField, WS_TABSTOP, 50, 200);
     // Set: dropped.
-    WinSetWindowText(ef, "A\tB\x07" "C\x7F");
+    WinSetWindowText(ef,
+                     "A\tB\x07"
+                     "C\x7F");
     EXPECT_EQ(Text(ef), "ABC");
     // Pasted: only the first line, without control characters.
     Focus(ef);
     headless::Key(VK_END);
-    headless::SetClipboardText("d\te\x01" "f\r\nsecond line");
+    headless::SetClipboardText(
+        "d\te\x01"
+        "f\r\nsecond line");
     headless::Char('v', KC_CTRL);
     Pump();
     EXPECT_EQ(Text(ef), "ABCdef");
@@ -140,7 +146,8 @@ TEST_P(EntryFieldClipboard, CutCopyAndPaste) {
 INSTANTIATE_TEST_SUITE_P(BothKeySets, EntryFieldClipboard,
                          ::testing::Values(ClipboardKeys{"Pm", VK_INSERT, KC_CTRL, 0, VK_DELETE, KC_SHIFT, 0,
                                                          VK_INSERT, KC_SHIFT, 0},
-                                           ClipboardKeys{"Ctrl", 0, KC_CTRL, 'c', 0, KC_CTRL, 'x', 0, KC_CTRL, 'v'}),
+                                           ClipboardKeys{"Ctrl", 0, KC_CTRL, 'c', 0, KC_CTRL, 'x', 0, KC_CTRL,
+                                                         'v'}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryField, SelectionByShiftArrowsHomeAndEnd) {
@@ -192,7 +199,8 @@ TEST_F(EntryField, SelectionByMouseDragAndDoubleClick) {
 TEST_F(EntryField, KeysItDoesNotUseGoToTheOwner) {
     HWND ef = MakeEntryField(kField, WS_TABSTOP, 50, 200, "text");
     Focus(ef);
-    const unsigned keys[] = {VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_ENTER, VK_ESC, VK_UP, VK_DOWN, VK_PAGEUP, VK_F2, VK_F10};
+    const unsigned keys[] = {VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_ENTER, VK_ESC,
+                             VK_UP,  VK_DOWN,    VK_PAGEUP,  VK_F2,    VK_F10};
     for (unsigned vk : keys) {
         ClearLog();
         headless::KeyDown(vk);
@@ -307,7 +315,8 @@ TEST_F(EntryField, SurvivesBeingDestroyedByItsOwnerInANotification) {
     HWND ef = MakeEntryField(kField, WS_TABSTOP, 50, 200);
     Focus(ef);
     OnMessage() = [ef](HWND, ULONG msg, MPARAM mp1, MPARAM) {
-        if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == EN_CHANGE && WinIsWindow(NULLHANDLE, ef)) WinDestroyWindow(ef);
+        if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == EN_CHANGE && WinIsWindow(NULLHANDLE, ef))
+            WinDestroyWindow(ef);
     };
     headless::Type("ab");
     Pump();

@@ -1,8 +1,8 @@
 // The list box and the combo box: items, reads into small rooms, keyboard and mouse.
-#include "controls_fixture.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "controls_fixture.h"
 
 using namespace ctltest;
 
@@ -13,7 +13,9 @@ constexpr USHORT kList = 50, kCombo = 60;
 SHORT Insert(HWND lb, const char* text, SHORT where = LIT_END) {
     return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(where), MPFROMP(text))));
 }
-SHORT Count(HWND lb) { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0))); }
+SHORT Count(HWND lb) {
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0)));
+}
 SHORT Selection(HWND lb) {
     return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
 }
@@ -43,12 +45,14 @@ TEST_F(ListBox, ReadIntoASmallRoomWritesNothingPastIt) {
     Insert(lb, kLongItem);
     char room[16];
     std::memset(room, '#', sizeof room);
-    SHORT copied = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 5), MPFROMP(room + 4))));
+    SHORT copied = static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 5), MPFROMP(room + 4))));
     EXPECT_EQ(copied, 4);
     EXPECT_EQ(std::string(room + 4), "Comm");
     for (int i : {0, 1, 2, 3, 9, 10, 15}) EXPECT_EQ(room[i], '#') << "byte " << i;
     // Items are kept whole, whatever their length.
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(0), 0)), std::strlen(kLongItem));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(0), 0)),
+              std::strlen(kLongItem));
     EXPECT_EQ(ItemText(lb, 0), kLongItem);
     // A room of one holds only the terminator; a bad index gives nothing.
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 1), MPFROMP(room + 4))), 0);
@@ -63,7 +67,8 @@ TEST_F(ListBox, InsertSortedAtEndAtIndexAndErrors) {
     EXPECT_EQ(Insert(lb, "first", 0), 0);
     EXPECT_EQ(Insert(lb, "last"), 5);
     EXPECT_EQ(Insert(lb, "zzz", LIT_SORTDESCENDING), 0);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(nullptr)))),
+    EXPECT_EQ(static_cast<SHORT>(
+                  SHORT1FROMMR(WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(nullptr)))),
               LIT_ERROR);
     EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_DELETEITEM, MPFROMSHORT(40), 0))), LIT_ERROR);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(lb, LM_DELETEITEM, MPFROMSHORT(0), 0)), 6);  // what is left
@@ -78,11 +83,13 @@ TEST_F(ListBox, SelectionDeleteAllAndSearch) {
     EXPECT_EQ(Codes(kList), (std::vector<USHORT>{LN_SELECT}));
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));  // single selection: moves
     EXPECT_EQ(Selection(lb), 1);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(1), 0))), LIT_NONE);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(1), 0))),
+              LIT_NONE);
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), 0);
     EXPECT_EQ(Selection(lb), LIT_NONE);
     auto search = [lb](USHORT flags, SHORT start, const char* s) {
-        return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_SEARCHSTRING, MPFROM2SHORT(flags, start), MPFROMP(s))));
+        return static_cast<SHORT>(
+            SHORT1FROMMR(WinSendMsg(lb, LM_SEARCHSTRING, MPFROM2SHORT(flags, start), MPFROMP(s))));
     };
     EXPECT_EQ(search(LSS_PREFIX, LIT_FIRST, "BET"), 1);
     EXPECT_EQ(search(LSS_PREFIX, 1, "bet"), 3);  // after the start item
@@ -183,7 +190,8 @@ TEST_F(ListBox, IsAWholeNumberOfItemsHighUnderItsTopEdge) {
 
 TEST_F(ListBox, ScrollsToShowTheCursorAndSideways) {
     HWND lb = MakeList(WS_TABSTOP | LS_HORZSCROLL);
-    for (int i = 0; i < 30; ++i) Insert(lb, (std::string("Item ") + std::to_string(i) + " " + kLongItem).c_str());
+    for (int i = 0; i < 30; ++i)
+        Insert(lb, (std::string("Item ") + std::to_string(i) + " " + kLongItem).c_str());
     Focus(lb);
     headless::Key(VK_END);
     Pump();
@@ -199,8 +207,8 @@ class ComboBox : public ControlsTest {
 protected:
     // A drop-down list as the main window has it: the template height includes the list.
     HWND MakeCombo() {
-        HWND cb = Make(WC_COMBOBOX, "", WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_COMPATIBLE, 24, 110, 216, 150,
-                       kCombo);
+        HWND cb = Make(WC_COMBOBOX, "", WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_COMPATIBLE, 24, 110,
+                       216, 150, kCombo);
         for (const char* s : {"Commercial 10", "DL", "C5", "Monarch"}) Insert(cb, s);
         return cb;
     }

@@ -18,8 +18,10 @@ class Shots : public ControlsTest {};
 
 TEST_F(Shots, EntryFields) {
     MakeEntryField(1, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN, 50, 270, "Normal field");
-    HWND focused = MakeEntryField(2, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN, 50, 230, "Focused, part selected");
-    MakeEntryField(3, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN | ES_READONLY, 99, 190, "C:\\TEMPLATE\\COM10.BIN");
+    HWND focused =
+        MakeEntryField(2, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN, 50, 230, "Focused, part selected");
+    MakeEntryField(3, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN | ES_READONLY, 99, 190,
+                   "C:\\TEMPLATE\\COM10.BIN");
     MakeEntryField(4, WS_TABSTOP | ES_MARGIN | WS_DISABLED, 50, 150, "Disabled field");
     MakeEntryField(5, WS_TABSTOP | ES_MARGIN | ES_CENTER, 50, 110, "Centred");
     HWND scrolled = MakeEntryField(6, WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN, 99, 70,
@@ -61,8 +63,8 @@ TEST_F(Shots, Statics) {
     Make(WC_STATIC, "~Left aligned", SS_TEXT | DT_LEFT | DT_VCENTER, 20, 250, 200, 20, 2);
     Make(WC_STATIC, "Centred", SS_TEXT | DT_CENTER | DT_VCENTER, 20, 225, 200, 20, 3);
     Make(WC_STATIC, "Right aligned", SS_TEXT | DT_RIGHT | DT_VCENTER, 20, 200, 200, 20, 4);
-    Make(WC_STATIC, "A longer text that breaks between its words onto the lines below", SS_TEXT | DT_WORDBREAK,
-         240, 200, 200, 80, 5);
+    Make(WC_STATIC, "A longer text that breaks between its words onto the lines below",
+         SS_TEXT | DT_WORDBREAK, 240, 200, 200, 80, 5);
     Make(WC_STATIC, "Disabled text", SS_TEXT | DT_VCENTER | WS_DISABLED, 20, 175, 200, 20, 6);
     Make(WC_STATIC, "Send-to Address", WS_GROUP | SS_GROUPBOX, 20, 20, 288, 140, 7);
     MakeEntryField(8, ES_MARGIN, 50, 100, "Inside the group");
@@ -95,7 +97,8 @@ TEST_F(Shots, ListBoxes) {
 
 TEST_F(Shots, ComboBoxes) {
     Make(WC_STATIC, "Envelope Type", SS_TEXT | DT_BOTTOM, 24, 270, 132, 20, 1);
-    HWND cb = Make(WC_COMBOBOX, "", WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_COMPATIBLE, 24, 120, 216, 150, 2);
+    HWND cb = Make(WC_COMBOBOX, "", WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST | CBS_COMPATIBLE, 24, 120, 216,
+                   150, 2);
     for (const char* s : {"Commercial 10", "DL", "C5", "Monarch", "Custom", "C6", "Baronial", "Legal"})
         WinSendMsg(cb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
     WinSendMsg(cb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
