@@ -1,4 +1,5 @@
 // The button (WC_BUTTON): push buttons, check boxes, radio buttons.
+#include <new>
 #include <string>
 
 #include "controls/stdctl.h"
@@ -149,7 +150,8 @@ bool PointInside(const Button* b, MPARAM mp1) {
 }
 
 MRESULT Button_Create(HWND hwnd, MPARAM mp2) {
-    auto* b = new Button;
+    auto* b = new (std::nothrow) Button;
+    if (!b) return MRFROMLONG(TRUE);  // creation fails
     b->hwnd = hwnd;
     const auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
     if (cs && cs->pszText) b->text = cs->pszText;

@@ -2,6 +2,7 @@
 // with a text limit, selection, insert and overwrite, and the clipboard.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -403,7 +404,8 @@ void SetText(EntryField* ef, std::string text) {
 }
 
 MRESULT EntryField_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    auto* ef = new EntryField;
+    auto* ef = new (std::nothrow) EntryField;
+    if (!ef) return MRFROMLONG(TRUE);  // creation fails
     ef->hwnd = hwnd;
     ef->hab = WinQueryAnchorBlock(hwnd);
     WinSetWindowPtr(hwnd, 0, ef);

@@ -1,5 +1,6 @@
 // The static control (WC_STATIC): texts, group boxes, icons, bitmaps, rectangles and frames.
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -279,7 +280,8 @@ MRESULT Static_Paint(Static* s) {
 }
 
 MRESULT Static_Create(HWND hwnd, MPARAM mp2) {
-    auto* s = new Static;
+    auto* s = new (std::nothrow) Static;
+    if (!s) return MRFROMLONG(TRUE);  // creation fails
     s->hwnd = hwnd;
     const auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
     if (cs && cs->pszText) s->text = cs->pszText;
