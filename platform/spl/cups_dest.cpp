@@ -16,6 +16,7 @@ namespace pm::spl {
 namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
+constexpr size_t kMaxProfileName = 78;
 
 // libcups would otherwise ask for a password on the terminal and wait.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
@@ -185,7 +186,7 @@ ERRORID QueueNames(std::vector<std::string>* queues) {
 }
 
 std::string ProfileName(const std::string& queue) {
-    std::string out = queue;
+    std::string out = queue.substr(0, kMaxProfileName);
     for (char& c : out)
         if (c == '.' || c == ',' || c == ';' || static_cast<unsigned char>(c) >= 0x80) c = '_';
     return out;

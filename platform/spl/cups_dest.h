@@ -37,7 +37,9 @@ ERRORID QueueNames(std::vector<std::string>* queues);
 
 // The name a queue has in the profile: the printer description is cut at
 // ".", "," and ";", and the process code page is single-byte, so these and
-// the bytes of non-ASCII characters become "_". LookUpQueue accepts it.
+// the bytes of non-ASCII characters become "_"; and a printer name has room
+// for 78 characters and its ";" in the program, so it is cut there.
+// LookUpQueue accepts it.
 std::string ProfileName(const std::string& queue);
 
 // The printer description of the profile: "port;driver.device;queue;;",

@@ -150,6 +150,33 @@ TEST_F(OwnServerSpoolTest, WritesFailOnceTheServerIsGone) {
     EXPECT_TRUE(SplQmClose(hspl));
 }
 
+// A queue whose name the printer description cannot hold as it is (a "."
+// or "," would cut it, the printer name has room for 78 characters) is
+// named in the profile by a stand-in that the spooler knows again.
+TEST_F(OwnServerSpoolTest, QueueNamesTheProfileCannotHoldStillPrint) {
+    PrintServer server("raw");
+    ASSERT_TRUE(server.Running()) << server.Error();
+    struct Name {
+        std::string queue, inProfile;
+    };
+    for (const Name& n : {Name{"office.printer,2", "office_printer_2"},
+                          Name{std::string(100, 'q'), std::string(78, 'q')}}) {
+        std::string add = "/usr/sbin/lpadmin -p '" + n.queue + "' -E -v file:///dev/null -P '" + server.Dir() +
+                          "/drivers/raw.ppd' 2>/dev/null && /usr/sbin/lpadmin -d '" + n.queue + "'";
+        ASSERT_EQ(std::system(add.c_str()), 0);
+        BOOL postScript = TRUE;
+        ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+        EXPECT_EQ(std::string(PrinterTarget.pszLogAddress), n.inProfile);
+        EXPECT_FALSE(postScript);
+        std::string bytes = RandomBytes(1000, 3);
+        int since = LastJobId();
+        EXPECT_TRUE(SpoolPrintData(hab, bytes.data(), static_cast<ULONG>(bytes.size())));
+        Job job;
+        ASSERT_TRUE(FindPrintedJob(server, since, bytes, &job));
+        EXPECT_EQ(job.queue, n.queue);
+    }
+}
+
 // The Print command from the button to the job.
 class PrintCommandTest : public MainWindowPrintTest {
 protected:
