@@ -9,6 +9,9 @@
 // step runs; a step may look at the windows, check them and inject input.
 // A program that waits with neither pending input nor a step left is stuck:
 // the headless driver then reports it and aborts the process, so no test hangs.
+// The same happens to a program that only polls (WinPeekMsg) without end:
+// after four stuck timeouts (20 s by default) of polling without a break,
+// without a wait and without input. Polls never run a step.
 #pragma once
 
 #include "os2.h"

@@ -352,6 +352,31 @@ TEST_F(HeadlessDeathTest, AProgramWaitingAgainAndAgainWithATimeoutIsStoppedToo) 
         "nothing is scripted");
 }
 
+TEST_F(HeadlessDeathTest, AProgramPollingWithoutEndIsStoppedToo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            headless::SetStuckTimeout(10);
+            headless::Step([] {});
+            Event e;
+            for (;;) D().WaitEvents(&e, 1, 0);  // a WinPeekMsg loop that never ends
+        },
+        "polls for input without end and none comes .*the 1 scripted steps left never run");
+}
+
+TEST_F(Headless, InputBreaksAPollingStreak) {
+    headless::SetStuckTimeout(10);
+    Event e;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(D().WaitEvents(&e, 1, 0), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // longer than the whole streak may last
+        headless::Char('x');
+        while (D().WaitEvents(&e, 1, 0)) {
+        }
+    }
+    EXPECT_EQ(D().WaitEvents(&e, 1, 0), 0);
+}
+
 TEST_F(HeadlessDeathTest, TheStuckReportNamesTheVisibleWindows) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     HostWindow w = Window(0, 0, 10, 10, 0);

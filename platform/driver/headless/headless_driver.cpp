@@ -16,6 +16,8 @@ namespace pm::driver {
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// A poll streak may last this many stuck timeouts (20 s by default).
+constexpr int kPollingStuckFactor = 4;
 
 // Copy the overlap of an old pixel buffer into a new one, the rest white.
 std::vector<std::uint32_t> Resized(const std::vector<std::uint32_t>& old, int oldCx, int oldCy, int cx,
@@ -61,7 +63,7 @@ void HeadlessDriver::Reset(int screenCx, int screenCy) {
     buttonsDown = 0;
     heldMods = 0;
     pointerKnown = false;
-    idle_ = false;
+    idle_ = polling_ = false;
 }
 
 void HeadlessDriver::Shutdown() {
@@ -210,7 +212,7 @@ int HeadlessDriver::TakePending(Event* out, int max) {
         e.timeMs = clock_.load();
         out[n++] = e;
     }
-    if (n > 0) idle_ = false;
+    if (n > 0) idle_ = polling_ = false;
     return n;
 }
 
@@ -218,7 +220,26 @@ int HeadlessDriver::WaitEvents(Event* out, int max, int timeoutMs) {
     if (!out || max <= 0) return 0;
     std::unique_lock lock(mutex_);
     if (int n = TakePending(out, max)) return n;
-    if (timeoutMs == 0) return 0;
+    using namespace std::chrono;
+    if (timeoutMs == 0) {
+        // Polls never run a step; a program that only polls, on and on,
+        // without input (a WinPeekMsg loop that never ends) hangs as surely
+        // as one that waits. Only a long, unbroken streak counts: real work
+        // polls now and then.
+        auto now = steady_clock::now();
+        if (!polling_ || now - lastPoll_ > seconds(1)) {
+            polling_ = true;
+            pollingSince_ = now;
+        }
+        lastPoll_ = now;
+        if (now - pollingSince_ >= milliseconds(std::int64_t{stuckMs_} * kPollingStuckFactor)) {
+            int left = static_cast<int>(steps_.size());
+            lock.unlock();
+            ReportStuck(left, true);
+        }
+        return 0;
+    }
+    polling_ = false;
     if (!steps_.empty()) {
         std::function<void()> step = std::move(steps_.front());
         steps_.pop_front();
@@ -229,30 +250,37 @@ int HeadlessDriver::WaitEvents(Event* out, int max, int timeoutMs) {
         return TakePending(out, max);
     }
     // Nothing pending and nothing scripted: only another thread can help
-    // now. The stuck budget runs across consecutive empty waits, so a
-    // program that waits with a short timeout again and again (a blinking
-    // cursor) is caught too.
-    using namespace std::chrono;
+    // now. The stuck budget is the time spent waiting, summed over
+    // consecutive empty waits, so a program that waits with a short timeout
+    // again and again (a blinking cursor) is caught too.
     if (!idle_) {
         idle_ = true;
-        idleSince_ = steady_clock::now();
+        idleWaited_ = steady_clock::duration::zero();
     }
-    auto stuckAt = idleSince_ + milliseconds(stuckMs_);
-    auto deadline = stuckAt;
-    bool timed = timeoutMs > 0;
-    if (timed) deadline = std::min(deadline, steady_clock::now() + milliseconds(timeoutMs));
+    auto start = steady_clock::now();
+    auto left = milliseconds(stuckMs_) - idleWaited_;
+    auto deadline = start + std::max(left, steady_clock::duration::zero());
+    if (timeoutMs > 0) deadline = std::min(deadline, start + milliseconds(timeoutMs));
     bool woken = wakeup_.wait_until(lock, deadline, [this] { return wake_ || !pending_.empty(); });
     if (woken) return TakePending(out, max);
-    if (steady_clock::now() >= stuckAt) {
+    idleWaited_ += steady_clock::now() - start;
+    if (idleWaited_ >= milliseconds(stuckMs_)) {
         lock.unlock();
-        ReportStuck();
+        ReportStuck(0, false);
     }
     clock_ += static_cast<std::uint32_t>(timeoutMs);
     return 0;
 }
 
-void HeadlessDriver::ReportStuck() {
-    std::fprintf(stderr, "headless: the program waits for input and nothing is scripted\n");
+void HeadlessDriver::ReportStuck(int stepsLeft, bool polling) {
+    if (polling) {
+        std::fprintf(stderr,
+                     "headless: the program polls for input without end and none comes (it never waits, "
+                     "so the %d scripted steps left never run)\n",
+                     stepsLeft);
+    } else {
+        std::fprintf(stderr, "headless: the program waits for input and nothing is scripted\n");
+    }
     std::vector<HostWindow> shown = VisibleWindowsTopFirst();
     if (shown.empty()) std::fprintf(stderr, "headless: no window is visible\n");
     for (HostWindow host : shown) {

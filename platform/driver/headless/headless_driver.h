@@ -104,7 +104,7 @@ public:
 
 private:
     int TakePending(Event* out, int max);
-    [[noreturn]] void ReportStuck();
+    [[noreturn]] void ReportStuck(int stepsLeft, bool polling);
     HeadlessWindow* Find(HostWindow window);
 
     std::mutex mutex_;
@@ -113,9 +113,12 @@ private:
     std::deque<std::function<void()>> steps_;
     bool wake_ = false;
     int stuckMs_ = 5000;
-    // Since when the program has waited without input or a step (real time).
+    // How long the program has waited (real time) since the last input or step.
     bool idle_ = false;
-    std::chrono::steady_clock::time_point idleSince_;
+    std::chrono::steady_clock::duration idleWaited_{};
+    // Since when it has only polled, without a break and without input.
+    bool polling_ = false;
+    std::chrono::steady_clock::time_point pollingSince_, lastPoll_;
     std::atomic<std::uint32_t> clock_{0};
 
     int screenCx_, screenCy_;
