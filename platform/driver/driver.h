@@ -31,7 +31,8 @@ struct Surface {
 enum class EventType {
     None,
     Key,          // a key went down or up; see Event for vk, scan, mods and text
-    Text,         // text typed without a key event (characters not on the keymap)
+    Text,         // text typed without a key event (characters not on the keymap, input
+                  // methods): one or more UTF-8 characters in text; never with Alt
     MouseMove,    // x, y in host window coordinates
     MouseButton,  // button 1-3, down, clicks (2 for the second press of a double click)
     Close,        // the host asked to close the window (window manager's close, Alt+F4 taken by it)
@@ -84,7 +85,7 @@ struct Event {
     unsigned vk = 0;
     unsigned scan = 0;
     unsigned mods = 0;
-    bool repeat = false;
+    bool repeat = false;  // a press repeated by the host while the key is held
     char text[16] = {};
     std::uint32_t timeMs = 0;
 };
