@@ -1,9 +1,6 @@
 // Printing speed: marker substitution against a plain byte search and copy
 // of the same buffer, and a whole spool job to its completed file against
 // `lp -o raw` of the same bytes on the same private print server.
-#include "os2.h"
-#include "print/print.h"
-
 #include <benchmark/benchmark.h>
 #include <cups/cups.h>
 #include <spawn.h>
@@ -21,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "os2.h"
+#include "print/print.h"
+
 extern char** environ;
 
 namespace {
@@ -28,7 +28,8 @@ namespace {
 // Printer data that looks like a PostScript page: text with many "a"
 // bytes but no marker until the last kilobyte, so the whole template is scanned.
 std::string MakeTemplate(size_t size) {
-    const std::string filler = "/Helvetica findfont 10 scalefont setfont 72 720 moveto (an example area) show\n";
+    const std::string filler =
+        "/Helvetica findfont 10 scalefont setfont 72 720 moveto (an example area) show\n";
     std::string t;
     while (t.size() + filler.size() < size - 64) t += filler;
     while (t.size() < size - 64) t += ' ';
@@ -86,7 +87,8 @@ std::string ServerScript() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (std::filesystem::exists(p / "tools/cups/cups-server")) return (p / "tools/cups/cups-server").string();
+        if (std::filesystem::exists(p / "tools/cups/cups-server"))
+            return (p / "tools/cups/cups-server").string();
     return "tools/cups/cups-server";
 }
 
@@ -169,7 +171,12 @@ void BM_LpRaw(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_SpoolPrintData)->Arg(4 << 10)->Arg(200 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpoolPrintData)
+    ->Arg(4 << 10)
+    ->Arg(200 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LpRaw)->Arg(4 << 10)->Arg(200 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -15,21 +15,20 @@ static CHAR PrinterName[80];
 
 DEVOPENSTRUC PrinterTarget = {InitialQueue, InitialDriver, NULL, RawDataType, NULL, NULL, NULL, NULL, NULL};
 
-BOOL ReadPrinterProfile(HAB hab)
-{
+BOOL ReadPrinterProfile(HAB hab) {
     CHAR text[100];
     PSZ driver;
     PSZ queue;
     size_t len;
 
-    if (PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", NULL, PrinterName, sizeof PrinterName) == 0) {
+    if (PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", NULL, PrinterName, sizeof PrinterName) ==
+        0) {
         snprintf(text, sizeof text, "First profile read error %#x", (unsigned)WinGetLastError(hab));
         ErrorBox(text);
         return FALSE;
     }
     len = strlen(PrinterName);
-    if (len > 0)
-        PrinterName[len - 1] = '\0';
+    if (len > 0) PrinterName[len - 1] = '\0';
     if (PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER_PRINTER", PrinterName, NULL, PrinterDescription,
                               sizeof PrinterDescription) == 0) {
         ErrorBox("Error on second profile read");
@@ -51,13 +50,11 @@ BOOL ReadPrinterProfile(HAB hab)
     return TRUE;
 }
 
-BOOL FindDefaultPrinter(HAB hab, PBOOL postScript)
-{
+BOOL FindDefaultPrinter(HAB hab, PBOOL postScript) {
     HDC hdc;
     LONG caps[3];
 
-    if (!ReadPrinterProfile(hab))
-        return FALSE;
+    if (!ReadPrinterProfile(hab)) return FALSE;
     *postScript = FALSE;
     hdc = DevOpenDC(hab, OD_INFO, PrinterToken, 5, (PDEVOPENDATA)&PrinterTarget, NULLHANDLE);
     if (hdc != NULLHANDLE) {

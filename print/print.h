@@ -28,13 +28,13 @@ BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
 
 /* The template file into a new block of 2 x size + TEMPLATE_EXTRA bytes. On
    FALSE the user has been told, *block is NULL and nothing is left open. */
-BOOL LoadTemplate(PCSZ path, PVOID *block, PULONG size);
+BOOL LoadTemplate(PCSZ path, PVOID* block, PULONG size);
 /* Replaces the first six "aaa" markers of the template at *data by the six
    lines (escaped for PostScript when *postScript), building the print data
    behind the template; *data and *length then describe the print data. */
-BOOL SubstituteMarkers(PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript);
+BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
 /* Both. *block holds the block to release whenever it is not NULL. */
-BOOL PreparePrintData(PCSZ path, PVOID *block, PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript);
+BOOL PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
 
 /* One raw job "QUILPOST PRINT" of the data on the PrinterTarget's queue. */
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length);

@@ -8,8 +8,7 @@
 #include "settings/envtypes.h"
 #include "ui/errorbox.h"
 
-BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length)
-{
+BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     CHAR docName[15];
     CHAR text[100];
     HSPL hspl;
@@ -47,8 +46,7 @@ BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length)
     return TRUE;
 }
 
-void PrintEnvelope(void)
-{
+void PrintEnvelope(void) {
     CHAR path[CCHMAXPATH];
     PVOID block;
     PCHAR data;
@@ -60,12 +58,10 @@ void PrintEnvelope(void)
         ErrorBox("Printer Error");
         return;
     }
-    if (!QueryTemplatePath(path))
-        return;
+    if (!QueryTemplatePath(path)) return;
     block = NULL;
     if (!PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript)) {
-        if (block != NULL)
-            DosFreeMem(block);
+        if (block != NULL) DosFreeMem(block);
         return;
     }
     if (!SpoolPrintData(hab, data, length)) {

@@ -7,8 +7,7 @@
 #define MARKER_BYTE 'a'
 #define TEMPLATE_MEMORY (PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE)
 
-BOOL LoadTemplate(PCSZ path, PVOID *block, PULONG size)
-{
+BOOL LoadTemplate(PCSZ path, PVOID* block, PULONG size) {
     HFILE hf;
     ULONG action;
     ULONG got;
@@ -27,7 +26,8 @@ BOOL LoadTemplate(PCSZ path, PVOID *block, PULONG size)
     }
     *size = info.cbFile;
     /* The block's size must not wrap around. */
-    if (*size > TEMPLATE_MAX_SIZE || DosAllocMem(block, 2 * *size + TEMPLATE_EXTRA, TEMPLATE_MEMORY) != NO_ERROR) {
+    if (*size > TEMPLATE_MAX_SIZE ||
+        DosAllocMem(block, 2 * *size + TEMPLATE_EXTRA, TEMPLATE_MEMORY) != NO_ERROR) {
         *block = NULL;
         ErrorBox("Unable to allocate memory");
         DosClose(hf);
@@ -45,25 +45,21 @@ BOOL LoadTemplate(PCSZ path, PVOID *block, PULONG size)
     return TRUE;
 }
 
-static ULONG PutLine(PCHAR out, PCSZ line, PBOOL postScript)
-{
+static ULONG PutLine(PCHAR out, PCSZ line, PBOOL postScript) {
     ULONG n = 0;
     ULONG i;
     CHAR c;
 
-    if (line == NULL)
-        return 0;
+    if (line == NULL) return 0;
     for (i = 0; i < TEMPLATE_LINE_MAX && line[i] != '\0'; i++) {
         c = line[i];
-        if (*postScript && (c == '(' || c == ')' || c == '\\'))
-            out[n++] = '\\';
+        if (*postScript && (c == '(' || c == ')' || c == '\\')) out[n++] = '\\';
         out[n++] = c;
     }
     return n;
 }
 
-BOOL SubstituteMarkers(PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript)
-{
+BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
     PCHAR base = *data;
     ULONG size = *length;
     PCHAR out = base + size;
@@ -76,8 +72,7 @@ BOOL SubstituteMarkers(PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript)
     /* A marker starts only where all three of its bytes fit. */
     while (count < TEMPLATE_MARKERS && size >= TEMPLATE_MARKER_LENGTH && scan < size - 2) {
         p = (PCHAR)memchr(base + scan, MARKER_BYTE, size - 2 - scan);
-        if (p == NULL)
-            break;
+        if (p == NULL) break;
         at = (ULONG)(p - base);
         if (p[1] == MARKER_BYTE && p[2] == MARKER_BYTE) {
             memcpy(out, base + pending, at - pending);
@@ -102,10 +97,8 @@ BOOL SubstituteMarkers(PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript)
     return TRUE;
 }
 
-BOOL PreparePrintData(PCSZ path, PVOID *block, PCHAR *data, PULONG length, PSZ *lines, PBOOL postScript)
-{
-    if (!LoadTemplate(path, block, length))
-        return FALSE;
+BOOL PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
+    if (!LoadTemplate(path, block, length)) return FALSE;
     *data = (PCHAR)*block;
     return SubstituteMarkers(data, length, lines, postScript);
 }

@@ -9,11 +9,6 @@
 // Once 1 or 2 hold any printer entry, the print server is not asked for
 // printer entries at all, so an explicit profile describes the printers whole.
 // Nothing is ever written to a file.
-#include "os2.h"
-
-#include "spl/cups_dest.h"
-#include "win/wm_internal.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +18,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "os2.h"
+#include "spl/cups_dest.h"
+#include "win/wm_internal.h"
 
 namespace pm::shell {
 namespace {
@@ -67,7 +66,9 @@ Profile ReadProfileFile() {
     return profile;
 }
 
-bool IsPrinterApp(const std::string& app) { return app == kSpooler || app == kSpoolerPrinter; }
+bool IsPrinterApp(const std::string& app) {
+    return app == kSpooler || app == kSpoolerPrinter;
+}
 
 bool HoldsPrinterEntries(const Profile& p) {
     for (const auto& [app, section] : p)
@@ -158,15 +159,16 @@ ULONG APIENTRY PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ p
     Profile file = ReadProfileFile();
     std::unique_lock<std::mutex> lock(mutex);
     std::vector<const Profile*> profiles = Searched(hini, file);
-    bool explicitPrinters = HoldsPrinterEntries(userProfile) || HoldsPrinterEntries(systemProfile) ||
-                            HoldsPrinterEntries(file);
+    bool explicitPrinters =
+        HoldsPrinterEntries(userProfile) || HoldsPrinterEntries(systemProfile) || HoldsPrinterEntries(file);
     bool askServer = hini != HINI_USERPROFILE && !explicitPrinters;
 
     if (!pszApp) {
         std::vector<std::string> apps;
         for (const Profile* p : profiles)
             for (const auto& [app, section] : *p)
-                if (!section.empty() && std::find(apps.begin(), apps.end(), app) == apps.end()) apps.push_back(app);
+                if (!section.empty() && std::find(apps.begin(), apps.end(), app) == apps.end())
+                    apps.push_back(app);
         if (askServer)
             for (const char* app : {kSpooler, kSpoolerPrinter})
                 if (std::find(apps.begin(), apps.end(), app) == apps.end()) apps.push_back(app);

@@ -1,16 +1,16 @@
 #include "spl/cups_dest.h"
 
-#include "shell/codepage.h"
-
 #include <cups/cups.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "shell/codepage.h"
 
 namespace pm::spl {
 namespace {
@@ -19,7 +19,9 @@ constexpr int kConnectTimeoutMs = 10000;
 constexpr size_t kMaxProfileName = 78;
 
 // libcups would otherwise ask for a password on the terminal and wait.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -58,16 +60,16 @@ std::string ResourceFor(const std::string& queue, const char* suffix) {
 
 ERRORID ErrorOfLastRequest() {
     switch (cupsLastError()) {
-    case IPP_STATUS_OK:
-    case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
-    case IPP_STATUS_OK_CONFLICTING:
-        return PMERR_OK;
-    case IPP_STATUS_ERROR_NOT_FOUND:
-    case IPP_STATUS_ERROR_NOT_POSSIBLE:
-    case IPP_STATUS_ERROR_BAD_REQUEST:
-        return PMERR_SPL_QUEUE_NOT_FOUND;
-    default:
-        return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+        case IPP_STATUS_OK:
+        case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
+        case IPP_STATUS_OK_CONFLICTING:
+            return PMERR_OK;
+        case IPP_STATUS_ERROR_NOT_FOUND:
+        case IPP_STATUS_ERROR_NOT_POSSIBLE:
+        case IPP_STATUS_ERROR_BAD_REQUEST:
+            return PMERR_SPL_QUEUE_NOT_FOUND;
+        default:
+            return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     }
 }
 
@@ -111,13 +113,15 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
     }
     ippDelete(response);
     if (error != PMERR_OK) return error;
-    dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId) || PpdSpeaksPostScript(FetchPpd(http, dest->queue));
+    dest->postScript =
+        DeviceIdSpeaksPostScript(dest->deviceId) || PpdSpeaksPostScript(FetchPpd(http, dest->queue));
     return PMERR_OK;
 }
 
 ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
     ipp_t* response = cupsDoRequest(http, request, "/");
     if (!response) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     queues->clear();
@@ -152,8 +156,9 @@ ERRORID DefaultQueue(std::string* queue) {
         error = PMERR_OK;
     } else {
         ipp_status_t status = cupsLastError();
-        error = (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK) ? PMERR_SPL_NO_DEFAULT_PRINTER
-                                                                                  : PMERR_SPL_SPOOLER_NOT_REACHABLE;
+        error = (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK)
+                    ? PMERR_SPL_NO_DEFAULT_PRINTER
+                    : PMERR_SPL_SPOOLER_NOT_REACHABLE;
     }
     httpClose(http);
     return error;
@@ -221,7 +226,8 @@ bool DeviceIdSpeaksPostScript(const std::string& deviceId) {
             size_t comma = list.find(',', p);
             if (comma == std::string::npos) comma = list.size();
             std::string token = Upper(Trim(list.substr(p, comma - p)));
-            if (token == "PS" || token == "PS2" || token == "PS3" || token.rfind("POSTSCRIPT", 0) == 0) return true;
+            if (token == "PS" || token == "PS2" || token == "PS3" || token.rfind("POSTSCRIPT", 0) == 0)
+                return true;
             p = comma + 1;
         }
     }

@@ -2,10 +2,10 @@
 // Never seen by programs.
 #pragma once
 
-#include "os2.h"
-
 #include <string>
 #include <vector>
+
+#include "os2.h"
 
 typedef struct _http_s http_t;
 
@@ -15,8 +15,8 @@ struct Destination {
     std::string queue;         // the CUPS queue name
     std::string makeAndModel;  // UTF-8, as CUPS reports it
     std::string deviceUri;
-    std::string deviceId;      // IEEE 1284 device id, often empty
-    bool postScript = false;   // the printer speaks PostScript natively
+    std::string deviceId;     // IEEE 1284 device id, often empty
+    bool postScript = false;  // the printer speaks PostScript natively
 };
 
 // A connection of its own to the print server (nullptr when it does not

@@ -1,11 +1,10 @@
 // Information device contexts of printers: what a queue's printer is.
-#include "os2.h"
-
-#include "spl/cups_dest.h"
-#include "win/wm_internal.h"
-
 #include <map>
 #include <mutex>
+
+#include "os2.h"
+#include "spl/cups_dest.h"
+#include "win/wm_internal.h"
 
 namespace pm::spl {
 namespace {
@@ -23,14 +22,14 @@ HDC nextHdc = kFirstHdc;
 
 LONG CapsValue(const DeviceContext& dc, LONG index) {
     switch (index) {
-    case CAPS_FAMILY:
-        return dc.type;
-    case CAPS_IO_CAPS:
-        return CAPS_IO_SUPPORTS_OP;
-    case CAPS_TECHNOLOGY:
-        return dc.technology;
-    default:
-        return 0;
+        case CAPS_FAMILY:
+            return dc.type;
+        case CAPS_IO_CAPS:
+            return CAPS_IO_SUPPORTS_OP;
+        case CAPS_TECHNOLOGY:
+            return dc.technology;
+        default:
+            return 0;
     }
 }
 
@@ -59,7 +58,8 @@ HDC APIENTRY DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA
     std::lock_guard<std::mutex> lock(mutex);
     HDC hdc = nextHdc++;
     if (nextHdc == NULLHANDLE) nextHdc = kFirstHdc;
-    contexts[hdc] = DeviceContext{lType, static_cast<LONG>(dest.postScript ? CAPS_TECH_POSTSCRIPT : CAPS_TECH_RASTER_PRINTER)};
+    contexts[hdc] = DeviceContext{
+        lType, static_cast<LONG>(dest.postScript ? CAPS_TECH_POSTSCRIPT : CAPS_TECH_RASTER_PRINTER)};
     return hdc;
 }
 

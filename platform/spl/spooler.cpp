@@ -1,16 +1,15 @@
 // The spooler's queue manager calls: one raw job per document, streamed to
 // the print server in the caller's pieces.
-#include "os2.h"
-
-#include "spl/cups_dest.h"
-#include "win/wm_internal.h"
-
 #include <cups/cups.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "os2.h"
+#include "spl/cups_dest.h"
+#include "win/wm_internal.h"
 
 namespace pm::spl {
 namespace {
@@ -111,7 +110,8 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     h->jobId = jobId;
     h->documentOpen = true;
     h->writeFailed = false;
-    if (cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
         CancelOpenDocument(h);
         h->http = Connect();
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);

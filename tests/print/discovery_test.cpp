@@ -1,11 +1,10 @@
 // Finding the default printer: the profile's printer entries, explicit or
 // answered by the print server, and whether the printer speaks PostScript.
-#include "print_fixture.h"
+#include <optional>
 
 #include "print/print.h"
+#include "print_fixture.h"
 #include "spl/cups_dest.h"
-
-#include <optional>
 
 namespace ptest {
 namespace {
@@ -17,7 +16,9 @@ struct ProfileCase {
     std::optional<std::pair<std::string, std::string>> target;  // queue, driver; nullopt: discovery fails
     std::vector<std::string> boxes;
 };
-void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProfileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExplicitProfileTest : public DesktopTest, public ::testing::WithParamInterface<ProfileCase> {};
 
@@ -52,22 +53,35 @@ using Target = std::pair<std::string, std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Profile, ExplicitProfileTest,
     ::testing::Values(
-        ProfileCase{"driver_without_its_device", "LASER;", "LPT1;PSCRIPT.Apple LaserWriter Plus;LASERQ;;",
-                    Target{"LASERQ", "PSCRIPT"}, {}},
-        ProfileCase{"first_of_two_queues_and_drivers", "LASER;", "LPT1;IBM4019.IBM 4019,PSCRIPT.X;Q1,Q2;;",
-                    Target{"Q1", "IBM4019"}, {}},
-        ProfileCase{"queue_last_without_semicolon", "LASER;", "LPT1;EPSON.LQ-850;LASTQ",
-                    Target{"LASTQ", "EPSON"}, {}},
-        ProfileCase{"driver_without_device", "LASER;", "LPT1;IBMNULL;NULLQ;;", Target{"NULLQ", "IBMNULL"}, {}},
-        ProfileCase{"only_two_fields", "LASER;", "LPT1;EPSON.LQ-850", std::nullopt,
-                    {"Error on second profile read"}},
+        ProfileCase{"driver_without_its_device",
+                    "LASER;",
+                    "LPT1;PSCRIPT.Apple LaserWriter Plus;LASERQ;;",
+                    Target{"LASERQ", "PSCRIPT"},
+                    {}},
+        ProfileCase{"first_of_two_queues_and_drivers",
+                    "LASER;",
+                    "LPT1;IBM4019.IBM 4019,PSCRIPT.X;Q1,Q2;;",
+                    Target{"Q1", "IBM4019"},
+                    {}},
+        ProfileCase{"queue_last_without_semicolon",
+                    "LASER;",
+                    "LPT1;EPSON.LQ-850;LASTQ",
+                    Target{"LASTQ", "EPSON"},
+                    {}},
+        ProfileCase{
+            "driver_without_device", "LASER;", "LPT1;IBMNULL;NULLQ;;", Target{"NULLQ", "IBMNULL"}, {}},
+        ProfileCase{
+            "only_two_fields", "LASER;", "LPT1;EPSON.LQ-850", std::nullopt, {"Error on second profile read"}},
         ProfileCase{"no_field_at_all", "LASER;", "LPT1", std::nullopt, {"Error on second profile read"}},
         ProfileCase{"empty_description", "LASER;", "", std::nullopt, {"Error on second profile read"}},
-        ProfileCase{"no_description_of_the_printer", "LASER;", nullptr, std::nullopt,
+        ProfileCase{"no_description_of_the_printer",
+                    "LASER;",
+                    nullptr,
+                    std::nullopt,
                     {"Error on second profile read"}},
         // An explicit printer description keeps the print server out of the first read too.
-        ProfileCase{"no_default_printer", nullptr, "LPT1;X;Q;;", std::nullopt,
-                    {"First profile read error 0x1301"}}),
+        ProfileCase{
+            "no_default_printer", nullptr, "LPT1;X;Q;;", std::nullopt, {"First profile read error 0x1301"}}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopTest, AProfileFileNamedByPmProfileDescribesThePrinter) {
@@ -120,7 +134,9 @@ struct Signal {
     std::string text;
     bool postScript;
 };
-void PrintTo(const Signal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Signal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeviceIdTest : public ::testing::TestWithParam<Signal> {};
 TEST_P(DeviceIdTest, NamesPostScriptInItsCommandSet) {
@@ -153,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
                "*cupsFilter: \"application/vnd.cups-raster 50 rastertopclx\"\n",
                false},
-        Signal{"filter2_to_raster", "*PSVersion: \"(3010.000) 0\"\n"
-                                    "*cupsFilter2: \"application/vnd.cups-raster application/vnd.cups-pcl 50 x\"\n",
+        Signal{"filter2_to_raster",
+               "*PSVersion: \"(3010.000) 0\"\n"
+               "*cupsFilter2: \"application/vnd.cups-raster application/vnd.cups-pcl 50 x\"\n",
                false},
-        Signal{"language_level_alone", "*LanguageLevel: \"2\"\n", false},
-        Signal{"no_ppd", "", false}),
+        Signal{"language_level_alone", "*LanguageLevel: \"2\"\n", false}, Signal{"no_ppd", "", false}),
     [](const ::testing::TestParamInfo<Signal>& info) { return std::string(info.param.name); });
 
 // Against the print server: what it answers for the printer entries.
@@ -185,7 +201,9 @@ struct FlagCase {
     const char* queue;
     bool postScript;
 };
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.queue; }
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.queue;
+}
 class PostScriptFlagTest : public ServerTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(PostScriptFlagTest, ComesFromTheQueuesPrinter) {

@@ -1,10 +1,5 @@
 #include "print_fixture.h"
 
-#include "app/quilpost.h"
-#include "ids.h"
-#include "mainwindow/mainwindow.h"
-#include "ui/toolkit.h"
-
 #include <cups/cups.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +12,11 @@
 #include <random>
 #include <sstream>
 #include <thread>
+
+#include "app/quilpost.h"
+#include "ids.h"
+#include "mainwindow/mainwindow.h"
+#include "ui/toolkit.h"
 
 namespace ptest {
 namespace {
@@ -40,7 +40,9 @@ std::string RunCommand(const std::string& command, int* status) {
     return out;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 std::string WindowText(HWND hwnd) {
     CHAR text[1024] = "";
@@ -77,7 +79,9 @@ bool CupsdInstalled() {
     return access("/usr/sbin/cupsd", X_OK) == 0 && access("/usr/sbin/lpadmin", X_OK) == 0;
 }
 
-std::string ScriptPath() { return std::string(QUILPOST_SOURCE_DIR) + "/tools/cups/cups-server"; }
+std::string ScriptPath() {
+    return std::string(QUILPOST_SOURCE_DIR) + "/tools/cups/cups-server";
+}
 
 PrintServer::PrintServer(const std::string& defaultQueue) {
     previousServer_ = CurrentServer();
@@ -90,8 +94,8 @@ PrintServer::PrintServer(const std::string& defaultQueue) {
     chmod(dir_.c_str(), 0755);  // the print filters run as another user
     owned_ = true;
     int status = 0;
-    std::string out =
-        RunCommand(Quote(ScriptPath()) + " start " + Quote(dir_) + " --default " + defaultQueue + " 2>&1", &status);
+    std::string out = RunCommand(
+        Quote(ScriptPath()) + " start " + Quote(dir_) + " --default " + defaultQueue + " 2>&1", &status);
     if (status != 0 || out.find("export CUPS_SERVER=" + Socket()) == std::string::npos) {
         error_ = "cups-server start failed: " + out;
         return;
@@ -126,14 +130,17 @@ bool PrintServer::SetDefault(const std::string& queue) {
     return status == 0;
 }
 
-void PrintServer::Use() const { setenv("CUPS_SERVER", Socket().c_str(), 1); }
+void PrintServer::Use() const {
+    setenv("CUPS_SERVER", Socket().c_str(), 1);
+}
 
 PrintServer* PrintServer::Shared() {
     static std::unique_ptr<PrintServer> shared;
     if (shared) return shared.get();
     std::string server = CurrentServer();
     const std::string suffix = "/cups.sock";
-    if (server.size() > suffix.size() && server.compare(server.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (server.size() > suffix.size() &&
+        server.compare(server.size() - suffix.size(), suffix.size(), suffix) == 0) {
         std::string dir = server.substr(0, server.size() - suffix.size());
         if (std::filesystem::exists(dir + "/etc/cupsd.conf") && std::filesystem::is_directory(dir + "/jobs"))
             shared = Adopt(dir);
@@ -145,7 +152,8 @@ PrintServer* PrintServer::Shared() {
 std::vector<Job> Jobs() {
     std::vector<Job> list;
     cupsSetServer(nullptr);
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr);
     if (!http) return list;
     cups_job_t* jobs = nullptr;
     int n = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
@@ -271,7 +279,8 @@ void DesktopTest::ClearProfile() {
 }
 
 void ServerTest::SetUp() {
-    if (!CupsdInstalled()) GTEST_SKIP() << "cupsd is not installed (Debian package cups): no print server to test with";
+    if (!CupsdInstalled())
+        GTEST_SKIP() << "cupsd is not installed (Debian package cups): no print server to test with";
     DesktopTest::SetUp();
     server_ = PrintServer::Shared();
     ASSERT_TRUE(server_->Running()) << server_->Error();
@@ -282,7 +291,8 @@ void MainWindowPrintTest::StartMainWindow(const std::string& templatePath, const
     std::string entry = "Test envelope";
     entry.append(60 - entry.size(), ' ');
     entry += ">>" + templatePath;
-    WriteFile("QUILPOST.INI", std::string("      -1      -1  ") + option + "\r\nReminder\r\n" + entry + "\r\n");
+    WriteFile("QUILPOST.INI",
+              std::string("      -1      -1  ") + option + "\r\nReminder\r\n" + entry + "\r\n");
     static char program[] = "quilpost";
     static char* argv[] = {program, nullptr};
     InitProgramGlobals(1, argv);
@@ -303,7 +313,8 @@ void MainWindowPrintTest::TearDown() {
 }
 
 void MainWindowPrintTest::SetAddress(const std::vector<std::string>& lines) {
-    static const USHORT ids[] = {IDC_ADDRESS1, IDC_ADDRESS2, IDC_ADDRESS3, IDC_ADDRESS4, IDC_ADDRESS5, IDC_ADDRESS6};
+    static const USHORT ids[] = {IDC_ADDRESS1, IDC_ADDRESS2, IDC_ADDRESS3,
+                                 IDC_ADDRESS4, IDC_ADDRESS5, IDC_ADDRESS6};
     for (size_t i = 0; i < 6; i++)
         WinSetWindowText(WinWindowFromID(hwndMainClient, ids[i]), i < lines.size() ? lines[i].c_str() : "");
 }

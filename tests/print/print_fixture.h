@@ -3,15 +3,15 @@
 // presses and recorded, and the main window for whole print commands.
 #pragma once
 
-#include "app/quilpost.h"
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/quilpost.h"
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace ptest {
 

@@ -1,23 +1,29 @@
 // The sample templates: six markers each, and an address that prints as
 // typed, parentheses, backslashes and code page 850 letters included.
-#include "print_fixture.h"
+#include <unistd.h>
 
 #include "print/print.h"
-
-#include <unistd.h>
+#include "print_fixture.h"
 
 namespace ptest {
 namespace {
 
 // "Mr. J. (Jim) Müller", "Grünstraße 12 \ Hof" in code page 850.
-const std::vector<std::string> kAddress = {"Mr. J. (Jim) M\x81ller", "Gr\x81nstra\xe1" "e 12 \\ Hof", "Apt. 4B",
-                                           "", "Springfield, IL 62704", "USA"};
+const std::vector<std::string> kAddress = {"Mr. J. (Jim) M\x81ller",
+                                           "Gr\x81nstra\xe1"
+                                           "e 12 \\ Hof",
+                                           "Apt. 4B",
+                                           "",
+                                           "Springfield, IL 62704",
+                                           "USA"};
 
 struct Sample {
     const char* file;
     bool postScript;
 };
-void PrintTo(const Sample& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const Sample& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class SampleTemplateTest : public DesktopTest, public ::testing::WithParamInterface<Sample> {
 protected:
@@ -48,7 +54,9 @@ TEST_P(SampleTemplateTest, PrintsTheAddressAsTyped) {
         EXPECT_NE(data.find("\x1b(12U"), std::string::npos);
         for (const std::string& line : kAddress)
             EXPECT_NE(data.find("V" + line + "\r\n"), std::string::npos) << line;
-        EXPECT_EQ(data.substr(data.size() - 3), "\x0c\x1b" "E");
+        EXPECT_EQ(data.substr(data.size() - 3),
+                  "\x0c\x1b"
+                  "E");
         return;
     }
     if (access("/usr/bin/gs", X_OK) != 0) GTEST_SKIP() << "Ghostscript (gs) is not installed";
@@ -61,14 +69,17 @@ TEST_P(SampleTemplateTest, PrintsTheAddressAsTyped) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
     EXPECT_EQ(pclose(p), 0) << text;
     // Ghostscript names the glyphs it drew in UTF-8.
-    for (const char* line : {"Mr. J. (Jim) M\xc3\xbcller", "Gr\xc3\xbcnstra\xc3\x9f" "e 12 \\ Hof", "Apt. 4B",
-                             "Springfield, IL 62704", "USA"})
+    for (const char* line : {"Mr. J. (Jim) M\xc3\xbcller",
+                             "Gr\xc3\xbcnstra\xc3\x9f"
+                             "e 12 \\ Hof",
+                             "Apt. 4B", "Springfield, IL 62704", "USA"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in: " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, SampleTemplateTest,
-                         ::testing::Values(Sample{"us10-postscript.BIN", true}, Sample{"dl-postscript.BIN", true},
-                                           Sample{"us10-pcl5.BIN", false}, Sample{"dl-pcl5.BIN", false}),
+                         ::testing::Values(Sample{"us10-postscript.BIN", true},
+                                           Sample{"dl-postscript.BIN", true}, Sample{"us10-pcl5.BIN", false},
+                                           Sample{"dl-pcl5.BIN", false}),
                          [](const ::testing::TestParamInfo<Sample>& info) {
                              std::string name = info.param.file;
                              for (char& c : name)

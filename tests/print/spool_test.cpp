@@ -1,19 +1,20 @@
 // The spool job on a real print server: the bytes that arrive, the job's
 // name, the errors the user sees, and the whole Print command.
-#include "print_fixture.h"
-
-#include "app/quilpost.h"
-#include "ids.h"
-#include "print/print.h"
-
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "app/quilpost.h"
+#include "ids.h"
+#include "print/print.h"
+#include "print_fixture.h"
+
 namespace ptest {
 namespace {
 
-std::string UniqueTail() { return "%% " + std::to_string(getpid()) + "-" + std::to_string(rand()) + "\n"; }
+std::string UniqueTail() {
+    return "%% " + std::to_string(getpid()) + "-" + std::to_string(rand()) + "\n";
+}
 
 class SpoolTest : public ServerTest, public ::testing::WithParamInterface<size_t> {};
 
@@ -63,7 +64,8 @@ TEST_F(ServerTest, AJobClosedBeforeItsEndIsCancelledAndNothingPrints) {
 }
 
 TEST_F(ServerTest, TheQueueManagerRefusesWhatItCannotSpool) {
-    char missing[] = "nosuch", raw[] = "raw", driver[] = "CUPS", rawType[] = "PM_Q_RAW", stdType[] = "PM_Q_STD";
+    char missing[] = "nosuch", raw[] = "raw", driver[] = "CUPS", rawType[] = "PM_Q_RAW",
+         stdType[] = "PM_Q_STD";
     PSZ noQueue[4] = {missing, driver, nullptr, rawType};
     EXPECT_EQ(SplQmOpen("*", 4, noQueue), (HSPL)SPL_ERROR);
     EXPECT_EQ(WinGetLastError(hab), (ERRORID)PMERR_SPL_QUEUE_NOT_FOUND);
@@ -88,7 +90,9 @@ struct SpoolFailure {
     bool serverDown;
     std::string message;
 };
-void PrintTo(const SpoolFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpoolFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpoolFailureTest : public ServerTest, public ::testing::WithParamInterface<SpoolFailure> {};
 
@@ -159,10 +163,11 @@ TEST_F(OwnServerSpoolTest, QueueNamesTheProfileCannotHoldStillPrint) {
     struct Name {
         std::string queue, inProfile;
     };
-    for (const Name& n : {Name{"office.printer,2", "office_printer_2"},
-                          Name{std::string(100, 'q'), std::string(78, 'q')}}) {
-        std::string add = "/usr/sbin/lpadmin -p '" + n.queue + "' -E -v file:///dev/null -P '" + server.Dir() +
-                          "/drivers/raw.ppd' 2>/dev/null && /usr/sbin/lpadmin -d '" + n.queue + "'";
+    for (const Name& n :
+         {Name{"office.printer,2", "office_printer_2"}, Name{std::string(100, 'q'), std::string(78, 'q')}}) {
+        std::string add = "/usr/sbin/lpadmin -p '" + n.queue + "' -E -v file:///dev/null -P '" +
+                          server.Dir() + "/drivers/raw.ppd' 2>/dev/null && /usr/sbin/lpadmin -d '" + n.queue +
+                          "'";
         ASSERT_EQ(std::system(add.c_str()), 0);
         BOOL postScript = TRUE;
         ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
@@ -194,8 +199,8 @@ protected:
     std::string tail_;
 };
 
-const std::vector<std::string> kAddress = {"Mr. (Dr.) Smith", "C:\\Mail", "12 Main St", "", "Springfield",
-                                           "M\x81ller"};
+const std::vector<std::string> kAddress = {"Mr. (Dr.) Smith", "C:\\Mail", "12 Main St", "",
+                                           "Springfield",     "M\x81ller"};
 
 TEST_F(PrintCommandTest, ARawPrinterGetsTheLinesUnchanged) {
     StartMainWindow(WriteTemplate());
@@ -217,10 +222,9 @@ TEST_F(PrintCommandTest, APostScriptPrinterGetsEscapedLines) {
     PressPrint();
     EXPECT_TRUE(BoxTexts().empty());
     Job job;
-    ASSERT_TRUE(FindPrintedJob(*server_, since,
-                               Expected({"Mr. \\(Dr.\\) Smith", "C:\\\\Mail", "12 Main St", "", "Springfield",
-                                         "M\x81ller"}),
-                               &job));
+    ASSERT_TRUE(FindPrintedJob(
+        *server_, since,
+        Expected({"Mr. \\(Dr.\\) Smith", "C:\\\\Mail", "12 Main St", "", "Springfield", "M\x81ller"}), &job));
     EXPECT_EQ(job.queue, "ps");
 }
 

@@ -1,16 +1,15 @@
 // Building the print data from a template: the marker scan, the escaping,
 // the block's room, and loading the template file with its failures.
-#include "print_fixture.h"
-
-#include "dos/dos_testing.h"
-#include "print/print.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+
+#include "dos/dos_testing.h"
+#include "print/print.h"
+#include "print_fixture.h"
 
 using namespace std::string_literals;
 
@@ -27,7 +26,9 @@ struct Substitution {
     bool postScript;
     std::optional<std::string> printData;  // nullopt: the markers are not found
 };
-void PrintTo(const Substitution& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Substitution& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SubstitutionTest : public DesktopTest, public ::testing::WithParamInterface<Substitution> {};
 
@@ -81,50 +82,66 @@ std::string EveryCharacterEscaped() {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, SubstitutionTest,
-    ::testing::Values(
-        Substitution{"six_markers_in_order", "<aaa|aaa|aaa|aaa|aaa|aaa>", kLines, false,
-                     "<L1|L2|L3|L4|L5|L6>"},
-        Substitution{"nul_and_ff_bytes_are_data", "\0aaa\0aaa\0\0aaa\xff" "aaa\0aaa\0aaa\0"s, kLines, false,
-                     "\0L1\0L2\0\0L3\xffL4\0L5\0L6\0"s},
-        Substitution{"four_a_are_a_marker_and_an_a", "aaaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                     "L1a|L2|L3|L4|L5|L6"},
-        Substitution{"six_a_are_a_marker_and_data", "aaaaaa|aaa|aaa|aaa|aaa|aaa|", kLines, false,
-                     "L1aaa|L2|L3|L4|L5|L6|"},
-        Substitution{"seven_a_are_marker_a_marker", "aaaaaaa|aaa|aaa|aaa|aaa|", kLines, false,
-                     "L1aL2|L3|L4|L5|L6|"},
-        Substitution{"run_of_a_every_fourth_byte_is_data", std::string(36, 'a'), kLines, false,
-                     "L1aL2aL3aL4aL5aL6" + std::string(13, 'a')},
-        Substitution{"near_misses_do_not_hide_a_marker", "aXaaa|aaXaaa|aaaa|aaa|aaa|aaa", kLines, false,
-                     "aXL1|aaXL2|L3a|L4|L5|L6"},
-        Substitution{"marker_in_the_last_three_bytes", "|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                     "|L1|L2|L3|L4|L5|L6"},
-        Substitution{"seventh_marker_is_data", "aaa|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                     "L1|L2|L3|L4|L5|L6|aaa"},
-        Substitution{"upper_case_AAA_is_data", "AAA|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                     "AAA|L1|L2|L3|L4|L5|L6"},
-        Substitution{"empty_lines_remove_their_markers", "[aaa][aaa][aaa][aaa][aaa][aaa]",
-                     {"", "", "x", "", "", ""}, false, "[][][x][][][]"},
-        Substitution{"postscript_escapes_parentheses_and_backslash", "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
-                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"}, true,
-                     "(\\(\\)) (a\\\\b) (Smith \\(Jr.\\)) ([x]) () (\\\\)"},
-        Substitution{"without_postscript_nothing_is_escaped", "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
-                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"}, false,
-                     "(()) (a\\b) (Smith (Jr.)) ([x]) () (\\)"},
-        Substitution{"every_character_escaped_fits_the_block", "aaa|aaa|aaa|aaa|aaa|aaa",
-                     {k50Parens, k50Parens, k50Parens, k50Parens, k50Parens, k50Parens}, true,
-                     EveryCharacterEscaped()},
-        Substitution{"a_line_prints_at_most_50_characters", "aaa|aaa|aaa|aaa|aaa|aaa",
-                     {k60, "", "", "", "", ""}, false, std::string(50, 'x') + "|||||"},
-        Substitution{"five_markers_are_too_few", "aaa|aaa|aaa|aaa|aaa|", kLines, false, std::nullopt},
-        Substitution{"a_in_the_last_two_bytes_never_starts_a_marker", "aaa|aaa|aaa|aaa|aaa|aa", kLines, false,
-                     std::nullopt},
-        Substitution{"shorter_than_three_bytes", "aa", kLines, false, std::nullopt},
-        Substitution{"empty_template", "", kLines, false, std::nullopt}),
+    ::testing::Values(Substitution{"six_markers_in_order", "<aaa|aaa|aaa|aaa|aaa|aaa>", kLines, false,
+                                   "<L1|L2|L3|L4|L5|L6>"},
+                      Substitution{"nul_and_ff_bytes_are_data",
+                                   "\0aaa\0aaa\0\0aaa\xff"
+                                   "aaa\0aaa\0aaa\0"s,
+                                   kLines, false, "\0L1\0L2\0\0L3\xffL4\0L5\0L6\0"s},
+                      Substitution{"four_a_are_a_marker_and_an_a", "aaaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                                   "L1a|L2|L3|L4|L5|L6"},
+                      Substitution{"six_a_are_a_marker_and_data", "aaaaaa|aaa|aaa|aaa|aaa|aaa|", kLines,
+                                   false, "L1aaa|L2|L3|L4|L5|L6|"},
+                      Substitution{"seven_a_are_marker_a_marker", "aaaaaaa|aaa|aaa|aaa|aaa|", kLines, false,
+                                   "L1aL2|L3|L4|L5|L6|"},
+                      Substitution{"run_of_a_every_fourth_byte_is_data", std::string(36, 'a'), kLines, false,
+                                   "L1aL2aL3aL4aL5aL6" + std::string(13, 'a')},
+                      Substitution{"near_misses_do_not_hide_a_marker", "aXaaa|aaXaaa|aaaa|aaa|aaa|aaa",
+                                   kLines, false, "aXL1|aaXL2|L3a|L4|L5|L6"},
+                      Substitution{"marker_in_the_last_three_bytes", "|aaa|aaa|aaa|aaa|aaa|aaa", kLines,
+                                   false, "|L1|L2|L3|L4|L5|L6"},
+                      Substitution{"seventh_marker_is_data", "aaa|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                                   "L1|L2|L3|L4|L5|L6|aaa"},
+                      Substitution{"upper_case_AAA_is_data", "AAA|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                                   "AAA|L1|L2|L3|L4|L5|L6"},
+                      Substitution{"empty_lines_remove_their_markers",
+                                   "[aaa][aaa][aaa][aaa][aaa][aaa]",
+                                   {"", "", "x", "", "", ""},
+                                   false,
+                                   "[][][x][][][]"},
+                      Substitution{"postscript_escapes_parentheses_and_backslash",
+                                   "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                                   {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
+                                   true,
+                                   "(\\(\\)) (a\\\\b) (Smith \\(Jr.\\)) ([x]) () (\\\\)"},
+                      Substitution{"without_postscript_nothing_is_escaped",
+                                   "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                                   {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
+                                   false,
+                                   "(()) (a\\b) (Smith (Jr.)) ([x]) () (\\)"},
+                      Substitution{"every_character_escaped_fits_the_block",
+                                   "aaa|aaa|aaa|aaa|aaa|aaa",
+                                   {k50Parens, k50Parens, k50Parens, k50Parens, k50Parens, k50Parens},
+                                   true,
+                                   EveryCharacterEscaped()},
+                      Substitution{"a_line_prints_at_most_50_characters",
+                                   "aaa|aaa|aaa|aaa|aaa|aaa",
+                                   {k60, "", "", "", "", ""},
+                                   false,
+                                   std::string(50, 'x') + "|||||"},
+                      Substitution{"five_markers_are_too_few", "aaa|aaa|aaa|aaa|aaa|", kLines, false,
+                                   std::nullopt},
+                      Substitution{"a_in_the_last_two_bytes_never_starts_a_marker", "aaa|aaa|aaa|aaa|aaa|aa",
+                                   kLines, false, std::nullopt},
+                      Substitution{"shorter_than_three_bytes", "aa", kLines, false, std::nullopt},
+                      Substitution{"empty_template", "", kLines, false, std::nullopt}),
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 int OpenFiles() {
     int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it) n++;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+         it != std::filesystem::directory_iterator(); ++it)
+        n++;
     return n;
 }
 
@@ -153,7 +170,9 @@ struct LoadFailure {
     std::function<std::string()> prepare;  // gives the path, or "" to skip
     std::string message;
 };
-void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<LoadFailure> {};
 
@@ -195,34 +214,34 @@ std::string HugeFile() {
 
 INSTANTIATE_TEST_SUITE_P(
     Load, LoadFailureTest,
-    ::testing::Values(
-        LoadFailure{"missing_file", [] { return std::string("no-such.BIN"); }, "Error on File Open"},
-        LoadFailure{"no_access",
-                    [] {
-                        pm::dos::InjectFailure("DosOpen", ERROR_ACCESS_DENIED);
-                        return SmallTemplate();
-                    },
-                    "Error on File Open"},
-        LoadFailure{"inquiry_fails",
-                    [] {
-                        pm::dos::InjectFailure("DosQueryFileInfo", ERROR_INVALID_HANDLE);
-                        return SmallTemplate();
-                    },
-                    "Error on File Inquiry"},
-        LoadFailure{"no_memory",
-                    [] {
-                        pm::dos::InjectFailure("DosAllocMem", ERROR_NOT_ENOUGH_MEMORY);
-                        return SmallTemplate();
-                    },
-                    "Unable to allocate memory"},
-        LoadFailure{"block_size_would_wrap", HugeFile, "Unable to allocate memory"},
-        LoadFailure{"read_fails",
-                    [] {
-                        pm::dos::InjectFailure("DosRead", ERROR_READ_FAULT);
-                        return SmallTemplate();
-                    },
-                    "Unable to read file"},
-        LoadFailure{"short_read", ShortReadFile, "Unable to read file"}),
+    ::testing::Values(LoadFailure{"missing_file", [] { return std::string("no-such.BIN"); },
+                                  "Error on File Open"},
+                      LoadFailure{"no_access",
+                                  [] {
+                                      pm::dos::InjectFailure("DosOpen", ERROR_ACCESS_DENIED);
+                                      return SmallTemplate();
+                                  },
+                                  "Error on File Open"},
+                      LoadFailure{"inquiry_fails",
+                                  [] {
+                                      pm::dos::InjectFailure("DosQueryFileInfo", ERROR_INVALID_HANDLE);
+                                      return SmallTemplate();
+                                  },
+                                  "Error on File Inquiry"},
+                      LoadFailure{"no_memory",
+                                  [] {
+                                      pm::dos::InjectFailure("DosAllocMem", ERROR_NOT_ENOUGH_MEMORY);
+                                      return SmallTemplate();
+                                  },
+                                  "Unable to allocate memory"},
+                      LoadFailure{"block_size_would_wrap", HugeFile, "Unable to allocate memory"},
+                      LoadFailure{"read_fails",
+                                  [] {
+                                      pm::dos::InjectFailure("DosRead", ERROR_READ_FAULT);
+                                      return SmallTemplate();
+                                  },
+                                  "Unable to read file"},
+                      LoadFailure{"short_read", ShortReadFile, "Unable to read file"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(LoadTest, PreparedDataStartsBehindTheTemplateAndTheBlockStaysWithTheCaller) {
