@@ -9,6 +9,7 @@
 #include "win/wm_internal.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 namespace pm::controls {
@@ -25,7 +26,6 @@ struct FrameData {
     bool active = false;
     HPOINTER icon = NULLHANDLE;
     HWND focusSave = NULLHANDLE;  // the window that had the focus when the frame was deactivated
-    bool altAlone = false;        // Alt went down and no other key since
     // Tracking (moving or sizing with the pointer or the keyboard).
     Track track = Track::None;
     ULONG trackEdges = 0;         // TF_ flags
@@ -133,6 +133,60 @@ void LoadResources(HWND hwnd, const FRAMECDATA* fcd) {
     }
 }
 
+// A lone Alt (pressed and released with nothing in between) leads into the
+// menu of the frame that has the focus. The keys of a frame reach it only on
+// their way down (WM_TRANSLATEACCEL), so an input hook on the queue of the
+// frames watches the release.
+bool g_altPending = false;
+std::map<HMQ, int> g_framesOfQueue;
+
+HWND MenuFrameOf(HWND hwnd) {
+    for (HWND w = hwnd; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT)) {
+        if (pm::win::IsOfClass(w, WC_FRAME)) return WinWindowFromID(w, FID_MENU) ? w : NULLHANDLE;
+    }
+    return NULLHANDLE;
+}
+
+BOOL EXPENTRY LoneAltHook(HAB, PQMSG q, ULONG fs) {
+    if (fs != PM_REMOVE || !q) return FALSE;
+    if (q->msg != WM_CHAR) {
+        if (q->msg >= WM_BUTTONCLICKFIRST && q->msg <= WM_BUTTONCLICKLAST) g_altPending = false;
+        return FALSE;
+    }
+    USHORT f = CHARMSG_FS(q->mp1);
+    USHORT vk = (f & KC_VIRTUALKEY) ? CHARMSG_VKEY(q->mp2) : 0;
+    if (!(f & KC_KEYUP)) {
+        g_altPending = vk == VK_ALT && (g_altPending || !(f & KC_PREVDOWN));
+        return FALSE;
+    }
+    if (vk != VK_ALT || !g_altPending) return FALSE;
+    g_altPending = false;
+    // In menu mode the menu's own loop takes the release (it leaves the menu).
+    if (InMenuMode()) return FALSE;
+    HWND frame = MenuFrameOf(q->hwnd);
+    if (!frame) return FALSE;
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return TRUE;
+}
+
+PFN HookPfn() { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(LoneAltHook)); }
+
+void WatchQueue(HWND hwnd) {
+    HMQ hmq = pm::win::CurrentHmq();
+    if (!hmq) return;
+    if (g_framesOfQueue[hmq]++ == 0)
+        WinSetHook(WinQueryAnchorBlock(hwnd), hmq, HK_INPUT, HookPfn(), NULLHANDLE);
+}
+
+void UnwatchQueue(HWND hwnd) {
+    HMQ hmq = pm::win::CurrentHmq();
+    auto it = g_framesOfQueue.find(hmq);
+    if (it == g_framesOfQueue.end()) return;
+    if (--it->second > 0) return;
+    g_framesOfQueue.erase(it);
+    WinReleaseHook(WinQueryAnchorBlock(hwnd), hmq, HK_INPUT, HookPfn(), NULLHANDLE);
+}
+
 MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     auto* d = new (std::nothrow) FrameData;
     if (!d) return MRFROMLONG(TRUE);
@@ -155,12 +209,14 @@ MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (d->fcf & FCF_VERTSCROLL) CreateControl(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
     if (d->fcf & FCF_HORZSCROLL) CreateControl(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
     if (fcd && (d->fcf & (FCF_MENU | FCF_ACCELTABLE | FCF_ICON))) LoadResources(hwnd, fcd);
+    WatchQueue(hwnd);
     return MRFROMLONG(FALSE);
 }
 
 MRESULT Frame_Destroy(HWND hwnd) {
     FrameData* d = Data(hwnd);
     if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    UnwatchQueue(hwnd);
     WinSetWindowPtr(hwnd, 0, nullptr);
     delete d;
     return 0;
@@ -251,6 +307,7 @@ MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (!active) {
         if (IsInside(hwnd, focus)) d->focusSave = focus;
+        if (InMenuMode()) CancelMenuMode();
         return 0;
     }
     if (IsInside(hwnd, focus) && focus != hwnd) return 0;
@@ -487,7 +544,6 @@ MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
     USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(q->mp2) : 0;
     USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
     USHORT ch = CHARMSG_CHR(q->mp2);
-    if (!keyUp) d->altAlone = vk == VK_ALT;
     HAB hab = WinQueryAnchorBlock(hwnd);
     if (HACCEL haccel = WinQueryAccelTable(hab, hwnd)) {
         if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
@@ -528,19 +584,9 @@ MRESULT Frame_Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT fs = CHARMSG_FS(mp1);
     USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
     if (d->track == Track::Keyboard) {
-        if (!(fs & KC_KEYUP) && TrackKey(hwnd, d, vk)) return MRFROMLONG(TRUE);
+        if (!(fs & KC_KEYUP)) TrackKey(hwnd, d, vk);
         return MRFROMLONG(TRUE);
     }
-    if ((fs & KC_KEYUP) && vk == VK_ALT) {
-        bool alone = (fs & KC_LONEKEY) || d->altAlone;
-        d->altAlone = false;
-        if (alone && Control(hwnd, FID_MENU) && !InMenuMode()) {
-            Frame_SysCommand(hwnd, MPFROMSHORT(SC_APPMENU));
-            return MRFROMLONG(TRUE);
-        }
-        return MRFROMLONG(FALSE);
-    }
-    if (!(fs & KC_KEYUP)) d->altAlone = vk == VK_ALT;
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 

@@ -36,6 +36,9 @@ void SetHelpKeyRoute(HelpKeyRoute route);  // nullptr: back to the default
 // Menu mode: true while a menu's modal loop runs on this thread (the frame
 // then leaves keys alone).
 bool InMenuMode();
+// Ends the menu mode that runs (its loop returns when it next looks), as when
+// the frame loses the activation.
+void CancelMenuMode();
 // Drop a pull-down menu (a WC_MENU window without MS_ACTIONBAR) with its top
 // left corner at a screen point and run menu mode on it until it closes.
 // hwndButton is the window that dropped it (a press on it closes the menu).

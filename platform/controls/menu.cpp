@@ -872,6 +872,13 @@ char MnemonicOf(const char* text) {
 
 bool InMenuMode() { return g_mode != nullptr; }
 
+void CancelMenuMode() {
+    if (!g_mode) return;
+    g_mode->done = true;
+    // Wakes the loop, which may be waiting for input.
+    WinPostQueueMsg(pm::win::CurrentHmq(), WM_NULL, 0, 0);
+}
+
 void TrackPopupMenu(HWND hwndMenu, LONG xScreen, LONG yTopScreen, HWND hwndButton, bool byKeyboard) {
     if (g_mode || !Data(hwndMenu) || IsBar(hwndMenu)) return;
     Mode m;

@@ -91,8 +91,21 @@ MRESULT SysMenu_Paint(HWND hwnd) {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
     RECTL rc;
     WinQueryWindowRect(hwnd, &rc);
-    unsigned state = Data(hwnd)->dropped ? static_cast<unsigned>(pm::look::kPressed) : 0u;
-    pm::look::DrawGlyphButton(hps, rc, pm::look::Glyph::SysMenu, state);
+    bool dropped = Data(hwnd)->dropped;
+    HPOINTER icon = static_cast<HPOINTER>(LONGFROMMR(WinSendMsg(FrameOf(hwnd), WM_QUERYICON, 0, 0)));
+    if (icon) {
+        // A frame with an icon shows it small on the button.
+        WinFillRect(hps, &rc, SYSCLR_BUTTONMIDDLE);
+        pm::look::DrawBevel(hps, rc, !dropped);
+        const LONG mini = 16;  // what DP_MINI draws
+        LONG x = (rc.xLeft + rc.xRight - mini) / 2 + (dropped ? 1 : 0);
+        LONG y = (rc.yBottom + rc.yTop - mini) / 2 - (dropped ? 1 : 0);
+        if (!WinDrawPointer(hps, x, y, icon, DP_MINI)) icon = NULLHANDLE;
+    }
+    if (!icon) {
+        unsigned state = dropped ? static_cast<unsigned>(pm::look::kPressed) : 0u;
+        pm::look::DrawGlyphButton(hps, rc, pm::look::Glyph::SysMenu, state);
+    }
     WinEndPaint(hps);
     return 0;
 }

@@ -160,6 +160,31 @@ TEST_F(FrameButtons, SystemMenuItemsThatDoNotApplyAreDisabled) {
     EXPECT_TRUE(Closes().empty());
 }
 
+TEST_F(FrameButtons, ClientThatDestroysItsFrameOnCloseFromTheSystemMenu) {
+    HWND frame = MakeFrame(kStandard, "Sys", 100, 100, 400, 300);
+    OnClientMessage() = [&](HWND, ULONG msg, MPARAM, MPARAM) {
+        if (msg == WM_CLOSE) WinDestroyWindow(frame);
+    };
+    Run({[] { headless::Key(VK_SPACE, KC_ALT); }, [] { headless::Char('c'); }});
+    EXPECT_FALSE(WinIsWindow(hab, frame));
+    EXPECT_EQ(Closes().size(), 1u);
+}
+
+TEST_F(FrameButtons, DeactivationEndsMenuMode) {
+    HWND a = MakeFrame(kStandard, "A", 100, 100, 300, 300, StandardMenu());
+    HWND b = MakeFrame(kStandard, "B", 500, 100, 300, 300);
+    WinSetActiveWindow(HWND_DESKTOP, a);
+    Pump();
+    HWND file = SubMenu(Control(a, FID_MENU), kFile);
+    Run({[] { headless::Char('f', KC_ALT); },
+         [&] {
+             EXPECT_TRUE(WinIsWindowVisible(file));
+             WinSetActiveWindow(HWND_DESKTOP, b);
+         },
+         [&] { EXPECT_FALSE(WinIsWindowVisible(file)); }});
+    EXPECT_FALSE(WinIsWindowVisible(file));
+}
+
 TEST_F(FrameButtons, DoubleClickOnTheSystemMenuButtonCloses) {
     HWND frame = MakeFrame(kStandard, "Sys", 100, 100, 400, 300);
     HWND sysmenu = Control(frame, FID_SYSMENU);
