@@ -11,6 +11,8 @@
 
 namespace pm::controls {
 
+MRESULT EXPENTRY EntryFieldWndProc(HWND, ULONG, MPARAM, MPARAM);
+
 namespace {
 
 constexpr USHORT kListId = 0x029A;
@@ -39,7 +41,6 @@ struct ComboBox {
     HWND hwnd = NULLHANDLE;
     HWND field = NULLHANDLE;
     HWND list = NULLHANDLE;
-    PFNWP fieldProc = nullptr;  // the field's own procedure (subclassed)
     const KindInfo* info = &kKinds[0];
     LONG dropHeight = 0;
     bool dropped = false;
@@ -261,9 +262,10 @@ MRESULT ComboBox_DroppedMouse(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The field of a drop-down list only shows the selection: a press on it drops the list.
 MRESULT EXPENTRY ComboFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    // The field outlives its combo box's state while both are destroyed.
     ComboBox* cb = Get(WinQueryWindow(hwnd, QW_PARENT));
-    PFNWP original = cb ? cb->fieldProc : nullptr;
-    if (!original) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    PFNWP original = EntryFieldWndProc;
+    if (!cb) return original(hwnd, msg, mp1, mp2);
     if (cb->info->readOnly && (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)) return ComboBox_Press(cb);
     if (cb->info->readOnly && (msg == WM_BUTTON1UP || msg == WM_MOUSEMOVE))
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -320,7 +322,7 @@ MRESULT ComboBox_Create(HWND hwnd, MPARAM mp2) {
     if (!cb->field) return MRFROMLONG(TRUE);
     LONG white = SYSCLR_ENTRYFIELD;
     WinSetPresParam(cb->field, PP_BACKGROUNDCOLORINDEX, sizeof white, &white);
-    cb->fieldProc = WinSubclassWindow(cb->field, ComboFieldProc);
+    WinSubclassWindow(cb->field, ComboFieldProc);
     if (cb->info->popup) {
         cb->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", kLsComboPopup, 0, 0, 0, 0, hwnd, HWND_TOP,
                                    kListId, nullptr, nullptr);
