@@ -1,10 +1,14 @@
 // System values: the screen from the host, and the metrics the controls share.
 #include "win/wm.h"
 
+#include "shell/sysvalues.h"
+
 using namespace pm::win;
 
 LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
     State& s = S();
+    // The alarm's values belong to the shell, which sounds it.
+    if (LONG v = 0; pm::shell::ShellSysValue(iSysValue, &v)) return v;
     switch (iSysValue) {
         case SV_SWAPBUTTON: return FALSE;
         case SV_DBLCLKTIME: return 500;

@@ -1,0 +1,214 @@
+// Invalid regions, WM_PAINT, clipping between windows and the pixels that
+// reach the host.
+#include "wm_fixture.h"
+
+#include "driver/headless/headless_driver.h"
+#include "win/wm_internal.h"
+
+using namespace wmtest;
+
+namespace {
+
+struct Painted {
+    HWND hwnd;
+    RECTL rcl;
+};
+std::vector<Painted>& Paints() {
+    static std::vector<Painted> paints;
+    return paints;
+}
+
+// Fills what it is asked to paint with the colour in its window word 0.
+MRESULT EXPENTRY PainterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        RECTL rcl;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+        WinFillRect(hps, &rcl, static_cast<LONG>(WinQueryWindowULong(hwnd, 0)));
+        WinEndPaint(hps);
+        Paints().push_back(Painted{hwnd, rcl});
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class PaintTest : public WmTest {
+protected:
+    void SetUp() override {
+        WmTest::SetUp();
+        ASSERT_TRUE(WinRegisterClass(hab, "Painter", PainterProc, 0, 8));
+        Paints().clear();
+    }
+    HWND Painter(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb, ULONG style = WS_VISIBLE) {
+        HWND w = WinCreateWindow(parent, "Painter", "", style, x, y, cx, cy, NULLHANDLE, HWND_BOTTOM, 0, 0, 0);
+        WinSetWindowULong(w, 0, rgb);
+        return w;
+    }
+    // Runs the queue until it would wait: every paint done, the damage presented.
+    void Idle() {
+        headless::Step([] { WinPostMsg(NULLHANDLE, WM_QUIT, 0, 0); });
+        QMSG q;
+        while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    }
+    int Presents(HWND top) {
+        pm::driver::HeadlessWindow state;
+        pm::driver::ActiveHeadless().WindowState(pm::win::HostWindowOf(top), &state);
+        return state.presents;
+    }
+    std::vector<HWND> PaintedWindows() {
+        std::vector<HWND> out;
+        for (const Painted& p : Paints()) out.push_back(p.hwnd);
+        return out;
+    }
+};
+
+constexpr ULONG kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
+
+TEST_F(PaintTest, AFillAtPmCoordinatesLandsOnTheRightPixels) {
+    HWND top = Painter(HWND_DESKTOP, 100, 50, 120, 80, kGrey);
+    HWND child = Painter(top, 10, 20, 40, 30, kBlue);
+    Idle();
+    HPS hps = WinGetPS(child);
+    RECTL corner{0, 0, 3, 2};  // the child's lower-left corner: origin lower left, right and top exclusive
+    WinFillRect(hps, &corner, kRed);
+    WinReleasePS(hps);
+    Idle();
+    LONG x0 = 100 + 10, y0 = 50 + 20;
+    EXPECT_EQ(headless::PixelAt(x0, y0), kRed);
+    EXPECT_EQ(headless::PixelAt(x0 + 2, y0 + 1), kRed);
+    EXPECT_EQ(headless::PixelAt(x0 + 3, y0), kBlue);
+    EXPECT_EQ(headless::PixelAt(x0, y0 + 2), kBlue);
+    EXPECT_EQ(headless::PixelAt(x0 - 1, y0), kGrey);
+    EXPECT_EQ(headless::PixelAt(x0 + 39, y0 + 29), kBlue);
+    EXPECT_EQ(headless::PixelAt(x0 + 40, y0 + 29), kGrey);
+    EXPECT_EQ(headless::PixelAt(100, 50), kGrey);
+    EXPECT_EQ(headless::PixelAt(219, 129), kGrey);
+    EXPECT_EQ(headless::PixelAt(220, 129), pm::driver::kDesktopColour);
+}
+
+TEST_F(PaintTest, APaintNeverCoversAChildOrAHigherSibling) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 200, 200, kGrey);
+    WinSetWindowBits(top, QWL_STYLE, WS_CLIPCHILDREN, WS_CLIPCHILDREN);
+    HWND low = Painter(top, 10, 10, 100, 100, kBlue);
+    HWND high = Painter(top, 60, 60, 100, 100, kGreen);
+    WinSetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    HWND grandchild = Painter(low, 0, 0, 20, 20, kRed);
+    Idle();
+    // Repainting the lower windows alone leaves what covers them as it was.
+    Paints().clear();
+    WinSetWindowBits(low, QWL_STYLE, WS_CLIPCHILDREN, WS_CLIPCHILDREN);
+    WinInvalidateRect(low, nullptr, FALSE);
+    WinInvalidateRect(top, nullptr, FALSE);
+    Idle();
+    EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{top, low}));
+    EXPECT_EQ(headless::PixelAt(5, 5), kGrey);
+    EXPECT_EQ(headless::PixelAt(15, 15), kRed);     // the grandchild
+    EXPECT_EQ(headless::PixelAt(50, 50), kBlue);
+    EXPECT_EQ(headless::PixelAt(100, 100), kGreen);  // the higher sibling over the lower one
+    EXPECT_EQ(headless::PixelAt(150, 150), kGreen);
+    EXPECT_EQ(headless::PixelAt(190, 190), kGrey);
+    EXPECT_NE(grandchild, NULLHANDLE);
+}
+
+TEST_F(PaintTest, InvalidatingIncludesChildrenUnlessTheWindowClipsThem) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 200, 200, kGrey);
+    HWND child = Painter(top, 10, 10, 50, 50, kBlue);
+    HWND hiddenChild = Painter(top, 10, 10, 50, 50, kBlue, 0);
+    Idle();
+    struct Case {
+        const char* name;
+        ULONG topStyle;
+        BOOL includeChildren;
+        bool childPainted;
+    } cases[] = {
+        {"no clip, without children", 0, FALSE, true},
+        {"clip children, without children", WS_CLIPCHILDREN, FALSE, false},
+        {"clip children, with children", WS_CLIPCHILDREN, TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowBits(top, QWL_STYLE, c.topStyle, WS_CLIPCHILDREN);
+        Paints().clear();
+        RECTL part{0, 0, 30, 30};
+        ASSERT_TRUE(WinInvalidateRect(top, &part, c.includeChildren));
+        RECTL update;
+        EXPECT_TRUE(WinQueryUpdateRect(top, &update));
+        EXPECT_TRUE(WinEqualRect(hab, &update, &part));
+        EXPECT_EQ(WinQueryUpdateRect(child, &update) != FALSE, c.childPainted);
+        if (c.childPainted) {
+            RECTL inChild{0, 0, 20, 20};
+            EXPECT_TRUE(WinEqualRect(hab, &update, &inChild));
+        }
+        Idle();
+        ASSERT_FALSE(Paints().empty());
+        EXPECT_EQ(Paints()[0].hwnd, top);
+        EXPECT_TRUE(WinEqualRect(hab, &Paints()[0].rcl, &part));
+        EXPECT_EQ(Paints().size(), c.childPainted ? 2u : 1u);
+    }
+    EXPECT_NE(hiddenChild, NULLHANDLE);
+}
+
+TEST_F(PaintTest, MovingAChildRepaintsWhatItUncovered) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 200, 200, kGrey);
+    HWND child = Painter(top, 10, 10, 50, 50, kBlue);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(20, 20), kBlue);
+    Paints().clear();
+    WinSetWindowPos(child, NULLHANDLE, 100, 100, 0, 0, SWP_MOVE);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(20, 20), kGrey);
+    EXPECT_EQ(headless::PixelAt(120, 120), kBlue);
+    WinShowWindow(child, FALSE);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(120, 120), kGrey);
+    WinShowWindow(child, TRUE);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(120, 120), kBlue);
+    WinDestroyWindow(child);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(120, 120), kGrey);
+}
+
+TEST_F(PaintTest, OnlyWhatChangedIsPresented) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 100, 100, kGrey);
+    Idle();
+    int before = Presents(top);
+    EXPECT_GT(before, 0);
+    WinPostMsg(top, WM_USER, 0, 0);
+    Idle();
+    EXPECT_EQ(Presents(top), before);  // nothing was drawn
+    RECTL r{0, 0, 5, 5};
+    WinInvalidateRect(top, &r, FALSE);
+    Idle();
+    EXPECT_EQ(Presents(top), before + 1);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndBeginPaintValidates) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 100, 100, kGrey);
+    HWND child = Painter(top, 0, 0, 10, 10, kBlue);
+    Idle();
+    Paints().clear();
+    WinInvalidateRect(top, nullptr, TRUE);
+    ASSERT_TRUE(WinUpdateWindow(top));
+    EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{top, child}));
+    EXPECT_FALSE(WinQueryUpdateRect(top, nullptr));
+    EXPECT_FALSE(WinQueryUpdateRect(child, nullptr));
+    RECTL r{0, 0, 5, 5};
+    WinInvalidateRect(top, &r, FALSE);
+    WinValidateRect(top, nullptr, TRUE);  // the child under the rectangle was invalidated too
+    QMSG q;
+    EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+MRESULT EXPENTRY LazyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) return nullptr;  // forgets to validate
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PaintTest, AWindowThatDoesNotValidateIsNotPaintedForEver) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Lazy", LazyProc, 0, 0));
+    HWND lazy = WinCreateWindow(HWND_DESKTOP, "Lazy", "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 0, 0, 0);
+    Idle();
+    EXPECT_FALSE(WinQueryUpdateRect(lazy, nullptr));
+}
+
+}  // namespace
