@@ -239,13 +239,19 @@ TEST_F(PrintCommandTest, NoDefaultPrinterIsReportedBeforeTheTemplateIsOpened) {
 }
 
 TEST_F(PrintCommandTest, TemplateProblemsStopThePrint) {
-    WriteFile(folder_ + "/few.BIN", "(aaa)(aaa)");
+    const std::string tail = UniqueTail();
+    WriteFile(folder_ + "/few.BIN", "(aaa)(aaa)" + tail);
     StartMainWindow(folder_ + "/few.BIN");
     int since = LastJobId();
     AnswerBoxes(1);
     PressPrint();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Could not find 6 address markers"});
-    EXPECT_EQ(LastJobId(), since) << "nothing was sent";
+    // Other tests print on the same server meanwhile: none of their jobs is this template.
+    for (const Job& j : Jobs()) {
+        Job done;
+        if (j.id <= since || !WaitForFinalState(j.id, &done)) continue;
+        EXPECT_EQ(ReadFile(server_->JobFile(j.id)).find(tail), std::string::npos) << "the template was sent";
+    }
 }
 
 TEST_F(PrintCommandTest, PrintingAgainAfterAFailureWorks) {
