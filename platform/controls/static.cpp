@@ -43,6 +43,7 @@ struct Static {
     std::string text;
     LHANDLE handle = NULLHANDLE;  // HBITMAP or HPOINTER
     bool ownsHandle = false;      // loaded from the text's resource id: freed with the control
+    bool sunk = false;            // a group box that has gone below its siblings
 };
 
 Static* Get(HWND hwnd) {
@@ -247,6 +248,21 @@ void PaintFrame(HPS hps, const RECTL& rcl, LONG color) {
     for (const RECTL& e : edges) WinFillRect(hps, &e, color);
 }
 
+// The window manager clips every window by the siblings above it, so a group
+// box goes below the controls it frames (once, when it first paints: the
+// template has made all its siblings by then). The control that followed it
+// takes over its WS_GROUP, so the groups stay as they were.
+bool SinkGroupBox(Static* s) {
+    if (s->sunk) return false;
+    s->sunk = true;
+    HWND next = WinQueryWindow(s->hwnd, QW_NEXT);
+    if (!next) return false;
+    if ((Style(s) & WS_GROUP) && !(WindowStyle(next) & WS_GROUP))
+        WinSetWindowBits(next, QWL_STYLE, WS_GROUP, WS_GROUP);
+    WinSetWindowPos(s->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    return true;
+}
+
 MRESULT Static_Paint(Static* s) {
     RECTL update;
     HPS hps = WinBeginPaint(s->hwnd, NULLHANDLE, &update);
@@ -260,7 +276,7 @@ MRESULT Static_Paint(Static* s) {
             PaintText(s, hps, rcl);
             break;
         case Painter::GroupBox:
-            // The inside is left to the parent: the group's controls lie there.
+            WinFillRect(hps, &rcl, Background(s));
             look::DrawGroupBox(hps, rcl, s->text.c_str(), Foreground(s), Background(s));
             break;
         case Painter::Icon:
@@ -276,6 +292,7 @@ MRESULT Static_Paint(Static* s) {
             break;
     }
     WinEndPaint(hps);
+    if (info.painter == Painter::GroupBox) SinkGroupBox(s);
     return 0;
 }
 
