@@ -117,6 +117,50 @@ TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
     EXPECT_LT(sounding, 44100u * 300 / 1000);
 }
 
+struct TypedCase {
+    const char* xdotool;  // what the person types
+    EventType type;
+    unsigned vk, scan, mods;
+    const char* text;
+};
+
+// Text that comes without a key (a character not on the keymap, an input
+// method) is a Text event, except while Alt is held; SDL's dummy host
+// takes pushed events.
+TEST(SdlHost, TextWithoutAKeyIsTextUnlessAltIsHeld) {
+    EnvVar video("SDL_VIDEODRIVER", "dummy");
+    std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    HostWindow w = d->CreateWindow(0, 0, 10, 10);
+    // The host reads the modifiers as the text comes.
+    std::vector<Event> texts;
+    auto type = [&](const char* text, SDL_Keymod mod) {
+        SDL_SetModState(mod);
+        SDL_Event ev;
+        SDL_zero(ev);
+        ev.type = SDL_TEXTINPUT;
+        ev.text.windowID = static_cast<Uint32>(w);
+        SDL_strlcpy(ev.text.text, text, sizeof ev.text.text);
+        SDL_PushEvent(&ev);
+        Event buffer[8];
+        while (int n = d->WaitEvents(buffer, 8, 0)) {
+            for (int i = 0; i < n; ++i) {
+                if (buffer[i].type == EventType::Text) texts.push_back(buffer[i]);
+            }
+        }
+    };
+    type("\xE2\x82\xAC", KMOD_NONE);
+    type("f", KMOD_LALT);
+    type("\xC3\x9F", KMOD_LSHIFT);
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_STREQ(texts[0].text, "\xE2\x82\xAC");
+    EXPECT_EQ(texts[0].window, w);
+    EXPECT_STREQ(texts[1].text, "\xC3\x9F");
+    EXPECT_EQ(texts[1].mods, pm::driver::kModShift);
+}
+
 // A private X server for the suite, started with -displayfd so that it
 // picks a free display and tells us when it is ready.
 class SdlOnXvfb : public ::testing::Test {
@@ -216,6 +260,9 @@ protected:
         }
     }
 
+    // Type one case and check the press it makes.
+    void Expect(HostWindow w, const TypedCase& c);
+
     static inline pid_t server_ = 0;
     static inline std::string display_;
     std::unique_ptr<EnvVar> display, wayland, video;
@@ -257,13 +304,6 @@ TEST_F(SdlOnXvfb, PresentedPixelsReachTheScreen) {
     cairo_surface_destroy(shot);
 }
 
-struct TypedCase {
-    const char* xdotool;  // what the person types
-    EventType type;
-    unsigned vk, scan, mods;
-    const char* text;
-};
-
 TEST_F(SdlOnXvfb, TypedKeysArriveAsPmKeysWithTheirText) {
     HostWindow w = ShownWindow(0, 0, 100, 100, 0xFFFFFF);
     d->FocusWindow(w);
@@ -280,38 +320,58 @@ TEST_F(SdlOnXvfb, TypedKeysArriveAsPmKeysWithTheirText) {
         {"key F1", EventType::Key, VK_F1, 0x3B, 0, ""},
         {"key ctrl+c", EventType::Key, 0, 0x2E, pm::driver::kModCtrl, "c"},
         {"key alt+f", EventType::Key, 0, 0x21, pm::driver::kModAlt, "f"},
-        {"type \xC3\xBC", EventType::Text, 0, 0, 0, "\xC3\xBC"},
     };
-    for (const TypedCase& c : cases) {
-        SCOPED_TRACE(c.xdotool);
-        pid_t typist = TypeInBackground(c.xdotool);
-        // Everything up to the last key's release.
-        std::vector<Event> events = EventsUntil([](const Event& e) {
-            return e.type == EventType::Text || (e.type == EventType::Key && !e.down && e.vk != VK_SHIFT &&
-                                                 e.vk != VK_CTRL && e.vk != VK_ALT);
-        });
-        ASSERT_EQ(Finished(typist), 0);
-        const Event* press = nullptr;
-        int texts = 0;
-        for (const Event& e : events) {
-            if (e.type == EventType::Text) ++texts;
-            bool modifier = e.vk == VK_SHIFT || e.vk == VK_CTRL || e.vk == VK_ALT;
-            if (e.type == c.type && (e.type == EventType::Text || (e.down && !modifier))) press = &e;
+    for (const TypedCase& c : cases) Expect(w, c);
+}
+
+// On a German keyboard: a key that types a letter beyond ASCII, and AltGr,
+// which types a character and is not Alt (no mnemonic).
+TEST_F(SdlOnXvfb, AGermanKeyboardTypesUmlautsAndAltGrCharacters) {
+    ASSERT_EQ(Run("setxkbmap -layout de"), 0);
+    HostWindow w = ShownWindow(0, 0, 100, 100, 0xFFFFFF);
+    d->FocusWindow(w);
+    EventsUntil([](const Event& e) { return e.type == EventType::FocusGained; });
+    const TypedCase cases[] = {
+        {"key udiaeresis", EventType::Key, 0, 0x1A, 0, "\xC3\xBC"},  // right of P
+        {"key shift+udiaeresis", EventType::Key, 0, 0x1A, pm::driver::kModShift, "\xC3\x9C"},
+        {"key ISO_Level3_Shift+q", EventType::Key, 0, 0x10, 0, "@"},
+        {"key alt+f", EventType::Key, 0, 0x21, pm::driver::kModAlt, "f"},
+    };
+    for (const TypedCase& c : cases) Expect(w, c);
+    Run("setxkbmap -layout us");
+}
+
+bool IsModifier(unsigned vk) {
+    return vk == VK_SHIFT || vk == VK_CTRL || vk == VK_ALT || vk == VK_ALTGRAF;
+}
+
+void SdlOnXvfb::Expect(HostWindow w, const TypedCase& c) {
+    SCOPED_TRACE(c.xdotool);
+    pid_t typist = TypeInBackground(c.xdotool);
+    // Everything up to the release of the key that is not a modifier.
+    std::vector<Event> events = EventsUntil([](const Event& e) {
+        return e.type == EventType::Text || (e.type == EventType::Key && !e.down && !IsModifier(e.vk));
+    });
+    ASSERT_EQ(Finished(typist), 0);
+    const Event* press = nullptr;
+    int texts = 0;
+    for (const Event& e : events) {
+        if (e.type == EventType::Text) ++texts;
+        if (e.type == c.type && (e.type == EventType::Text || (e.down && !IsModifier(e.vk)))) press = &e;
+    }
+    ASSERT_NE(press, nullptr);
+    for (const Event& e : events) {
+        if (e.type == EventType::Key && !e.down && e.scan == c.scan) {
+            EXPECT_EQ(e.vk, c.vk) << "release";
         }
-        ASSERT_NE(press, nullptr);
-        for (const Event& e : events) {
-            if (e.type == EventType::Key && !e.down && e.scan == c.scan) {
-                EXPECT_EQ(e.vk, c.vk) << "release";
-            }
-        }
-        EXPECT_EQ(press->window, w);
-        EXPECT_STREQ(press->text, c.text);
-        if (c.type == EventType::Key) {
-            EXPECT_EQ(press->vk, c.vk);
-            EXPECT_EQ(press->scan, c.scan);
-            EXPECT_EQ(press->mods, c.mods);
-            EXPECT_EQ(texts, 0) << "the key's text came apart from it";
-        }
+    }
+    EXPECT_EQ(press->window, w);
+    EXPECT_STREQ(press->text, c.text);
+    if (c.type == EventType::Key) {
+        EXPECT_EQ(press->vk, c.vk);
+        EXPECT_EQ(press->scan, c.scan);
+        EXPECT_EQ(press->mods, c.mods);
+        EXPECT_EQ(texts, 0) << "the key's text came apart from it";
     }
 }
 
