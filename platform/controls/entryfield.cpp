@@ -493,7 +493,8 @@ MRESULT EntryField_Paint(EntryField* ef) {
                               SYSCLR_HILITEFOREGROUND, true));
         Restore(hps);
     }
-    if (ef->hiliteLook && ef->text.empty()) {
+    // An empty drop-down list shows its focus as a focus rectangle.
+    if (ef->hiliteLook && ef->text.empty() && HasFocus(WinQueryWindow(ef->hwnd, QW_PARENT))) {
         RECTL focus = area;
         WinInflateRect(ef->hab, &focus, 0, -1);
         look::DrawFocusRect(hps, focus);
