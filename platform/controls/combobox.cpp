@@ -425,6 +425,15 @@ MRESULT ComboBox_Char(ComboBox* cb, MPARAM mp1, MPARAM mp2) {
     return PassCharToOwner(hwnd, mp1, mp2);
 }
 
+// A host that gives its keyboard to the popup list's own window (a window
+// manager focusing a newly shown window) must not close the list: the focus
+// goes back to the combo box.
+bool FocusToList(ComboBox* cb, HWND to) {
+    if (!cb->dropped || to != cb->list) return false;
+    WinSetFocus(HWND_DESKTOP, cb->info->comboFocus ? cb->hwnd : cb->field);
+    return true;
+}
+
 MRESULT ComboBox_Control(ComboBox* cb, MPARAM mp1) {
     USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
     HWND hwnd = cb->hwnd;
@@ -438,7 +447,7 @@ MRESULT ComboBox_Control(ComboBox* cb, MPARAM mp1) {
                 break;
             case EN_KILLFOCUS: {
                 HWND focus = WinQueryFocus(HWND_DESKTOP);
-                if (focus != hwnd && focus != cb->list) CloseList(cb);
+                if (!FocusToList(cb, focus) && focus != hwnd) CloseList(cb);
                 break;
             }
             default:
@@ -465,8 +474,9 @@ MRESULT ComboBox_Control(ComboBox* cb, MPARAM mp1) {
     return 0;
 }
 
-MRESULT ComboBox_SetFocus(ComboBox* cb, MPARAM mp2) {
+MRESULT ComboBox_SetFocus(ComboBox* cb, MPARAM mp1, MPARAM mp2) {
     bool gaining = SHORT1FROMMP(mp2);
+    if (!gaining && FocusToList(cb, HWNDFROMMP(mp1))) return 0;
     if (gaining && !cb->info->comboFocus) {
         WinSetFocus(HWND_DESKTOP, cb->field);
         return 0;
@@ -573,7 +583,7 @@ MRESULT EXPENTRY ComboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CHAR:
             return ComboBox_Char(cb, mp1, mp2);
         case WM_SETFOCUS:
-            return ComboBox_SetFocus(cb, mp2);
+            return ComboBox_SetFocus(cb, mp1, mp2);
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
             if (!InButton(cb, mp1) && !cb->info->readOnly) return MRFROMLONG(TRUE);

@@ -353,3 +353,39 @@ TEST_F(ComboBox, MouseDropsChoosesAndAPressElsewhereCloses) {
     EXPECT_EQ(Selection(cb), chosen);
     EXPECT_TRUE(Only(WM_COMMAND).empty());
 }
+
+TEST_F(ComboBox, HostFocusOnThePopupListKeepsItOpenAndTheFocusOnTheComboBox) {
+    HWND cb = MakeCombo();
+    Focus(cb);
+    WinSendMsg(cb, CBM_SHOWLIST, MPFROMSHORT(TRUE), 0);
+    ASSERT_TRUE(Showing(cb));
+    WinSetFocus(HWND_DESKTOP, PopupList(cb));  // as a window manager focusing the new window
+    Pump();
+    EXPECT_TRUE(Showing(cb));
+    EXPECT_EQ(Focused(), cb);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+    // Another window taking the focus closes the list.
+    HWND other = Make(WC_BUTTON, "Other", WS_TABSTOP | BS_PUSHBUTTON, 300, 20, 100, 30, 70);
+    Focus(other);
+    EXPECT_FALSE(Showing(cb));
+}
+
+TEST_F(ComboBox, DropDownIsEditableAndTheListReplacesItsText) {
+    HWND cb = Make(WC_COMBOBOX, "", WS_TABSTOP | CBS_DROPDOWN, 24, 110, 216, 150, kCombo);
+    for (const char* s : {"Commercial 10", "DL"}) Insert(cb, s);
+    Focus(cb);
+    EXPECT_NE(Focused(), cb);  // its field has the focus
+    EXPECT_EQ(WinQueryWindow(Focused(), QW_PARENT), cb);
+    ClearLog();
+    headless::Type("Own size");
+    Pump();
+    EXPECT_EQ(Text(cb), "Own size");
+    std::vector<USHORT> codes = Codes(kCombo);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_EFCHANGE), codes.end());
+    headless::Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(Text(cb), "Commercial 10");
+    WinSendMsg(cb, EM_SETSEL, MPFROM2SHORT(0, 11), 0);
+    WinSendMsg(cb, EM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(cb), "10");
+}
