@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -178,16 +177,20 @@ protected:
             _exit(127);
         }
         close(fds[1]);
-        char number[32] = {};
-        ssize_t got = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (got <= 0) {
+        // Up to the newline, and the pipe stays open: Xvfb writes the number
+        // and the newline apart and dies when the second write fails.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        if (number.empty()) {
+            close(fds[0]);
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
             return;
         }
+        displayFd_ = fds[0];
         server_ = pid;
-        display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        display_ = ":" + number;
     }
     static void TearDownTestSuite() {
         if (server_ > 0) {
@@ -195,6 +198,8 @@ protected:
             waitpid(server_, nullptr, 0);
         }
         server_ = 0;
+        if (displayFd_ >= 0) close(displayFd_);
+        displayFd_ = -1;
     }
     void SetUp() override {
         if (server_ <= 0) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
@@ -264,6 +269,7 @@ protected:
     void Expect(HostWindow w, const TypedCase& c);
 
     static inline pid_t server_ = 0;
+    static inline int displayFd_ = -1;
     static inline std::string display_;
     std::unique_ptr<EnvVar> display, wayland, video;
     std::unique_ptr<Driver> d;
