@@ -85,14 +85,16 @@ TEST_F(EntryField, ControlCharactersNeverEnter) {
     headless::Char('v', KC_CTRL);
     Pump();
     EXPECT_EQ(Text(ef), "ABCdef");
-    // Typed: Tab, Enter and Esc are not characters of the field; they go to the owner.
+    // Typed: control characters and Tab, Enter and Esc are not characters of the field; they go to the owner.
     ClearLog();
+    headless::Char('\x01');
+    headless::Char('\x7f');
     headless::Key(VK_TAB);
     headless::Key(VK_NEWLINE);
     headless::Key(VK_ESC);
     Pump();
     EXPECT_EQ(Text(ef), "ABCdef");
-    EXPECT_EQ(Only(WM_CHAR).size(), 6u);  // each key down and up
+    EXPECT_EQ(Only(WM_CHAR).size(), 10u);  // each key down and up
 }
 
 struct ClipboardKeys {
