@@ -78,15 +78,8 @@ bool WriteClipboardText(HWND hwnd, const std::string& text) {
     HAB hab = WinQueryAnchorBlock(hwnd);
     if (!WinOpenClipbrd(hab)) return false;
     WinEmptyClipbrd(hab);
-    // As on PM, the clipboard takes the block over.
-    PVOID block = nullptr;
-    bool ok = DosAllocMem(&block, static_cast<ULONG>(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE) ==
-              NO_ERROR;
-    if (ok) {
-        std::memcpy(block, text.c_str(), text.size() + 1);
-        ok = WinSetClipbrdData(hab, reinterpret_cast<uintptr_t>(block), CF_TEXT, CFI_POINTER);
-        if (!ok) DosFreeMem(block);
-    }
+    // The platform's clipboard copies the text; the caller keeps its memory.
+    bool ok = WinSetClipbrdData(hab, reinterpret_cast<uintptr_t>(text.c_str()), CF_TEXT, CFI_POINTER);
     WinCloseClipbrd(hab);
     return ok;
 }
