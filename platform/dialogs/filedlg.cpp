@@ -40,6 +40,9 @@ struct FileDialog {
     bool done = false;
 };
 
+// The dialog being built: its client takes it at WM_CREATE, before any paint.
+thread_local FileDialog* building = nullptr;
+
 FileDialog* DialogOf(HWND hwnd) { return static_cast<FileDialog*>(WinQueryWindowPtr(hwnd, 0)); }
 HWND Child(FileDialog* d, USHORT id) { return WinWindowFromID(d->client, id); }
 
@@ -166,6 +169,10 @@ MRESULT DialogKey(FileDialog* d, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT EXPENTRY FileDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE && building) {
+        WinSetWindowPtr(hwnd, 0, building);
+        return 0;
+    }
     FileDialog* d = DialogOf(hwnd);
     if (!d) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
@@ -236,21 +243,18 @@ bool Build(FileDialog* d, HWND hwndParent, HWND hwndOwner) {
     HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
     WinRegisterClass(hab, kClass, FileDialogProc, CS_SIZEREDRAW, sizeof(void*));
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
-    d->frame = WinCreateStdWindow(hwndParent ? hwndParent : HWND_DESKTOP, 0, &flags, nullptr,
-                                  d->fild->pszTitle ? d->fild->pszTitle : "Open", 0, NULLHANDLE, 0, nullptr);
-    if (!d->frame) return false;
-    WinSetOwner(d->frame, hwndOwner);
-    d->client = WinCreateWindow(d->frame, kClass, "", WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, FID_CLIENT,
-                                nullptr, nullptr);
-    if (!d->client) {
-        WinDestroyWindow(d->frame);
+    building = d;
+    d->frame = WinCreateStdWindow(hwndParent ? hwndParent : HWND_DESKTOP, 0, &flags, kClass,
+                                  d->fild->pszTitle ? d->fild->pszTitle : "Open", 0, NULLHANDLE, 0, &d->client);
+    building = nullptr;
+    if (!d->frame || !d->client) {
+        if (d->frame) WinDestroyWindow(d->frame);
         return false;
     }
-    WinSetWindowPtr(d->client, 0, d);
+    WinSetOwner(d->frame, hwndOwner);
     CreateControls(d->client);
     if (d->fild->pszOKButton) WinSetWindowText(WinWindowFromID(d->client, DID_OK), d->fild->pszOKButton);
     Place(d, hwndParent);
-    WinSendMsg(d->frame, WM_UPDATEFRAME, MPFROMLONG(flags), 0);
     Refresh(d);
     return true;
 }
@@ -283,6 +287,7 @@ HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
     HWND hwndOwnerFrame = hwndOwner && hwndOwner != HWND_DESKTOP ? hwndOwner : NULLHANDLE;
     if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, FALSE);
     WinSetWindowPos(d.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinInvalidateRect(d.frame, NULL, TRUE);
     WinSetFocus(HWND_DESKTOP, Child(&d, kIdName));
     RunLoop(&d);
     if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, TRUE);

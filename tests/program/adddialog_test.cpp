@@ -1,0 +1,93 @@
+// Adding an envelope type as a person does: the file dialog, then the Add
+// Envelope Type dialog, then the question.
+#include "fixture.h"
+
+#include "settings/dialogs.h"
+#include "settings/settingsfile.h"
+
+#include <sys/stat.h>
+
+namespace qtest {
+namespace {
+
+// Whether a list box of the window (or of its descendants) holds the item.
+bool ListsHold(HWND hwnd, const std::string& item) {
+    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+        CHAR cls[16] = "";
+        WinQueryClassName(child, sizeof cls, cls);
+        if (std::string(cls) == "#7") {
+            SHORT count = SHORT1FROMMR(WinSendMsg(child, LM_QUERYITEMCOUNT, 0, 0));
+            for (SHORT i = 0; i < count; i++) {
+                CHAR text[CCHMAXPATH] = "";
+                WinSendMsg(child, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+                if (item == text) return true;
+            }
+        }
+        if (ListsHold(child, item)) return true;
+    }
+    return false;
+}
+bool ActiveWindowChild(const std::string& item) { return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item); }
+
+void RunLoopUntilStepsAreDone() {
+    headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
+    QMSG qmsg;
+    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+}
+
+TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
+    WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
+    WriteFile("notes.txt", "not a template");
+    mkdir("sub", 0755);
+    Start(kPlainSettings);
+    std::string title;
+    MenuKeys("fga");
+    headless::Step([&] {
+        title = ActiveBoxTitle();
+        headless::SaveScreenshot(WinQueryActiveWindow(HWND_DESKTOP), QUILPOST_BINARY_DIR "/shots/program-filedlg.png");
+        // The pattern lists the template and not the text file.
+        EXPECT_TRUE(ActiveWindowChild("US10.BIN"));
+        EXPECT_FALSE(ActiveWindowChild("notes.txt"));
+        EXPECT_TRUE(ActiveWindowChild("sub"));
+        headless::Type("US10.BIN");
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([this] {
+        ASSERT_TRUE(hwndAddEnvFrame);
+        EXPECT_EQ(WindowText(hwndAddEnvFrame), "Add Envelope Type");
+        HWND path = WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH);
+        EXPECT_EQ(WindowText(path), folder_->Path() + "/US10.BIN");
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(hwndAddEnvClient, IDC_ADDENVNAME));
+        headless::Type("Com 10");
+        headless::SaveScreenshot(hwndAddEnvFrame, QUILPOST_BINARY_DIR "/shots/program-addenv.png");
+        headless::Key(VK_NEWLINE);  // the default button is Add
+    });
+    AnswerBox("~Yes");
+    RunLoopUntilStepsAreDone();
+    EXPECT_EQ(title, "Template File Name");
+    EXPECT_EQ(EnvelopeTypes(), std::vector<std::string>{Entry("Com 10", folder_->Path() + "/US10.BIN")});
+    EXPECT_FALSE(hwndAddEnvFrame);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+}
+
+TEST_F(MainWindowTest, AnUnreadableChoiceSaysSoAndOpensTheFileDialogAgain) {
+    Start(kPlainSettings);
+    std::string message;
+    MenuKeys("fga");
+    headless::Step([] {
+        headless::Type("MISSING.BIN");
+        headless::Key(VK_NEWLINE);
+    });
+    AnswerBox("OK", &message);
+    headless::Step([] {
+        EXPECT_EQ(ActiveBoxTitle(), "Template File Name");
+        PressButton("Cancel");
+    });
+    RunLoopUntilStepsAreDone();
+    EXPECT_EQ(message, "Can not read file.");
+    EXPECT_FALSE(hwndAddEnvFrame);
+    EXPECT_TRUE(EnvelopeTypes().empty());
+}
+
+}  // namespace
+}  // namespace qtest
