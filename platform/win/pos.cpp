@@ -120,7 +120,13 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
 
     if (!w->top && redraw && parentShown && wasVisible && (moved || sized || !visible || zorder))
         InvalidateUncovered(w->parent, RECTL{ox, oy, ox + ocx, oy + ocy});
-    if (!visible && wasVisible) MoveFocusAway(w);
+    if (!visible && wasVisible) {
+        if (w->top && w->top->hostShown && !fromHost) {
+            driver::Current().ShowWindow(w->top->host, false);
+            w->top->hostShown = false;
+        }
+        MoveFocusAway(w);
+    }
     if (!Find(hwnd)) return FALSE;
     if (minimizing && IsTopLevel(w) && S().active == hwnd) MoveFocusAway(w);
     if (!Find(hwnd)) return FALSE;

@@ -279,16 +279,16 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     }
     if (!Find(hwnd) || w->destroying) return TRUE;
 
+    // The host window goes out of sight before another one takes the
+    // keyboard: a window manager hands its focus on when a window disappears.
+    if (w->top && w->top->hostShown) {
+        pm::driver::Current().ShowWindow(w->top->host, false);
+        w->top->hostShown = false;
+    }
     MoveFocusAway(w);
     if (!Find(hwnd) || w->destroying) return TRUE;
-    if (w->style & WS_VISIBLE) {
-        if (w->top) {
-            if (w->top->hostShown) pm::driver::Current().ShowWindow(w->top->host, false);
-            w->top->hostShown = false;
-        } else if (w->parent && IsShown(w->parent)) {
-            InvalidateUncovered(w->parent, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
-        }
-    }
+    if ((w->style & WS_VISIBLE) && !w->top && w->parent && IsShown(w->parent))
+        InvalidateUncovered(w->parent, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
     DestroyTree(w);
     FreeGraveyard();
     return TRUE;
