@@ -17,6 +17,7 @@
 
 #include "gpi/gpi_internal.h"
 #include "gpi/look.h"
+#include "shell/codepage.h"
 #include "win/wm_internal.h"
 
 #include <algorithm>
@@ -399,6 +400,10 @@ HWND CreateBoxWindow(Box* box, HAB hab, PCSZ caption) {
     }
     box->frame = frame;
     box->client = client;
+    // The host's window list and window manager show the caption.
+    if (driver::HostWindow host = win::HostWindowOf(frame)) {
+        driver::Current().SetTitle(host, cp::ToUtf8(caption, std::strlen(caption)).c_str());
+    }
     WinSetWindowPtr(client, 0, box);
     WinSetWindowUShort(frame, QWS_ID, static_cast<USHORT>(box->idWindow));
     if (box->owner && box->owner != HWND_DESKTOP) WinSetOwner(frame, box->owner);

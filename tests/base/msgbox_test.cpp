@@ -119,7 +119,7 @@ TEST_F(MessageBox, AClickOnAButtonAnswers) {
 TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
     HWND seen = NULLHANDLE;
     bool ownerEnabledMeanwhile = true;
-    std::string title, text;
+    std::string title, hostTitle, text;
     USHORT id = 0;
     headless::Step([&] {
         seen = Box();
@@ -127,6 +127,7 @@ TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
         char buf[64] = "";
         WinQueryWindowText(seen, sizeof buf, buf);
         title = buf;
+        hostTitle = headless::HostTitle(seen);
         id = WinQueryWindowUShort(seen, QWS_ID);
         // The text is a static of the client, as in any dialog.
         HWND client = WinWindowFromID(seen, FID_CLIENT);
@@ -153,6 +154,7 @@ TEST_F(MessageBox, TheBoxIsOwnedModalAndGoneAfterwards) {
     EXPECT_NE(seen, ownerFrame);
     EXPECT_FALSE(ownerEnabledMeanwhile);
     EXPECT_EQ(title, "QUILPOST");
+    EXPECT_EQ(hostTitle, "QUILPOST");
     EXPECT_EQ(text, "Can not read file.");
     EXPECT_EQ(id, 10082);
     EXPECT_FALSE(WinIsWindow(hab, seen));
