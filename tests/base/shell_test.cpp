@@ -144,6 +144,27 @@ TEST_F(Alarms, UnknownKindsAndWindowsAreRefusedSilently) {
 
 using WindowList = HeadlessDesktop;
 
+TEST_F(WindowList, AnEntryGivesItsWindowTheIcon) {
+    HPOINTER icon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 10004);  // the program's icon
+    ASSERT_NE(icon, NULLHANDLE);
+    ULONG flags = FCF_TITLEBAR;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "", 0, NULLHANDLE, 0, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    int cx = 0, cy = 0;
+    EXPECT_FALSE(headless::HostIconSize(frame, &cx, &cy));
+    SWCNTRL entry = {};
+    entry.hwnd = frame;
+    entry.hwndIcon = icon;
+    std::strcpy(entry.szSwtitle, "QUILPOST");
+    ASSERT_NE(WinAddSwitchEntry(&entry), NULLHANDLE);
+    ASSERT_TRUE(headless::HostIconSize(frame, &cx, &cy));
+    EXPECT_EQ(cx, 32);
+    EXPECT_EQ(cy, 32);
+    WinDestroyWindow(frame);
+    WinDestroyPointer(icon);
+}
+
 TEST_F(WindowList, AnEntryTitlesItsTopLevelWindow) {
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
     HWND client = NULLHANDLE;
