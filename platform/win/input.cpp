@@ -259,11 +259,21 @@ bool TakeInput(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool r
             continue;
         }
         QMSG m = *it;
-        q->input.erase(it);
-        if (RunInputHooks(q, &m, remove ? PM_REMOVE : PM_NOREMOVE)) continue;
-        if (!remove) {
-            // Stays for the get that follows the peek, in its place.
-            q->input.push_front(m);
+        if (remove) {
+            q->input.erase(it);
+            if (RunInputHooks(q, &m, PM_REMOVE)) continue;
+        } else {
+            // A peek leaves the message in its place for the get that follows,
+            // unless the hook discards it.
+            const QMSG original = m;
+            if (RunInputHooks(q, &m, PM_NOREMOVE)) {
+                auto same = std::find_if(q->input.begin(), q->input.end(), [&](const QMSG& x) {
+                    return x.hwnd == original.hwnd && x.msg == original.msg && x.mp1 == original.mp1 &&
+                           x.mp2 == original.mp2 && x.time == original.time;
+                });
+                if (same != q->input.end()) q->input.erase(same);
+                continue;
+            }
             *out = m;
             return true;
         }

@@ -25,7 +25,7 @@ bool PostLocked(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool for
     m.mp1 = mp1;
     m.mp2 = mp2;
     m.time = Now();
-    m.ptl = S().pointerPos;
+    if (q->thread == std::this_thread::get_id()) m.ptl = S().pointerPos;
     q->posted.push_back(m);
     return true;
 }
