@@ -263,6 +263,7 @@ struct Mode {
     bool byMouse = false;
     bool replay = false;          // a press outside that its window must still get
     QMSG replayMsg = {};
+    bool shownPopup = false;      // a pull-down was shown
 };
 
 Mode* g_mode = nullptr;
@@ -345,7 +346,13 @@ void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, bool sele
     if (x < 0) x = 0;
     d->hot = selectFirst ? FirstForKeyboard(d) : -1;
     m.open.push_back(popup);
+    m.shownPopup = true;
     WinSetWindowPos(popup, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+    // A host that gives a newly shown window the keyboard: the frame keeps it,
+    // or it would be lost when the pull-down hides.
+    if (HWND top = m.notify ? pm::win::TopLevelOf(m.notify) : NULLHANDLE) {
+        if (pm::driver::HostWindow host = pm::win::HostWindowOf(top)) pm::driver::Current().FocusWindow(host);
+    }
     WinInvalidateRect(popup, nullptr, FALSE);
     if (d->hot >= 0) Notify(m, WM_MENUSELECT, MPFROM2SHORT(d->items[d->hot].id, FALSE), MPFROMHWND(popup));
 }
@@ -418,7 +425,10 @@ void ModeKey(Mode& m, const QMSG& q) {
     USHORT fs = CHARMSG_FS(q.mp1);
     USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(q.mp2) : 0;
     if (fs & KC_KEYUP) {
-        if (vk == VK_ALT && m.altAlone) m.done = true;
+        // A lone Alt leaves a menu that shows only its bar. Once a pull-down
+        // was shown it does not: a host may report Alt pressed and released
+        // again when its window took the keyboard, while Alt was held.
+        if (vk == VK_ALT && m.altAlone && !m.shownPopup) m.done = true;
         return;
     }
     m.altAlone = vk == VK_ALT && !(fs & KC_PREVDOWN);
@@ -643,7 +653,16 @@ void RunMode(Mode& m) {
     }
     g_mode = nullptr;
     if (WinQueryCapture(HWND_DESKTOP) == capture) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    bool shown = m.shownPopup;
     EndMode(m);
+    // A host may have given the keyboard to a pull-down's window; it goes
+    // back to the frame's.
+    if (shown && m.notify && WinIsWindow(NULLHANDLE, m.notify)) {
+        HWND top = pm::win::TopLevelOf(m.notify);
+        if (top && WinQueryActiveWindow(HWND_DESKTOP) == top) {
+            if (pm::driver::HostWindow host = pm::win::HostWindowOf(top)) pm::driver::Current().FocusWindow(host);
+        }
+    }
     if (m.replay && WinIsWindow(NULLHANDLE, m.replayMsg.hwnd)) WinDispatchMsg(hab, &m.replayMsg);
 }
 
@@ -833,6 +852,10 @@ MRESULT Menu_Create(HWND hwnd, MPARAM mp1) {
     auto* d = new (std::nothrow) MenuData;
     if (!d) return MRFROMLONG(TRUE);
     WinSetWindowPtr(hwnd, 0, d);
+    // A pull-down never takes the activation, not even when the host gives
+    // its window the keyboard on showing it: menu mode has the keys and (by
+    // the capture) the mouse anyway.
+    if (!IsBar(hwnd) && pm::win::TopLevelOf(hwnd) == hwnd) WinSetWindowBits(hwnd, QWL_STYLE, WS_DISABLED, WS_DISABLED);
     std::vector<Item> items;
     ParseTemplate(hwnd, static_cast<const unsigned char*>(PVOIDFROMMP(mp1)), items);
     if (MenuData* again = Data(hwnd)) again->items = std::move(items);
