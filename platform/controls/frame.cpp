@@ -3,14 +3,14 @@
 // sizes itself when its title bar or border is dragged (or by keyboard after
 // SC_MOVE / SC_SIZE), carries out system commands, translates accelerators,
 // and passes what its menu and controls report on to the client.
+#include <algorithm>
+#include <map>
+#include <new>
+
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "res/accel.h"
 #include "win/wm_internal.h"
-
-#include <algorithm>
-#include <map>
-#include <new>
 
 namespace pm::controls {
 
@@ -28,14 +28,18 @@ struct FrameData {
     HWND focusSave = NULLHANDLE;  // the window that had the focus when the frame was deactivated
     // Tracking (moving or sizing with the pointer or the keyboard).
     Track track = Track::None;
-    ULONG trackEdges = 0;         // TF_ flags
-    POINTL trackStart = {};       // pointer at the start, screen
-    SWP trackSwp = {};            // the frame at the start
-    HWND trackFocus = NULLHANDLE; // focus to give back after keyboard tracking
+    ULONG trackEdges = 0;          // TF_ flags
+    POINTL trackStart = {};        // pointer at the start, screen
+    SWP trackSwp = {};             // the frame at the start
+    HWND trackFocus = NULLHANDLE;  // focus to give back after keyboard tracking
 };
 
-FrameData* Data(HWND hwnd) { return static_cast<FrameData*>(WinQueryWindowPtr(hwnd, 0)); }
-HWND Control(HWND hwnd, ULONG id) { return WinWindowFromID(hwnd, id); }
+FrameData* Data(HWND hwnd) {
+    return static_cast<FrameData*>(WinQueryWindowPtr(hwnd, 0));
+}
+HWND Control(HWND hwnd, ULONG id) {
+    return WinWindowFromID(hwnd, id);
+}
 
 LONG BorderWidth(HWND hwnd) {
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
@@ -77,7 +81,8 @@ MRESULT Frame_Format(HWND hwnd) {
     LONG b = BorderWidth(hwnd);
     LONG left = rc.xLeft + b, right = rc.xRight - b, top = rc.yTop - b, bottom = rc.yBottom + b;
 
-    HWND sys = Control(hwnd, FID_SYSMENU), title = Control(hwnd, FID_TITLEBAR), minmax = Control(hwnd, FID_MINMAX);
+    HWND sys = Control(hwnd, FID_SYSMENU), title = Control(hwnd, FID_TITLEBAR),
+         minmax = Control(hwnd, FID_MINMAX);
     if (sys || title || minmax) {
         LONG h = pm::look::TitleBarHeight();
         LONG x = left, xr = right;
@@ -114,7 +119,8 @@ MRESULT Frame_Format(HWND hwnd) {
 }
 
 HWND CreateControl(HWND hwnd, PCSZ cls, PCSZ text, ULONG style, ULONG id) {
-    return WinCreateWindow(hwnd, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, id, nullptr, nullptr);
+    return WinCreateWindow(hwnd, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, id, nullptr,
+                           nullptr);
 }
 
 // The resources that FCF_MENU, FCF_ACCELTABLE and FCF_ICON ask for, by the
@@ -129,7 +135,8 @@ void LoadResources(HWND hwnd, const FRAMECDATA* fcd) {
         if (HACCEL haccel = WinLoadAccelTable(hab, hmod, id)) WinSetAccelTable(hab, haccel, hwnd);
     }
     if (fcf & FCF_ICON) {
-        if (HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, id)) WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(icon), 0);
+        if (HPOINTER icon = WinLoadPointer(HWND_DESKTOP, hmod, id))
+            WinSendMsg(hwnd, WM_SETICON, MPFROMLONG(icon), 0);
     }
 }
 
@@ -169,7 +176,9 @@ BOOL EXPENTRY LoneAltHook(HAB, PQMSG q, ULONG fs) {
     return TRUE;
 }
 
-PFN HookPfn() { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(LoneAltHook)); }
+PFN HookPfn() {
+    return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(LoneAltHook));
+}
 
 void WatchQueue(HWND hwnd) {
     HMQ hmq = pm::win::CurrentHmq();
@@ -195,15 +204,19 @@ MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     auto* cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
     d->fcf = fcd ? fcd->flCreateFlags : 0;
     ULONG border = 0;
-    if (d->fcf & FCF_SIZEBORDER) border = FS_SIZEBORDER;
-    else if (d->fcf & FCF_DLGBORDER) border = FS_DLGBORDER;
-    else if (d->fcf & FCF_BORDER) border = FS_BORDER;
+    if (d->fcf & FCF_SIZEBORDER)
+        border = FS_SIZEBORDER;
+    else if (d->fcf & FCF_DLGBORDER)
+        border = FS_DLGBORDER;
+    else if (d->fcf & FCF_BORDER)
+        border = FS_BORDER;
     if (border) WinSetWindowBits(hwnd, QWL_STYLE, border, border);
     PCSZ text = cs && cs->pszText ? cs->pszText : "";
     if (d->fcf & FCF_SYSMENU) CreateControl(hwnd, WC_SYSMENUBUTTON, "", 0, FID_SYSMENU);
     if (d->fcf & FCF_TITLEBAR) CreateControl(hwnd, WC_TITLEBAR, text, 0, FID_TITLEBAR);
     if (d->fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
-        ULONG s = ((d->fcf & FCF_MINBUTTON) ? kMinMaxHasMin : 0) | ((d->fcf & FCF_MAXBUTTON) ? kMinMaxHasMax : 0);
+        ULONG s =
+            ((d->fcf & FCF_MINBUTTON) ? kMinMaxHasMin : 0) | ((d->fcf & FCF_MAXBUTTON) ? kMinMaxHasMax : 0);
         CreateControl(hwnd, WC_MINMAX, "", s, FID_MINMAX);
     }
     if (d->fcf & FCF_VERTSCROLL) CreateControl(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
@@ -242,7 +255,8 @@ MRESULT Frame_CalcFrameRect(HWND hwnd, PRECTL prcl, BOOL fClient) {
 }
 
 MRESULT Frame_QueryFrameCtlCount(HWND hwnd) {
-    static const ULONG kIds[] = {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL, FID_HORZSCROLL};
+    static const ULONG kIds[] = {FID_SYSMENU, FID_TITLEBAR,   FID_MINMAX,
+                                 FID_MENU,    FID_VERTSCROLL, FID_HORZSCROLL};
     int n = 0;
     for (ULONG id : kIds) n += Control(hwnd, id) ? 1 : 0;
     return MRFROMSHORT(n);
@@ -295,7 +309,9 @@ MRESULT Frame_SetIcon(HWND hwnd, MPARAM mp1) {
     return MRFROMLONG(TRUE);
 }
 
-bool IsInside(HWND hwnd, HWND w) { return w && (w == hwnd || WinIsChild(w, hwnd)); }
+bool IsInside(HWND hwnd, HWND w) {
+    return w && (w == hwnd || WinIsChild(w, hwnd));
+}
 
 MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     FrameData* d = Data(hwnd);
@@ -312,7 +328,8 @@ MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     }
     if (IsInside(hwnd, focus) && focus != hwnd) return 0;
     HWND target = d->focusSave;
-    if (!target || !WinIsWindow(NULLHANDLE, target) || !IsInside(hwnd, target)) target = Control(hwnd, FID_CLIENT);
+    if (!target || !WinIsWindow(NULLHANDLE, target) || !IsInside(hwnd, target))
+        target = Control(hwnd, FID_CLIENT);
     if (target && target != focus) WinSetFocus(HWND_DESKTOP, target);
     return 0;
 }
@@ -470,14 +487,27 @@ void StartKeyboardTrack(HWND hwnd, ULONG edges) {
 bool TrackKey(HWND hwnd, FrameData* d, USHORT vk) {
     bool move = d->trackEdges == TF_MOVE;
     switch (vk) {
-        case VK_LEFT: d->trackStart.x -= kKeyStep; break;
-        case VK_RIGHT: d->trackStart.x += kKeyStep; break;
-        case VK_UP: d->trackStart.y += kKeyStep; break;
-        case VK_DOWN: d->trackStart.y -= kKeyStep; break;
+        case VK_LEFT:
+            d->trackStart.x -= kKeyStep;
+            break;
+        case VK_RIGHT:
+            d->trackStart.x += kKeyStep;
+            break;
+        case VK_UP:
+            d->trackStart.y += kKeyStep;
+            break;
+        case VK_DOWN:
+            d->trackStart.y -= kKeyStep;
+            break;
         case VK_NEWLINE:
-        case VK_ENTER: EndTrack(hwnd, false); return true;
-        case VK_ESC: EndTrack(hwnd, true); return true;
-        default: return false;
+        case VK_ENTER:
+            EndTrack(hwnd, false);
+            return true;
+        case VK_ESC:
+            EndTrack(hwnd, true);
+            return true;
+        default:
+            return false;
     }
     if (!move) d->trackEdges = TF_RIGHT | TF_BOTTOM;
     TrackTo(hwnd, d, d->trackStart.x, d->trackStart.y);
@@ -487,7 +517,8 @@ bool TrackKey(HWND hwnd, FrameData* d, USHORT vk) {
 // ---- Commands and keys ----
 
 void DropSystemMenu(HWND hwnd) {
-    if (HWND sys = Control(hwnd, FID_SYSMENU)) WinSendMsg(sys, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
+    if (HWND sys = Control(hwnd, FID_SYSMENU))
+        WinSendMsg(sys, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
 }
 
 MRESULT Frame_SysCommand(HWND hwnd, MPARAM mp1) {
@@ -510,14 +541,17 @@ MRESULT Frame_SysCommand(HWND hwnd, MPARAM mp1) {
             StartKeyboardTrack(hwnd, TF_MOVE);
             break;
         case SC_SIZE:
-            if (WinQueryWindowULong(hwnd, QWL_STYLE) & FS_SIZEBORDER) StartKeyboardTrack(hwnd, TF_RIGHT | TF_BOTTOM);
+            if (WinQueryWindowULong(hwnd, QWL_STYLE) & FS_SIZEBORDER)
+                StartKeyboardTrack(hwnd, TF_RIGHT | TF_BOTTOM);
             break;
         case SC_SYSMENU:
             DropSystemMenu(hwnd);
             break;
         case SC_APPMENU:
-            if (HWND menu = Control(hwnd, FID_MENU)) WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), 0);
-            else DropSystemMenu(hwnd);
+            if (HWND menu = Control(hwnd, FID_MENU))
+                WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), 0);
+            else
+                DropSystemMenu(hwnd);
             break;
         default:
             break;
@@ -624,28 +658,45 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Frame_Create(hwnd, mp1, mp2);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return Frame_Destroy(hwnd);
-        case WM_PAINT: return Frame_Paint(hwnd);
-        case WM_ERASEBACKGROUND: return MRFROMLONG(FALSE);
+        case WM_DESTROY:
+            return Frame_Destroy(hwnd);
+        case WM_PAINT:
+            return Frame_Paint(hwnd);
+        case WM_ERASEBACKGROUND:
+            return MRFROMLONG(FALSE);
         case WM_SIZE:
         case WM_FORMATFRAME:
-        case WM_UPDATEFRAME: return Frame_Format(hwnd);
+        case WM_UPDATEFRAME:
+            return Frame_Format(hwnd);
         case WM_CALCFRAMERECT:
             return Frame_CalcFrameRect(hwnd, static_cast<PRECTL>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2));
-        case WM_QUERYFRAMECTLCOUNT: return Frame_QueryFrameCtlCount(hwnd);
-        case WM_SETWINDOWPARAMS: return Frame_SetWindowParams(hwnd, mp1, mp2);
-        case WM_SETICON: return Frame_SetIcon(hwnd, mp1);
-        case WM_QUERYICON: return MRFROMLONG(Data(hwnd)->icon);
-        case WM_ACTIVATE: return Frame_Activate(hwnd, mp1);
-        case WM_SETFOCUS: return Frame_SetFocus(hwnd, mp1, mp2);
-        case WM_TRACKFRAME: return Frame_TrackFrame(hwnd, mp1, mp2);
+        case WM_QUERYFRAMECTLCOUNT:
+            return Frame_QueryFrameCtlCount(hwnd);
+        case WM_SETWINDOWPARAMS:
+            return Frame_SetWindowParams(hwnd, mp1, mp2);
+        case WM_SETICON:
+            return Frame_SetIcon(hwnd, mp1);
+        case WM_QUERYICON:
+            return MRFROMLONG(Data(hwnd)->icon);
+        case WM_ACTIVATE:
+            return Frame_Activate(hwnd, mp1);
+        case WM_SETFOCUS:
+            return Frame_SetFocus(hwnd, mp1, mp2);
+        case WM_TRACKFRAME:
+            return Frame_TrackFrame(hwnd, mp1, mp2);
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: return Frame_ButtonDown(hwnd, msg, mp1, mp2);
-        case WM_MOUSEMOVE: return Frame_MouseMove(hwnd, mp1, mp2);
-        case WM_BUTTON1UP: return Frame_ButtonUp(hwnd, mp1, mp2);
-        case WM_SYSCOMMAND: return Frame_SysCommandMsg(hwnd, mp1, mp2);
-        case WM_TRANSLATEACCEL: return Frame_TranslateAccel(hwnd, static_cast<PQMSG>(PVOIDFROMMP(mp1)));
-        case WM_CHAR: return Frame_Char(hwnd, mp1, mp2);
+        case WM_BUTTON1DBLCLK:
+            return Frame_ButtonDown(hwnd, msg, mp1, mp2);
+        case WM_MOUSEMOVE:
+            return Frame_MouseMove(hwnd, mp1, mp2);
+        case WM_BUTTON1UP:
+            return Frame_ButtonUp(hwnd, mp1, mp2);
+        case WM_SYSCOMMAND:
+            return Frame_SysCommandMsg(hwnd, mp1, mp2);
+        case WM_TRANSLATEACCEL:
+            return Frame_TranslateAccel(hwnd, static_cast<PQMSG>(PVOIDFROMMP(mp1)));
+        case WM_CHAR:
+            return Frame_Char(hwnd, mp1, mp2);
         case WM_COMMAND:
         case WM_HELP:
         case WM_CONTROL:
@@ -653,8 +704,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_HSCROLL:
         case WM_INITMENU:
         case WM_MENUSELECT:
-        case WM_MENUEND: return Frame_ToClient(hwnd, msg, mp1, mp2);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_MENUEND:
+            return Frame_ToClient(hwnd, msg, mp1, mp2);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -675,7 +728,9 @@ BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg) {
     return TRUE;
 }
 
-void SetHelpKeyRoute(HelpKeyRoute route) { g_helpRoute = route; }
+void SetHelpKeyRoute(HelpKeyRoute route) {
+    g_helpRoute = route;
+}
 
 }  // namespace pm::controls
 

@@ -5,11 +5,6 @@
 // takes the keys and the mouse; everything else is dispatched as usual.
 // The notifications (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) and the chosen
 // command go to the owner of the outermost menu, normally the frame.
-#include "controls/frame_internal.h"
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-#include "win/wm_internal.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -17,15 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "controls/frame_internal.h"
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
+#include "win/wm_internal.h"
+
 namespace pm::controls {
 
 namespace {
 
-constexpr LONG kBarPad = 8;        // left and right of an action-bar item's text
-constexpr LONG kPopupFrame = 2;    // the raised frame of a pull-down
-constexpr LONG kMarkRoom = 22;     // left of an item's text: room for the check mark
-constexpr LONG kKeyGap = 24;       // between the item text and its key text
-constexpr LONG kArrowRoom = 20;    // right of the texts: room for the cascade arrow
+constexpr LONG kBarPad = 8;      // left and right of an action-bar item's text
+constexpr LONG kPopupFrame = 2;  // the raised frame of a pull-down
+constexpr LONG kMarkRoom = 22;   // left of an item's text: room for the check mark
+constexpr LONG kKeyGap = 24;     // between the item text and its key text
+constexpr LONG kArrowRoom = 20;  // right of the texts: room for the cascade arrow
 constexpr LONG kSeparatorHeight = 8;
 
 struct Item {
@@ -48,14 +48,22 @@ MenuData* Data(HWND hwnd) {
     if (!WinIsWindow(NULLHANDLE, hwnd)) return nullptr;
     return static_cast<MenuData*>(WinQueryWindowPtr(hwnd, 0));
 }
-bool IsBar(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR; }
-bool IsSeparator(const Item& it) { return it.style & (MIS_SEPARATOR | MIS_BREAKSEPARATOR | MIS_BUTTONSEPARATOR); }
+bool IsBar(HWND hwnd) {
+    return WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR;
+}
+bool IsSeparator(const Item& it) {
+    return it.style & (MIS_SEPARATOR | MIS_BREAKSEPARATOR | MIS_BUTTONSEPARATOR);
+}
 bool HasText(USHORT style) {
     return (style & MIS_TEXT) || !(style & (MIS_SEPARATOR | MIS_BITMAP | MIS_OWNERDRAW | MIS_BREAKSEPARATOR));
 }
-bool Selectable(const Item& it) { return !IsSeparator(it) && !(it.style & MIS_STATIC); }
+bool Selectable(const Item& it) {
+    return !IsSeparator(it) && !(it.style & MIS_STATIC);
+}
 
-std::string Label(const std::string& text) { return text.substr(0, text.find('\t')); }
+std::string Label(const std::string& text) {
+    return text.substr(0, text.find('\t'));
+}
 std::string KeyText(const std::string& text) {
     size_t tab = text.find('\t');
     return tab == std::string::npos ? std::string() : text.substr(tab + 1);
@@ -79,7 +87,9 @@ LONG TextWidth(const std::string& s) {
     return w;
 }
 
-std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Reads a menu template into items, creating the pull-downs of MIS_SUBMENU
 // items. A template that runs past its own size ends where it stops making sense.
@@ -253,22 +263,24 @@ MRESULT Menu_Paint(HWND hwnd) {
 struct Mode {
     HWND root = NULLHANDLE;
     bool rootIsBar = false;
-    HWND notify = NULLHANDLE;     // the owner of the root: notifications and the command go there
-    HWND button = NULLHANDLE;     // the window that dropped a root pull-down
-    std::vector<HWND> open;       // pull-downs shown, outermost first
+    HWND notify = NULLHANDLE;  // the owner of the root: notifications and the command go there
+    HWND button = NULLHANDLE;  // the window that dropped a root pull-down
+    std::vector<HWND> open;    // pull-downs shown, outermost first
     bool done = false;
-    bool altAlone = false;        // Alt went down and nothing else since
+    bool altAlone = false;  // Alt went down and nothing else since
     bool chosen = false;
     USHORT chosenStyle = 0, chosenId = 0;
     bool byMouse = false;
-    bool replay = false;          // a press outside that its window must still get
+    bool replay = false;  // a press outside that its window must still get
     QMSG replayMsg = {};
-    bool shownPopup = false;      // a pull-down was shown
+    bool shownPopup = false;  // a pull-down was shown
 };
 
 Mode* g_mode = nullptr;
 
-bool Alive(const Mode& m) { return WinIsWindow(NULLHANDLE, m.root) && Data(m.root); }
+bool Alive(const Mode& m) {
+    return WinIsWindow(NULLHANDLE, m.root) && Data(m.root);
+}
 
 // A send to the notification window; false when menu mode has to stop
 // because the menu did not survive it.
@@ -281,7 +293,9 @@ bool Notify(Mode& m, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return true;
 }
 
-HWND Top(const Mode& m) { return m.open.empty() ? m.root : m.open.back(); }
+HWND Top(const Mode& m) {
+    return m.open.empty() ? m.root : m.open.back();
+}
 
 void SetHot(Mode& m, HWND menu, int index) {
     MenuData* d = Data(menu);
@@ -339,10 +353,12 @@ void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, bool sele
     d->laidOut = false;
     LONG cx, cy;
     PopupSize(popup, &cx, &cy);
-    LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+         screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     LONG y = yTop - cy;
     if (y < 0 && screenCy > 0) y = std::max<LONG>(0, std::min(yTop, screenCy) - cy);
-    if (screenCx > 0 && x + cx > screenCx) x = std::max<LONG>(0, xAltRight >= 0 ? xAltRight - cx : screenCx - cx);
+    if (screenCx > 0 && x + cx > screenCx)
+        x = std::max<LONG>(0, xAltRight >= 0 ? xAltRight - cx : screenCx - cx);
     if (x < 0) x = 0;
     d->hot = selectFirst ? FirstForKeyboard(d) : -1;
     m.open.push_back(popup);
@@ -378,7 +394,8 @@ void OpenSub(Mode& m, HWND menu, int index, bool selectFirst) {
     } else {
         SWP swp;
         WinQueryWindowPos(menu, &swp);
-        ShowPopup(m, sub, swp.x + swp.cx - kPopupFrame, pts[1].y + kPopupFrame, swp.x + kPopupFrame, selectFirst);
+        ShowPopup(m, sub, swp.x + swp.cx - kPopupFrame, pts[1].y + kPopupFrame, swp.x + kPopupFrame,
+                  selectFirst);
     }
 }
 
@@ -416,7 +433,8 @@ void AcrossBar(Mode& m, int step) {
 int ByMnemonic(const MenuData* d, char ch) {
     char want = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (size_t i = 0; i < d->items.size(); ++i) {
-        if (Selectable(d->items[i]) && MnemonicOf(d->items[i].text.c_str()) == want) return static_cast<int>(i);
+        if (Selectable(d->items[i]) && MnemonicOf(d->items[i].text.c_str()) == want)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -442,9 +460,12 @@ void ModeKey(Mode& m, const QMSG& q) {
     bool topIsBar = m.rootIsBar && m.open.empty();
     switch (vk) {
         case VK_ESC:
-            if (m.open.empty()) m.done = true;
-            else if (m.rootIsBar || m.open.size() > 1) CloseFrom(m, m.open.size() - 1);
-            else m.done = true;
+            if (m.open.empty())
+                m.done = true;
+            else if (m.rootIsBar || m.open.size() > 1)
+                CloseFrom(m, m.open.size() - 1);
+            else
+                m.done = true;
             return;
         case VK_F10:
             m.done = true;
@@ -462,7 +483,8 @@ void ModeKey(Mode& m, const QMSG& q) {
             if (topIsBar) {
                 if (d->hot >= 0) OpenSub(m, top, d->hot, true);
             } else {
-                int next = NextSelectable(d, d->hot < 0 ? (vk == VK_DOWN ? -1 : 0) : d->hot, vk == VK_DOWN ? 1 : -1);
+                int next =
+                    NextSelectable(d, d->hot < 0 ? (vk == VK_DOWN ? -1 : 0) : d->hot, vk == VK_DOWN ? 1 : -1);
                 if (next >= 0) SetHot(m, top, next);
             }
             return;
@@ -609,7 +631,8 @@ void ModeMouse(Mode& m, const QMSG& q) {
 }
 
 bool IsMouse(ULONG msg) {
-    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_EXTMOUSEFIRST && msg <= WM_EXTMOUSELAST);
+    return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+           (msg >= WM_EXTMOUSEFIRST && msg <= WM_EXTMOUSELAST);
 }
 
 void EndMode(Mode& m) {
@@ -620,11 +643,15 @@ void EndMode(Mode& m) {
             WinInvalidateRect(m.root, nullptr, FALSE);
         }
         if (m.rootIsBar && m.notify)
-            WinSendMsg(m.notify, WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(m.root, QWS_ID)), MPFROMHWND(m.root));
+            WinSendMsg(m.notify, WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(m.root, QWS_ID)),
+                       MPFROMHWND(m.root));
     }
     if (m.chosen && m.notify && WinIsWindow(NULLHANDLE, m.notify)) {
-        ULONG msg = (m.chosenStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (m.chosenStyle & MIS_HELP) ? WM_HELP : WM_COMMAND;
-        WinPostMsg(m.notify, msg, MPFROMSHORT(m.chosenId), MPFROM2SHORT(CMDSRC_MENU, m.byMouse ? TRUE : FALSE));
+        ULONG msg = (m.chosenStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND
+                    : (m.chosenStyle & MIS_HELP)     ? WM_HELP
+                                                     : WM_COMMAND;
+        WinPostMsg(m.notify, msg, MPFROMSHORT(m.chosenId),
+                   MPFROM2SHORT(CMDSRC_MENU, m.byMouse ? TRUE : FALSE));
     }
 }
 
@@ -646,9 +673,12 @@ void RunMode(Mode& m) {
             break;
         }
         if (WinCallMsgFilter(hab, &q, MSGF_MENU)) continue;
-        if (q.msg == WM_CHAR) ModeKey(m, q);
-        else if (IsMouse(q.msg)) ModeMouse(m, q);
-        else WinDispatchMsg(hab, &q);
+        if (q.msg == WM_CHAR)
+            ModeKey(m, q);
+        else if (IsMouse(q.msg))
+            ModeMouse(m, q);
+        else
+            WinDispatchMsg(hab, &q);
         if (!m.rootIsBar && m.open.empty()) m.done = true;
     }
     g_mode = nullptr;
@@ -660,7 +690,8 @@ void RunMode(Mode& m) {
     if (shown && m.notify && WinIsWindow(NULLHANDLE, m.notify)) {
         HWND top = pm::win::TopLevelOf(m.notify);
         if (top && WinQueryActiveWindow(HWND_DESKTOP) == top) {
-            if (pm::driver::HostWindow host = pm::win::HostWindowOf(top)) pm::driver::Current().FocusWindow(host);
+            if (pm::driver::HostWindow host = pm::win::HostWindowOf(top))
+                pm::driver::Current().FocusWindow(host);
         }
     }
     if (m.replay && WinIsWindow(NULLHANDLE, m.replayMsg.hwnd)) WinDispatchMsg(hab, &m.replayMsg);
@@ -678,8 +709,10 @@ void StartBarMode(HWND bar, int hot, bool open, bool byMouse) {
     g_mode = &m;  // notifications sent while starting already see menu mode
     SetHot(m, bar, hot);
     d = Data(bar);
-    if (!m.done && open && d && d->items[hot].sub) OpenSub(m, bar, hot, !byMouse);
-    else if (!m.done && open && d && !d->items[hot].sub && !byMouse) Choose(m, bar, hot, false);
+    if (!m.done && open && d && d->items[hot].sub)
+        OpenSub(m, bar, hot, !byMouse);
+    else if (!m.done && open && d && !d->items[hot].sub && !byMouse)
+        Choose(m, bar, hot, false);
     g_mode = nullptr;
     RunMode(m);
 }
@@ -719,12 +752,15 @@ MRESULT Menu_InsertItem(HWND hwnd, const MENUITEM* mi, PCSZ text) {
 MRESULT Menu_DeleteItem(HWND hwnd, MPARAM mp1, bool destroySub) {
     HWND menu;
     int i;
-    if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), &menu, &i)) return MRFROMSHORT(Data(hwnd)->items.size());
+    if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), &menu, &i))
+        return MRFROMSHORT(Data(hwnd)->items.size());
     MenuData* d = Data(menu);
     HWND sub = d->items[i].sub;
     d->items.erase(d->items.begin() + i);
-    if (d->hot == i) d->hot = -1;
-    else if (d->hot > i) --d->hot;
+    if (d->hot == i)
+        d->hot = -1;
+    else if (d->hot > i)
+        --d->hot;
     Invalidate(menu);
     if (sub && destroySub && WinIsWindow(NULLHANDLE, sub)) WinDestroyWindow(sub);
     MenuData* own = Data(hwnd);
@@ -855,7 +891,8 @@ MRESULT Menu_Create(HWND hwnd, MPARAM mp1) {
     // A pull-down never takes the activation, not even when the host gives
     // its window the keyboard on showing it: menu mode has the keys and (by
     // the capture) the mouse anyway.
-    if (!IsBar(hwnd) && pm::win::TopLevelOf(hwnd) == hwnd) WinSetWindowBits(hwnd, QWL_STYLE, WS_DISABLED, WS_DISABLED);
+    if (!IsBar(hwnd) && pm::win::TopLevelOf(hwnd) == hwnd)
+        WinSetWindowBits(hwnd, QWL_STYLE, WS_DISABLED, WS_DISABLED);
     std::vector<Item> items;
     ParseTemplate(hwnd, static_cast<const unsigned char*>(PVOIDFROMMP(mp1)), items);
     if (MenuData* again = Data(hwnd)) again->items = std::move(items);
@@ -893,7 +930,9 @@ char MnemonicOf(const char* text) {
     return 0;
 }
 
-bool InMenuMode() { return g_mode != nullptr; }
+bool InMenuMode() {
+    return g_mode != nullptr;
+}
 
 void CancelMenuMode() {
     if (!g_mode) return;
@@ -934,22 +973,37 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MenuData* d = Data(hwnd);
     if (!d) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return Menu_Destroy(hwnd);
-        case WM_PAINT: return Menu_Paint(hwnd);
-        case WM_SIZE: Invalidate(hwnd); return 0;
+        case WM_DESTROY:
+            return Menu_Destroy(hwnd);
+        case WM_PAINT:
+            return Menu_Paint(hwnd);
+        case WM_SIZE:
+            Invalidate(hwnd);
+            return 0;
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: return Menu_ButtonDown(hwnd, mp1);
-        case WM_BUTTON1UP: return MRFROMLONG(TRUE);
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MENU);
-        case MM_INSERTITEM: return Menu_InsertItem(hwnd, static_cast<const MENUITEM*>(PVOIDFROMMP(mp1)),
-                                                   static_cast<PCSZ>(PVOIDFROMMP(mp2)));
-        case MM_DELETEITEM: return Menu_DeleteItem(hwnd, mp1, true);
-        case MM_REMOVEITEM: return Menu_DeleteItem(hwnd, mp1, false);
-        case MM_QUERYITEM: return Menu_QueryItem(hwnd, mp1, mp2);
-        case MM_SETITEM: return Menu_SetItem(hwnd, mp1, mp2);
-        case MM_SETITEMATTR: return Menu_SetItemAttr(hwnd, mp1, mp2);
-        case MM_QUERYITEMATTR: return Menu_QueryItemAttr(hwnd, mp1, mp2);
-        case MM_QUERYITEMCOUNT: return MRFROMSHORT(d->items.size());
+        case WM_BUTTON1DBLCLK:
+            return Menu_ButtonDown(hwnd, mp1);
+        case WM_BUTTON1UP:
+            return MRFROMLONG(TRUE);
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_MENU);
+        case MM_INSERTITEM:
+            return Menu_InsertItem(hwnd, static_cast<const MENUITEM*>(PVOIDFROMMP(mp1)),
+                                   static_cast<PCSZ>(PVOIDFROMMP(mp2)));
+        case MM_DELETEITEM:
+            return Menu_DeleteItem(hwnd, mp1, true);
+        case MM_REMOVEITEM:
+            return Menu_DeleteItem(hwnd, mp1, false);
+        case MM_QUERYITEM:
+            return Menu_QueryItem(hwnd, mp1, mp2);
+        case MM_SETITEM:
+            return Menu_SetItem(hwnd, mp1, mp2);
+        case MM_SETITEMATTR:
+            return Menu_SetItemAttr(hwnd, mp1, mp2);
+        case MM_QUERYITEMATTR:
+            return Menu_QueryItemAttr(hwnd, mp1, mp2);
+        case MM_QUERYITEMCOUNT:
+            return MRFROMSHORT(d->items.size());
         case MM_ITEMIDFROMPOSITION: {
             SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp1));
             if (pos < 0 || static_cast<size_t>(pos) >= d->items.size()) return MRFROMSHORT(MIT_ERROR);
@@ -965,14 +1019,16 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (!FindItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), &menu, &i)) return MRFROMLONG(FALSE);
             return MRFROMLONG(!(Data(menu)->items[i].attr & MIA_DISABLED));
         }
-        case MM_QUERYITEMTEXT: return Menu_QueryItemText(hwnd, mp1, mp2);
+        case MM_QUERYITEMTEXT:
+            return Menu_QueryItemText(hwnd, mp1, mp2);
         case MM_QUERYITEMTEXTLENGTH: {
             HWND menu;
             int i;
             if (!FindItem(hwnd, SHORT1FROMMP(mp1), true, &menu, &i)) return 0;
             return MRFROMSHORT(Data(menu)->items[i].text.size());
         }
-        case MM_SETITEMTEXT: return Menu_SetItemText(hwnd, mp1, mp2);
+        case MM_SETITEMTEXT:
+            return Menu_SetItemText(hwnd, mp1, mp2);
         case MM_SETITEMHANDLE: {
             HWND menu;
             int i;
@@ -981,12 +1037,18 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Invalidate(menu);
             return MRFROMLONG(TRUE);
         }
-        case MM_QUERYITEMRECT: return Menu_QueryItemRect(hwnd, mp1, mp2);
-        case MM_QUERYSELITEMID: return MRFROMSHORT(d->hot >= 0 ? d->items[d->hot].id : MIT_NONE);
-        case MM_SELECTITEM: return Menu_SelectItem(hwnd, mp1);
-        case MM_STARTMENUMODE: return Menu_StartMenuMode(hwnd, mp1);
-        case MM_ENDMENUMODE: return Menu_EndMenuMode(hwnd);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case MM_QUERYITEMRECT:
+            return Menu_QueryItemRect(hwnd, mp1, mp2);
+        case MM_QUERYSELITEMID:
+            return MRFROMSHORT(d->hot >= 0 ? d->items[d->hot].id : MIT_NONE);
+        case MM_SELECTITEM:
+            return Menu_SelectItem(hwnd, mp1);
+        case MM_STARTMENUMODE:
+            return Menu_StartMenuMode(hwnd, mp1);
+        case MM_ENDMENUMODE:
+            return Menu_EndMenuMode(hwnd);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

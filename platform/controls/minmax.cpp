@@ -2,11 +2,11 @@
 // maximize button turns into a restore button while the frame is maximized,
 // the minimize button into one while it is minimized. A click sends
 // WM_SYSCOMMAND to the frame.
+#include <new>
+
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "win/wm_internal.h"
-
-#include <new>
 
 namespace pm::controls {
 
@@ -17,8 +17,12 @@ struct MinMaxData {
     bool pointerIn = false;
 };
 
-MinMaxData* Data(HWND hwnd) { return static_cast<MinMaxData*>(WinQueryWindowPtr(hwnd, 0)); }
-HWND FrameOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT); }
+MinMaxData* Data(HWND hwnd) {
+    return static_cast<MinMaxData*>(WinQueryWindowPtr(hwnd, 0));
+}
+HWND FrameOf(HWND hwnd) {
+    return WinQueryWindow(hwnd, QW_PARENT);
+}
 
 struct Button {
     pm::look::Glyph glyph;
@@ -31,12 +35,16 @@ int Buttons(HWND hwnd, Button out[2]) {
     ULONG frameStyle = WinQueryWindowULong(FrameOf(hwnd), QWL_STYLE);
     int n = 0;
     if (style & kMinMaxHasMin) {
-        if (frameStyle & WS_MINIMIZED) out[n++] = {pm::look::Glyph::Restore, SC_RESTORE};
-        else out[n++] = {pm::look::Glyph::Minimize, SC_MINIMIZE};
+        if (frameStyle & WS_MINIMIZED)
+            out[n++] = {pm::look::Glyph::Restore, SC_RESTORE};
+        else
+            out[n++] = {pm::look::Glyph::Minimize, SC_MINIMIZE};
     }
     if (style & kMinMaxHasMax) {
-        if (frameStyle & WS_MAXIMIZED) out[n++] = {pm::look::Glyph::Restore, SC_RESTORE};
-        else out[n++] = {pm::look::Glyph::Maximize, SC_MAXIMIZE};
+        if (frameStyle & WS_MAXIMIZED)
+            out[n++] = {pm::look::Glyph::Restore, SC_RESTORE};
+        else
+            out[n++] = {pm::look::Glyph::Maximize, SC_MAXIMIZE};
     }
     return n;
 }
@@ -104,7 +112,8 @@ MRESULT MinMax_ButtonUp(HWND hwnd, MPARAM mp1) {
     if (HitButton(hwnd, mp1) != pressed) return MRFROMLONG(TRUE);
     Button b[2];
     Buttons(hwnd, b);
-    WinSendMsg(FrameOf(hwnd), WM_SYSCOMMAND, MPFROMSHORT(b[pressed].command), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    WinSendMsg(FrameOf(hwnd), WM_SYSCOMMAND, MPFROMSHORT(b[pressed].command),
+               MPFROM2SHORT(CMDSRC_MENU, TRUE));
     return MRFROMLONG(TRUE);
 }
 
@@ -133,14 +142,22 @@ MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return MinMax_Create(hwnd);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return MinMax_Destroy(hwnd);
-        case WM_PAINT: return MinMax_Paint(hwnd);
+        case WM_DESTROY:
+            return MinMax_Destroy(hwnd);
+        case WM_PAINT:
+            return MinMax_Paint(hwnd);
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: return MinMax_ButtonDown(hwnd, mp1);
-        case WM_MOUSEMOVE: return MinMax_MouseMove(hwnd, mp1, mp2);
-        case WM_BUTTON1UP: return MinMax_ButtonUp(hwnd, mp1);
-        case WM_SIZE: WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_BUTTON1DBLCLK:
+            return MinMax_ButtonDown(hwnd, mp1);
+        case WM_MOUSEMOVE:
+            return MinMax_MouseMove(hwnd, mp1, mp2);
+        case WM_BUTTON1UP:
+            return MinMax_ButtonUp(hwnd, mp1);
+        case WM_SIZE:
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -3,12 +3,12 @@
 // WM_VSCROLL / WM_HSCROLL (mp1 = its id, mp2 = MPFROM2SHORT(pos, SB_ command));
 // the owner moves it with SBM_SETPOS. Only dragging the thumb moves the thumb
 // by itself, as PM's scroll bars do.
+#include <algorithm>
+#include <new>
+
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "win/wm_internal.h"
-
-#include <algorithm>
-#include <new>
 
 namespace pm::controls {
 
@@ -27,18 +27,22 @@ struct ScrollData {
     Part pressed = Part::None;
     bool pointerInPart = false;
     bool timer = false;
-    LONG dragOffset = 0;            // pointer to thumb start, along the bar
-    SHORT trackPos = 0;             // position while the thumb is dragged
+    LONG dragOffset = 0;  // pointer to thumb start, along the bar
+    SHORT trackPos = 0;   // position while the thumb is dragged
 };
 
-ScrollData* Data(HWND hwnd) { return static_cast<ScrollData*>(WinQueryWindowPtr(hwnd, 0)); }
-bool IsVert(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE) & SBS_VERT; }
+ScrollData* Data(HWND hwnd) {
+    return static_cast<ScrollData*>(WinQueryWindowPtr(hwnd, 0));
+}
+bool IsVert(HWND hwnd) {
+    return WinQueryWindowULong(hwnd, QWL_STYLE) & SBS_VERT;
+}
 
 // The bar's geometry along its axis: "along" runs from the up/left arrow to the
 // down/right arrow, so for a vertical bar it grows downwards.
 struct Geometry {
     LONG length = 0, thickness = 0;
-    LONG arrow = 0;              // length of each arrow button
+    LONG arrow = 0;  // length of each arrow button
     LONG trackStart = 0, trackEnd = 0;
     LONG thumbStart = 0, thumbLen = 0;
     bool thumb = false;
@@ -61,8 +65,8 @@ Geometry Measure(HWND hwnd, const ScrollData* d, SHORT pos) {
         len = std::clamp<LONG>(len, kMinThumb, track);
         g.thumb = true;
         g.thumbLen = len;
-        g.thumbStart = g.trackStart +
-                       static_cast<LONG>(int64_t{track - len} * (pos - d->first) / (d->last - d->first));
+        g.thumbStart =
+            g.trackStart + static_cast<LONG>(int64_t{track - len} * (pos - d->first) / (d->last - d->first));
     }
     return g;
 }
@@ -107,11 +111,16 @@ bool Notify(HWND hwnd, USHORT cmd, SHORT pos) {
 
 USHORT CommandOf(Part part) {
     switch (part) {
-        case Part::LineUp: return SB_LINEUP;
-        case Part::LineDown: return SB_LINEDOWN;
-        case Part::PageUp: return SB_PAGEUP;
-        case Part::PageDown: return SB_PAGEDOWN;
-        default: return 0;
+        case Part::LineUp:
+            return SB_LINEUP;
+        case Part::LineDown:
+            return SB_LINEDOWN;
+        case Part::PageUp:
+            return SB_PAGEUP;
+        case Part::PageDown:
+            return SB_PAGEDOWN;
+        default:
+            return 0;
     }
 }
 
@@ -136,11 +145,12 @@ MRESULT ScrollBar_Paint(HWND hwnd) {
         if (d->pressed == p && d->pointerInPart) s |= pm::look::kPressed;
         return s;
     };
-    pm::look::DrawGlyphButton(hps, AlongRect(hwnd, g, 0, g.arrow), vert ? pm::look::Glyph::Up : pm::look::Glyph::Left,
-                              state(Part::LineUp));
+    pm::look::DrawGlyphButton(hps, AlongRect(hwnd, g, 0, g.arrow),
+                              vert ? pm::look::Glyph::Up : pm::look::Glyph::Left, state(Part::LineUp));
     pm::look::DrawGlyphButton(hps, AlongRect(hwnd, g, g.trackEnd, g.length),
                               vert ? pm::look::Glyph::Down : pm::look::Glyph::Right, state(Part::LineDown));
-    if (g.trackEnd > g.trackStart) pm::look::DrawScrollTrack(hps, AlongRect(hwnd, g, g.trackStart, g.trackEnd));
+    if (g.trackEnd > g.trackStart)
+        pm::look::DrawScrollTrack(hps, AlongRect(hwnd, g, g.trackStart, g.trackEnd));
     if (g.thumb && enabled)
         pm::look::DrawScrollThumb(hps, AlongRect(hwnd, g, g.thumbStart, g.thumbStart + g.thumbLen),
                                   tracking ? static_cast<unsigned>(pm::look::kPressed) : 0u);
@@ -148,7 +158,9 @@ MRESULT ScrollBar_Paint(HWND hwnd) {
     return 0;
 }
 
-void Redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
+void Redraw(HWND hwnd) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
 
 void StopRepeat(HWND hwnd, ScrollData* d) {
     if (d->timer) WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
@@ -235,20 +247,35 @@ MRESULT ScrollBar_Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     bool vert = IsVert(hwnd);
     USHORT cmd = 0;
     switch (CHARMSG_VKEY(mp2)) {
-        case VK_UP: cmd = vert ? SB_LINEUP : 0; break;
-        case VK_DOWN: cmd = vert ? SB_LINEDOWN : 0; break;
-        case VK_LEFT: cmd = vert ? 0 : SB_LINELEFT; break;
-        case VK_RIGHT: cmd = vert ? 0 : SB_LINERIGHT; break;
-        case VK_PAGEUP: cmd = SB_PAGEUP; break;
-        case VK_PAGEDOWN: cmd = SB_PAGEDOWN; break;
-        default: break;
+        case VK_UP:
+            cmd = vert ? SB_LINEUP : 0;
+            break;
+        case VK_DOWN:
+            cmd = vert ? SB_LINEDOWN : 0;
+            break;
+        case VK_LEFT:
+            cmd = vert ? 0 : SB_LINELEFT;
+            break;
+        case VK_RIGHT:
+            cmd = vert ? 0 : SB_LINERIGHT;
+            break;
+        case VK_PAGEUP:
+            cmd = SB_PAGEUP;
+            break;
+        case VK_PAGEDOWN:
+            cmd = SB_PAGEDOWN;
+            break;
+        default:
+            break;
     }
     if (!cmd || d->last <= d->first) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
     if (Notify(hwnd, cmd, d->pos)) Notify(hwnd, SB_ENDSCROLL, Data(hwnd)->pos);
     return MRFROMLONG(TRUE);
 }
 
-SHORT Clamp(const ScrollData* d, SHORT pos) { return std::clamp(pos, d->first, d->last); }
+SHORT Clamp(const ScrollData* d, SHORT pos) {
+    return std::clamp(pos, d->first, d->last);
+}
 
 MRESULT ScrollBar_SetScrollBar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     ScrollData* d = Data(hwnd);
@@ -301,23 +328,39 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     if (msg == WM_CREATE) return ScrollBar_Create(hwnd);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return ScrollBar_Destroy(hwnd);
-        case WM_PAINT: return ScrollBar_Paint(hwnd);
+        case WM_DESTROY:
+            return ScrollBar_Destroy(hwnd);
+        case WM_PAINT:
+            return ScrollBar_Paint(hwnd);
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: return ScrollBar_ButtonDown(hwnd, mp1);
-        case WM_MOUSEMOVE: return ScrollBar_MouseMove(hwnd, mp1, mp2);
-        case WM_BUTTON1UP: return ScrollBar_ButtonUp(hwnd);
-        case WM_TIMER: return ScrollBar_Timer(hwnd, mp1);
-        case WM_CHAR: return ScrollBar_Char(hwnd, mp1, mp2);
+        case WM_BUTTON1DBLCLK:
+            return ScrollBar_ButtonDown(hwnd, mp1);
+        case WM_MOUSEMOVE:
+            return ScrollBar_MouseMove(hwnd, mp1, mp2);
+        case WM_BUTTON1UP:
+            return ScrollBar_ButtonUp(hwnd);
+        case WM_TIMER:
+            return ScrollBar_Timer(hwnd, mp1);
+        case WM_CHAR:
+            return ScrollBar_Char(hwnd, mp1, mp2);
         case WM_SIZE:
-        case WM_ENABLE: Redraw(hwnd); return 0;
-        case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_SCROLLBAR);
-        case SBM_SETSCROLLBAR: return ScrollBar_SetScrollBar(hwnd, mp1, mp2);
-        case SBM_SETPOS: return ScrollBar_SetPos(hwnd, mp1);
-        case SBM_QUERYPOS: return MRFROMSHORT(Data(hwnd)->pos);
-        case SBM_QUERYRANGE: return MRFROM2SHORT(Data(hwnd)->first, Data(hwnd)->last);
-        case SBM_SETTHUMBSIZE: return ScrollBar_SetThumbSize(hwnd, mp1);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_ENABLE:
+            Redraw(hwnd);
+            return 0;
+        case WM_QUERYDLGCODE:
+            return MRFROMLONG(DLGC_SCROLLBAR);
+        case SBM_SETSCROLLBAR:
+            return ScrollBar_SetScrollBar(hwnd, mp1, mp2);
+        case SBM_SETPOS:
+            return ScrollBar_SetPos(hwnd, mp1);
+        case SBM_QUERYPOS:
+            return MRFROMSHORT(Data(hwnd)->pos);
+        case SBM_QUERYRANGE:
+            return MRFROM2SHORT(Data(hwnd)->first, Data(hwnd)->last);
+        case SBM_SETTHUMBSIZE:
+            return ScrollBar_SetThumbSize(hwnd, mp1);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

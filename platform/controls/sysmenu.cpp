@@ -2,11 +2,11 @@
 // system menu (Restore, Move, Size, Minimize, Maximize, Close). Its items
 // send WM_SYSCOMMAND to the frame; those that do not apply to the frame as
 // it is are disabled. A double click on the button closes the frame.
+#include <new>
+
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "win/wm_internal.h"
-
-#include <new>
 
 namespace pm::controls {
 
@@ -17,8 +17,12 @@ struct SysMenuData {
     bool dropped = false;
 };
 
-SysMenuData* Data(HWND hwnd) { return static_cast<SysMenuData*>(WinQueryWindowPtr(hwnd, 0)); }
-HWND FrameOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT); }
+SysMenuData* Data(HWND hwnd) {
+    return static_cast<SysMenuData*>(WinQueryWindowPtr(hwnd, 0));
+}
+HWND FrameOf(HWND hwnd) {
+    return WinQueryWindow(hwnd, QW_PARENT);
+}
 
 struct SysItem {
     USHORT id;
@@ -26,20 +30,20 @@ struct SysItem {
 };
 
 const SysItem kItems[] = {
-    {SC_RESTORE, "~Restore\tAlt+F5"},  {SC_MOVE, "~Move\tAlt+F7"},
-    {SC_SIZE, "~Size\tAlt+F8"},        {SC_MINIMIZE, "Mi~nimize\tAlt+F9"},
-    {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"}, {0, nullptr},
+    {SC_RESTORE, "~Restore\tAlt+F5"},   {SC_MOVE, "~Move\tAlt+F7"},          {SC_SIZE, "~Size\tAlt+F8"},
+    {SC_MINIMIZE, "Mi~nimize\tAlt+F9"}, {SC_MAXIMIZE, "Ma~ximize\tAlt+F10"}, {0, nullptr},
     {SC_CLOSE, "~Close\tAlt+F4"},
 };
 
 HWND CreateSystemMenu(HWND frame) {
-    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, frame, HWND_TOP, SC_SYSMENU, nullptr,
-                                nullptr);
+    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, frame, HWND_TOP, SC_SYSMENU,
+                                nullptr, nullptr);
     if (!menu) return NULLHANDLE;
     for (const SysItem& s : kItems) {
         MENUITEM mi = {};
         mi.iPosition = MIT_END;
-        mi.afStyle = s.text ? static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND) : static_cast<USHORT>(MIS_SEPARATOR);
+        mi.afStyle =
+            s.text ? static_cast<USHORT>(MIS_TEXT | MIS_SYSCOMMAND) : static_cast<USHORT>(MIS_SEPARATOR);
         mi.id = s.id;
         WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(s.text));
     }
@@ -131,8 +135,10 @@ MRESULT EXPENTRY SysMenuButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
     if (msg == WM_CREATE) return SysMenu_Create(hwnd);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return SysMenu_Destroy(hwnd);
-        case WM_PAINT: return SysMenu_Paint(hwnd);
+        case WM_DESTROY:
+            return SysMenu_Destroy(hwnd);
+        case WM_PAINT:
+            return SysMenu_Paint(hwnd);
         case WM_BUTTON1DOWN: {
             HWND top = pm::win::TopLevelOf(hwnd);
             if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
@@ -145,8 +151,11 @@ MRESULT EXPENTRY SysMenuButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         case MM_STARTMENUMODE:
             Drop(hwnd, true);
             return MRFROMLONG(TRUE);
-        case WM_SIZE: WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_SIZE:
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -1,12 +1,12 @@
 // WC_TITLEBAR: the frame's title. It shows the frame's text centred, active or
 // inactive (TBM_SETHILITE), moves the frame when dragged and maximizes or
 // restores it on a double click.
+#include <new>
+#include <vector>
+
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "win/wm_internal.h"
-
-#include <new>
-#include <vector>
 
 namespace pm::controls {
 
@@ -16,8 +16,12 @@ struct TitleData {
     bool hilite = false;
 };
 
-TitleData* Data(HWND hwnd) { return static_cast<TitleData*>(WinQueryWindowPtr(hwnd, 0)); }
-HWND FrameOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_PARENT); }
+TitleData* Data(HWND hwnd) {
+    return static_cast<TitleData*>(WinQueryWindowPtr(hwnd, 0));
+}
+HWND FrameOf(HWND hwnd) {
+    return WinQueryWindow(hwnd, QW_PARENT);
+}
 
 MRESULT TitleBar_Paint(HWND hwnd) {
     RECTL rcl;
@@ -93,15 +97,25 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return TitleBar_Create(hwnd);
     if (!Data(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_DESTROY: return TitleBar_Destroy(hwnd);
-        case WM_PAINT: return TitleBar_Paint(hwnd);
-        case TBM_SETHILITE: return TitleBar_SetHilite(hwnd, mp1);
-        case TBM_QUERYHILITE: return MRFROMLONG(Data(hwnd)->hilite ? TRUE : FALSE);
-        case WM_BUTTON1DOWN: return TitleBar_ButtonDown(hwnd, mp1, mp2);
-        case WM_BUTTON1DBLCLK: return TitleBar_DoubleClick(hwnd);
-        case WM_SETWINDOWPARAMS: return TitleBar_SetWindowParams(hwnd, mp1, mp2);
-        case WM_SIZE: WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_DESTROY:
+            return TitleBar_Destroy(hwnd);
+        case WM_PAINT:
+            return TitleBar_Paint(hwnd);
+        case TBM_SETHILITE:
+            return TitleBar_SetHilite(hwnd, mp1);
+        case TBM_QUERYHILITE:
+            return MRFROMLONG(Data(hwnd)->hilite ? TRUE : FALSE);
+        case WM_BUTTON1DOWN:
+            return TitleBar_ButtonDown(hwnd, mp1, mp2);
+        case WM_BUTTON1DBLCLK:
+            return TitleBar_DoubleClick(hwnd);
+        case WM_SETWINDOWPARAMS:
+            return TitleBar_SetWindowParams(hwnd, mp1, mp2);
+        case WM_SIZE:
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -8,7 +8,9 @@ using namespace frametest;
 namespace {
 constexpr ULONG kStandard = FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON;
 
-ULONG Style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+ULONG Style(HWND hwnd) {
+    return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
 
 // A click on the left (0) or right (1) half of the min/max window.
 void ClickMinMax(HWND minmax, int button) {
@@ -155,7 +157,8 @@ TEST_F(FrameButtons, SystemMenuItemsThatDoNotApplyAreDisabled) {
     WinSetActiveWindow(HWND_DESKTOP, frame);
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
     Pump();
-    Run({[] { headless::Key(VK_SPACE, KC_ALT); }, [] { headless::Char('r'); }, [] { headless::Key(VK_ESC); }});
+    Run({[] { headless::Key(VK_SPACE, KC_ALT); }, [] { headless::Char('r'); },
+         [] { headless::Key(VK_ESC); }});
     EXPECT_FALSE(Style(frame) & (WS_MAXIMIZED | WS_MINIMIZED));
     EXPECT_TRUE(Closes().empty());
 }
@@ -198,8 +201,10 @@ TEST_F(FrameButtons, CloseWithoutClientQuits) {
     QMSG q;
     bool quit = false;
     while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
-        if (q.msg == WM_QUIT) quit = true;
-        else WinDispatchMsg(hab, &q);
+        if (q.msg == WM_QUIT)
+            quit = true;
+        else
+            WinDispatchMsg(hab, &q);
     }
     EXPECT_TRUE(quit);
 }
@@ -307,8 +312,8 @@ TEST_F(FrameButtons, KeyboardMoveAndSizeFromTheSystemCommands) {
 
 TEST_F(FrameButtons, ActivationHilitesTheTitleBarAndGivesTheFocusBack) {
     HWND a = MakeFrame(kStandard, "A", 50, 300, 300, 200);
-    HWND edit = WinCreateWindow(Client(a), WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 20, Client(a), HWND_TOP, 42,
-                                nullptr, nullptr);
+    HWND edit = WinCreateWindow(Client(a), WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 20, Client(a),
+                                HWND_TOP, 42, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, edit);
     HWND b = MakeFrame(kStandard, "B", 400, 300, 300, 200);
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(Control(a, FID_TITLEBAR), TBM_QUERYHILITE, 0, 0)));

@@ -1,8 +1,9 @@
 #include "frame_fixture.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace frametest {
 
@@ -17,10 +18,12 @@ void Put16(std::vector<unsigned char>& v, unsigned x) {
 
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (Recorded(msg)) {
-        ClientLog().push_back({msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
+        ClientLog().push_back(
+            {msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
         if (OnClientMessage()) OnClientMessage()(hwnd, msg, mp1, mp2);
         if (msg == WM_CLOSE) return 0;  // recorded, not acted on
-        if (msg == WM_COMMAND || msg == WM_HELP || msg == WM_CONTROL || msg == WM_VSCROLL || msg == WM_HSCROLL)
+        if (msg == WM_COMMAND || msg == WM_HELP || msg == WM_CONTROL || msg == WM_VSCROLL ||
+            msg == WM_HSCROLL)
             return 0;
     }
     if (msg == WM_PAINT) {
@@ -55,7 +58,8 @@ bool Recorded(ULONG msg) {
 
 void PrintTo(const Msg& m, std::ostream* os) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "{0x%04x, 0x%08x, 0x%08x}", unsigned(m.msg), unsigned(m.mp1), unsigned(m.mp2));
+    std::snprintf(buf, sizeof buf, "{0x%04x, 0x%08x, 0x%08x}", unsigned(m.msg), unsigned(m.mp1),
+                  unsigned(m.mp2));
     *os << buf;
 }
 
@@ -143,8 +147,8 @@ HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx,
     FRAMECDATA fcd = {};
     fcd.cb = sizeof fcd;
     fcd.flCreateFlags = fcf;
-    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1000 + frames.size(),
-                                 &fcd, nullptr);
+    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, title, 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
+                                 1000 + frames.size(), &fcd, nullptr);
     EXPECT_NE(frame, NULLHANDLE);
     if (!frame) return NULLHANDLE;
     frames.push_back(frame);
@@ -153,12 +157,14 @@ HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx,
                         nullptr);
     }
     if (!menu.empty()) {
-        static std::vector<std::vector<unsigned char>> keep;  // the menu keeps pointers into nothing, but be safe
+        static std::vector<std::vector<unsigned char>>
+            keep;  // the menu keeps pointers into nothing, but be safe
         keep.push_back(menu);
         WinCreateMenu(frame, keep.back().data());
     }
     WinSendMsg(frame, WM_UPDATEFRAME, 0, 0);
-    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     Pump();
     ClientLog().clear();
     return frame;

@@ -1,15 +1,15 @@
 // A headless desktop with frame windows whose client records what reaches it.
 #pragma once
 
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace frametest {
 
@@ -48,8 +48,8 @@ private:
 // The menu of the tests: File (Open, Disabled, Cascade > (One, Two),
 // separator, Close\tAlt+F4) and Help (Index).
 std::vector<unsigned char> StandardMenu();
-constexpr USHORT kFile = 100, kOpen = 101, kDisabled = 102, kCascade = 103, kOne = 104, kTwo = 105, kSep = 106,
-                 kClose = 107, kHelp = 200, kIndex = 201;
+constexpr USHORT kFile = 100, kOpen = 101, kDisabled = 102, kCascade = 103, kOne = 104, kTwo = 105,
+                 kSep = 106, kClose = 107, kHelp = 200, kIndex = 201;
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -58,8 +58,8 @@ protected:
 
     // A frame at (x, y, cx, cy) on the desktop with the creation flags given,
     // a recording client and, when menu is not empty, that menu. Shown and active.
-    HWND MakeFrame(ULONG fcf, const char* title = "Frame", LONG x = 100, LONG y = 100, LONG cx = 400, LONG cy = 300,
-                   const std::vector<unsigned char>& menu = {}, bool client = true);
+    HWND MakeFrame(ULONG fcf, const char* title = "Frame", LONG x = 100, LONG y = 100, LONG cx = 400,
+                   LONG cy = 300, const std::vector<unsigned char>& menu = {}, bool client = true);
     HWND Client(HWND frame) const { return WinWindowFromID(frame, FID_CLIENT); }
     HWND Control(HWND frame, ULONG id) const { return WinWindowFromID(frame, id); }
 

@@ -1,7 +1,7 @@
 // Keys the frame translates: accelerator tables, the system keys, F1 help,
 // and the keys that lead into the menu.
-#include "frame_fixture.h"
 #include "controls/frame_internal.h"
+#include "frame_fixture.h"
 
 using namespace frametest;
 
@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         frame = MakeFrame(kMain, "Keys", 100, 300, 400, 300, StandardMenu());
-        edit = WinCreateWindow(Client(frame), WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 150, 20, Client(frame), HWND_TOP,
-                               42, nullptr, nullptr);
+        edit = WinCreateWindow(Client(frame), WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 150, 20, Client(frame),
+                               HWND_TOP, 42, nullptr, nullptr);
         WinSetFocus(HWND_DESKTOP, edit);
         Pump();
         ClearLog();
@@ -87,7 +87,8 @@ TEST_F(FrameKeys, AHelpManagerTakesTheF1RouteOver) {
 TEST_F(FrameKeys, AltLetterWithoutAMenuMnemonicReachesTheWindow) {
     // 'z' is no mnemonic of the menu: no menu mode, nothing chosen, the key
     // went on to the window with the focus.
-    Run({[] { headless::Char('z', KC_ALT); }, [] { headless::Key(VK_DOWN); }, [] { headless::Key(VK_NEWLINE); }});
+    Run({[] { headless::Char('z', KC_ALT); }, [] { headless::Key(VK_DOWN); },
+         [] { headless::Key(VK_NEWLINE); }});
     EXPECT_TRUE(Log().empty()) << Describe(Log());
 }
 

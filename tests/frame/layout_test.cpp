@@ -61,7 +61,8 @@ class FrameLayout : public FrameTest {};
 TEST_F(FrameLayout, ClientFillsWhatTheFrameControlsLeaveBeforeAndAfterSizing) {
     for (const LayoutCase& c : kLayouts) {
         SCOPED_TRACE(c.name);
-        HWND frame = MakeFrame(c.fcf, "Layout", 50, 60, 400, 300, c.menu ? StandardMenu() : std::vector<unsigned char>{});
+        HWND frame = MakeFrame(c.fcf, "Layout", 50, 60, 400, 300,
+                               c.menu ? StandardMenu() : std::vector<unsigned char>{});
         ASSERT_TRUE(frame);
         ExpectRect(PosRect(Client(frame)), ExpectedClient(c, 400, 300), "after create");
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, 0, 0)), c.controls);
@@ -81,8 +82,8 @@ TEST_F(FrameLayout, ClientFillsWhatTheFrameControlsLeaveBeforeAndAfterSizing) {
 }
 
 TEST_F(FrameLayout, TitleRowHasSystemMenuLeftMinMaxRightAndMenuBelow) {
-    HWND frame = MakeFrame(FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_VERTSCROLL, "Main", 10, 10,
-                           400, 300, StandardMenu());
+    HWND frame = MakeFrame(FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_VERTSCROLL, "Main",
+                           10, 10, 400, 300, StandardMenu());
     LONG b = pm::look::FrameBorderWidth(true), h = pm::look::TitleBarHeight(), m = pm::look::MenuBarHeight();
     LONG sb = pm::look::ScrollBarWidth();
     RECTL sys = PosRect(Control(frame, FID_SYSMENU)), title = PosRect(Control(frame, FID_TITLEBAR));
@@ -99,8 +100,8 @@ TEST_F(FrameLayout, TitleRowHasSystemMenuLeftMinMaxRightAndMenuBelow) {
 
 TEST_F(FrameLayout, ControlsOfTheClientKeepTheirPlaceWhenTheFrameIsSized) {
     HWND frame = MakeFrame(FCF_SIZEBORDER | FCF_TITLEBAR, "Keep", 100, 100, 400, 300);
-    HWND child = WinCreateWindow(Client(frame), WC_STATIC, "x", WS_VISIBLE | SS_TEXT, 12, 20, 50, 16, Client(frame),
-                                 HWND_TOP, 7, nullptr, nullptr);
+    HWND child = WinCreateWindow(Client(frame), WC_STATIC, "x", WS_VISIBLE | SS_TEXT, 12, 20, 50, 16,
+                                 Client(frame), HWND_TOP, 7, nullptr, nullptr);
     RECTL before = ScreenRect(child);
     // Sizing from the top right keeps the lower left corner where it was.
     WinSetWindowPos(frame, NULLHANDLE, 100, 100, 600, 450, SWP_SIZE | SWP_MOVE);

@@ -6,7 +6,9 @@ using namespace frametest;
 namespace {
 constexpr ULONG kMain = FCF_SIZEBORDER | FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_VERTSCROLL;
 
-ULONG Cmd(USHORT, USHORT source, bool mouse) { return LONGFROMMP(MPFROM2SHORT(source, mouse)); }
+ULONG Cmd(USHORT, USHORT source, bool mouse) {
+    return LONGFROMMP(MPFROM2SHORT(source, mouse));
+}
 
 std::function<void()> K(unsigned vk, unsigned mods = 0) {
     return [=] { headless::Key(vk, mods); };
@@ -45,15 +47,22 @@ TEST_F(Menus, KeyboardChoosesTheRightItem) {
         {"Alt+F o", {C('f', KC_ALT), C('o')}, kOpen},
         {"Alt+F C", {C('f', KC_ALT), C('C', KC_SHIFT)}, kClose},
         {"Alt+F a o (cascade by mnemonic)", {C('f', KC_ALT), C('a'), C('o')}, kOne},
-        {"Alt+F Down Down Right Down Enter", {C('f', KC_ALT), K(VK_DOWN), K(VK_DOWN), K(VK_RIGHT), K(VK_DOWN),
-                                              K(VK_ENTER)}, kTwo},
+        {"Alt+F Down Down Right Down Enter",
+         {C('f', KC_ALT), K(VK_DOWN), K(VK_DOWN), K(VK_RIGHT), K(VK_DOWN), K(VK_ENTER)},
+         kTwo},
         {"Up wraps to the last item", {C('f', KC_ALT), K(VK_UP), K(VK_NEWLINE)}, kClose},
         {"F10 Right Down Enter", {K(VK_F10), K(VK_RIGHT), K(VK_DOWN), K(VK_NEWLINE)}, kIndex},
         {"Right from a pull-down opens the next", {C('f', KC_ALT), K(VK_RIGHT), K(VK_NEWLINE)}, kIndex},
         {"Left wraps along the bar", {C('f', KC_ALT), K(VK_LEFT), K(VK_NEWLINE)}, kIndex},
-        {"Left closes a cascade only", {C('f', KC_ALT), C('a'), K(VK_LEFT), K(VK_UP), K(VK_UP), K(VK_NEWLINE)}, kOpen},
-        {"Esc closes one level", {C('f', KC_ALT), C('a'), K(VK_ESC), K(VK_UP), K(VK_UP), K(VK_NEWLINE)}, kOpen},
-        {"Esc back to the bar, Down opens again", {C('f', KC_ALT), K(VK_ESC), K(VK_DOWN), K(VK_NEWLINE)}, kOpen},
+        {"Left closes a cascade only",
+         {C('f', KC_ALT), C('a'), K(VK_LEFT), K(VK_UP), K(VK_UP), K(VK_NEWLINE)},
+         kOpen},
+        {"Esc closes one level",
+         {C('f', KC_ALT), C('a'), K(VK_ESC), K(VK_UP), K(VK_UP), K(VK_NEWLINE)},
+         kOpen},
+        {"Esc back to the bar, Down opens again",
+         {C('f', KC_ALT), K(VK_ESC), K(VK_DOWN), K(VK_NEWLINE)},
+         kOpen},
         {"Esc Esc leaves", {C('f', KC_ALT), K(VK_ESC), K(VK_ESC)}, 0},
         {"F10 twice leaves", {K(VK_F10), K(VK_F10)}, 0},
         {"disabled item by letter", {C('f', KC_ALT), C('d'), K(VK_ESC), K(VK_ESC)}, 0},
@@ -178,9 +187,12 @@ TEST_F(Menus, ItemMessages) {
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 2);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_QUERYITEMCOUNT, 0, 0)), 5);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(1), 0)), kHelp);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(9), 0))), MIT_ERROR);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(9), 0))),
+              MIT_ERROR);
     char text[32];
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMTEXT, MPFROM2SHORT(kClose, sizeof text), MPFROMP(text))), 13);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMTEXT, MPFROM2SHORT(kClose, sizeof text), MPFROMP(text))),
+        13);
     EXPECT_STREQ(text, "~Close\tAlt+F4");
     // Texts are cut to the room given and always terminated.
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMTEXT, MPFROM2SHORT(kClose, 4), MPFROMP(text))), 3);
@@ -190,13 +202,16 @@ TEST_F(Menus, ItemMessages) {
     EXPECT_STREQ(text, "~Open...");
 
     // Attributes, found in the pull-downs when asked to.
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kDisabled, TRUE), MPFROMSHORT(MIA_DISABLED))),
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kDisabled, TRUE),
+                                      MPFROMSHORT(MIA_DISABLED))),
               MIA_DISABLED);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kDisabled, FALSE), MPFROMSHORT(MIA_DISABLED))),
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(kDisabled, FALSE),
+                                      MPFROMSHORT(MIA_DISABLED))),
               0);
     WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(kOpen, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_QUERYITEMATTR, MPFROM2SHORT(kOpen, FALSE), MPFROMSHORT(0xFFFF))),
-              MIA_CHECKED);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(file, MM_QUERYITEMATTR, MPFROM2SHORT(kOpen, FALSE), MPFROMSHORT(0xFFFF))),
+        MIA_CHECKED);
 
     MENUITEM mi = {};
     EXPECT_TRUE(LONGFROMMR(WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(kSep, TRUE), MPFROMP(&mi))));
@@ -210,7 +225,8 @@ TEST_F(Menus, ItemMessages) {
     add.id = 150;
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_INSERTITEM, MPFROMP(&add), MPFROMP("~New"))), 1);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_ITEMIDFROMPOSITION, MPFROMSHORT(1), 0)), 150);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_DELETEITEM, MPFROM2SHORT(150, TRUE), 0)), 2) << "count of the bar";
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_DELETEITEM, MPFROM2SHORT(150, TRUE), 0)), 2)
+        << "count of the bar";
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_QUERYITEMCOUNT, 0, 0)), 5);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_DELETEITEM, MPFROM2SHORT(kHelp, FALSE), 0)), 1);
     EXPECT_FALSE(WinIsWindow(hab, help)) << "the pull-down goes with its item";

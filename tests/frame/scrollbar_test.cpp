@@ -5,7 +5,9 @@
 using namespace frametest;
 
 namespace {
-ULONG Scroll(SHORT pos, USHORT cmd) { return LONGFROMMP(MPFROM2SHORT(pos, cmd)); }
+ULONG Scroll(SHORT pos, USHORT cmd) {
+    return LONGFROMMP(MPFROM2SHORT(pos, cmd));
+}
 }  // namespace
 
 class ScrollBars : public FrameTest {
@@ -103,8 +105,8 @@ TEST_F(ScrollBars, DraggingTheThumbTracksThenPositions) {
 
 TEST_F(ScrollBars, HorizontalBarReportsToItsOwnerWithItsId) {
     HWND client = Client(frame);
-    HWND hs = WinCreateWindow(client, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 10, 10, 200, 16, client, HWND_TOP, 77,
-                              nullptr, nullptr);
+    HWND hs = WinCreateWindow(client, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 10, 10, 200, 16, client,
+                              HWND_TOP, 77, nullptr, nullptr);
     WinSendMsg(hs, SBM_SETSCROLLBAR, MPFROMSHORT(3), MPFROM2SHORT(0, 9));
     headless::Click(hs, 5, 8);
     headless::Click(hs, 195, 8);
