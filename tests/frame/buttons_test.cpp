@@ -79,12 +79,7 @@ TEST_F(FrameButtons, SystemMenuCloseByMouseClosesTheClient) {
     HWND popup = NULLHANDLE;
     Run({[&] { headless::ClickCentre(sysmenu); },
          [&] {
-             popup = WinQueryWindow(frame, QW_NEXTTOP);  // unused: found by its owner below
-             HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-             for (HWND w; (w = WinGetNextWindow(e));) {
-                 if (WinQueryWindow(w, QW_OWNER) == frame && WinIsWindowVisible(w)) popup = w;
-             }
-             WinEndEnumWindows(e);
+             popup = ShownMenuOwnedBy(frame);
              ASSERT_TRUE(popup);
              ClickItem(popup, SC_CLOSE);
          }});
@@ -133,11 +128,7 @@ TEST_F(FrameButtons, SystemMenuItemsThatDoNotApplyAreDisabled) {
         HWND popup = NULLHANDLE;
         Run({[] { headless::Key(VK_SPACE, KC_ALT); },
              [&] {
-                 HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-                 for (HWND w; (w = WinGetNextWindow(e));) {
-                     if (WinQueryWindow(w, QW_OWNER) == c.frame && WinIsWindowVisible(w)) popup = w;
-                 }
-                 WinEndEnumWindows(e);
+                 popup = ShownMenuOwnedBy(c.frame);
                  ASSERT_TRUE(popup);
                  for (USHORT id : c.enabled)
                      EXPECT_EQ(SHORT1FROMMR(WinSendMsg(popup, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
@@ -308,6 +299,18 @@ TEST_F(FrameButtons, KeyboardMoveAndSizeFromTheSystemCommands) {
     EXPECT_EQ(swp.cy, 308);
     EXPECT_EQ(swp.y, 100);
     EXPECT_EQ(swp.y + swp.cy, 408) << "the top edge stays";
+}
+
+TEST_F(FrameButtons, MoveFromTheSystemMenu) {
+    HWND frame = MakeFrame(kStandard, "Keys", 100, 100, 400, 300);
+    WinSetFocus(HWND_DESKTOP, Client(frame));
+    Run({[] { headless::Key(VK_SPACE, KC_ALT); }, [] { headless::Char('m'); }, [] { headless::Key(VK_LEFT); },
+         [] { headless::Key(VK_NEWLINE); }});
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.x, 92);
+    EXPECT_EQ(swp.y, 100);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Client(frame));
 }
 
 TEST_F(FrameButtons, ActivationHilitesTheTitleBarAndGivesTheFocusBack) {

@@ -225,6 +225,16 @@ HWND FrameTest::SubMenu(HWND menu, USHORT id) {
     return mi.hwndSubMenu;
 }
 
+HWND FrameTest::ShownMenuOwnedBy(HWND owner) {
+    HWND found = NULLHANDLE;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w; (w = WinGetNextWindow(e));) {
+        if (WinQueryWindow(w, QW_OWNER) == owner && WinIsWindowVisible(w)) found = w;
+    }
+    WinEndEnumWindows(e);
+    return found;
+}
+
 void FrameTest::ClickItem(HWND menu, USHORT id) {
     POINTL c = Centre(ItemRect(menu, id));
     headless::Click(menu, c.x, c.y);

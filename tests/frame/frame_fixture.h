@@ -77,6 +77,8 @@ protected:
     static RECTL ScreenRect(HWND hwnd);
     static RECTL ItemRect(HWND menu, USHORT id);
     static HWND SubMenu(HWND menu, USHORT id);
+    // The pull-down owned by a window that is shown now (the system menu of a frame).
+    static HWND ShownMenuOwnedBy(HWND owner);
     static POINTL Centre(const RECTL& rc) { return {(rc.xLeft + rc.xRight) / 2, (rc.yBottom + rc.yTop) / 2}; }
     // A click at the centre of a menu item, in the menu's coordinates.
     static void ClickItem(HWND menu, USHORT id);

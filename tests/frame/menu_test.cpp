@@ -65,6 +65,8 @@ TEST_F(Menus, KeyboardChoosesTheRightItem) {
          kOpen},
         {"Esc Esc leaves", {C('f', KC_ALT), K(VK_ESC), K(VK_ESC)}, 0},
         {"F10 twice leaves", {K(VK_F10), K(VK_F10)}, 0},
+        {"F10 then bar mnemonics", {K(VK_F10), C('h'), C('i')}, kIndex},
+        {"lone Alt twice leaves", {K(VK_ALT), K(VK_ALT), K(VK_DOWN), K(VK_NEWLINE)}, 0},
         {"disabled item by letter", {C('f', KC_ALT), C('d'), K(VK_ESC), K(VK_ESC)}, 0},
         {"disabled item by Enter", {C('f', KC_ALT), K(VK_DOWN), K(VK_NEWLINE), K(VK_ESC), K(VK_ESC)}, 0},
     };
