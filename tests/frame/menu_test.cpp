@@ -272,3 +272,30 @@ TEST_F(Menus, QuitDuringMenuModeEndsItAndReachesTheOuterLoop) {
     EXPECT_EQ(SHORT1FROMMP(q.mp1), 7);
     EXPECT_FALSE(WinIsWindowVisible(file));
 }
+
+namespace {
+std::vector<ULONG> g_filterCodes;
+bool g_swallowKeys = false;
+BOOL EXPENTRY RecordingFilter(HAB, PQMSG q, ULONG msgf) {
+    g_filterCodes.push_back(msgf);
+    return g_swallowKeys && q->msg == WM_CHAR && !(CHARMSG_FS(q->mp1) & KC_KEYUP) &&
+           CHARMSG_VKEY(q->mp2) == VK_DOWN;
+}
+PFN FilterPfn() {
+    return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(RecordingFilter));
+}
+}  // namespace
+
+TEST_F(Menus, MenuModeOffersItsMessagesToTheMessageFilter) {
+    g_filterCodes.clear();
+    g_swallowKeys = true;
+    ASSERT_TRUE(WinSetHook(hab, hmq, HK_MSGFILTER, FilterPfn(), NULLHANDLE));
+    // The filter takes Down away from the menu: Enter chooses the first item.
+    Run({C('f', KC_ALT), K(VK_DOWN), K(VK_DOWN), K(VK_NEWLINE)});
+    WinReleaseHook(hab, hmq, HK_MSGFILTER, FilterPfn(), NULLHANDLE);
+    g_swallowKeys = false;
+    ASSERT_FALSE(g_filterCodes.empty());
+    for (ULONG code : g_filterCodes) EXPECT_EQ(code, ULONG(MSGF_MENU));
+    std::vector<Msg> want = {{WM_COMMAND, kOpen, Cmd(kOpen, CMDSRC_MENU, false)}};
+    EXPECT_EQ(Commands(), want) << Describe(Log());
+}
