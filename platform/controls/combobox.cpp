@@ -129,7 +129,8 @@ bool SyncField(ComboBox* cb, bool clearWithoutSelection) {
         WinSetWindowText(cb->field, text.c_str());
         if (!Alive(cb, hwnd)) return false;
     }
-    WinSendMsg(cb->field, EM_SETSEL, MPFROM2SHORT(0, text.size()), 0);
+    // Anchor at the end, caret at the start: the field shows the item's beginning.
+    WinSendMsg(cb->field, EM_SETSEL, MPFROM2SHORT(text.size(), 0), 0);
     return Alive(cb, hwnd);
 }
 
@@ -535,7 +536,7 @@ MRESULT ComboBox_Message(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case CBM_HILITE: {
             bool was = cb->hilite;
             cb->hilite = SHORT1FROMMP(mp1);
-            if (cb->hilite) WinSendMsg(cb->field, EM_SETSEL, MPFROM2SHORT(0, 32767), 0);
+            if (cb->hilite) WinSendMsg(cb->field, EM_SETSEL, MPFROM2SHORT(32767, 0), 0);
             UpdateFieldLook(cb);
             return MRFROMLONG(was);
         }

@@ -254,6 +254,18 @@ TEST_F(ComboBox, SelectionShowsInTheFieldAndSmallRoomsAreKept) {
     EXPECT_EQ(Selection(cb), 0);
 }
 
+TEST_F(ComboBox, ALongSelectedItemShowsItsBeginningAlsoHighlighted) {
+    HWND cb = MakeCombo();
+    Insert(cb, kLongItem, 0);
+    WinSendMsg(cb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    WinSendMsg(cb, CBM_HILITE, MPFROMSHORT(TRUE), 0);
+    HWND field = WinQueryWindow(cb, QW_TOP);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(field, EM_QUERYFIRSTCHAR, 0, 0)), 0);
+    MRESULT sel = WinSendMsg(field, EM_QUERYSEL, 0, 0);
+    EXPECT_EQ(SHORT1FROMMR(sel), 0);
+    EXPECT_EQ(SHORT2FROMMR(sel), std::strlen(kLongItem));
+}
+
 TEST_F(ComboBox, EmClearReachesItsFieldAndDeletingTheSelectionEmptiesIt) {
     HWND cb = MakeCombo();
     WinSendMsg(cb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
