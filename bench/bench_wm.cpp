@@ -1,10 +1,10 @@
 // The window manager's hot paths: a sent message, a posted message through
 // the queue, and composing a dialog-sized window with painted children.
+#include <benchmark/benchmark.h>
+
 #include "os2.h"
 #include "pmheadless.h"
 #include "win/wm.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -62,11 +62,12 @@ BENCHMARK(BM_PostGetDispatch);
 
 void BM_ComposeDialog(benchmark::State& state) {
     Desktop d;
-    HWND top = WinCreateWindow(HWND_DESKTOP, "Filler", "", WS_VISIBLE, 100, 100, 648, 420, 0, HWND_TOP, 0, 0, 0);
+    HWND top =
+        WinCreateWindow(HWND_DESKTOP, "Filler", "", WS_VISIBLE, 100, 100, 648, 420, 0, HWND_TOP, 0, 0, 0);
     WinSetWindowULong(top, 0, 0xCCCCCC);
     for (int i = 0; i < 16; ++i) {
-        HWND c = WinCreateWindow(top, "Filler", "", WS_VISIBLE, 10 + (i % 4) * 158, 10 + (i / 4) * 100, 148, 90, 0,
-                                 HWND_BOTTOM, static_cast<ULONG>(i + 1), 0, 0);
+        HWND c = WinCreateWindow(top, "Filler", "", WS_VISIBLE, 10 + (i % 4) * 158, 10 + (i / 4) * 100, 148,
+                                 90, 0, HWND_BOTTOM, static_cast<ULONG>(i + 1), 0, 0);
         WinSetWindowULong(c, 0, 0x101010u * static_cast<ULONG>(i));
     }
     QMSG q;

@@ -1,8 +1,8 @@
 // Window classes: private ones by name, built-in ones by WC_ value or "#n".
-#include "win/wm.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "win/wm.h"
 
 using namespace pm::win;
 

@@ -3,20 +3,25 @@
 // enabled and has WS_TABSTOP. A group starts at a window with WS_GROUP (or
 // at the first child) and runs up to the next window with WS_GROUP; moving
 // within a group wraps around in it and skips hidden and disabled windows.
-#include "win/wm.h"
-
 #include <algorithm>
+
+#include "win/wm.h"
 
 namespace {
 
 using namespace pm::win;
 
-bool Usable(const Window* w) { return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED); }
-bool TabItem(const Window* w) { return Usable(w) && (w->style & WS_TABSTOP); }
+bool Usable(const Window* w) {
+    return (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+bool TabItem(const Window* w) {
+    return Usable(w) && (w->style & WS_TABSTOP);
+}
 
 // Steps from index from (exclusive) through [begin, end) with wrapping; the
 // start itself comes last. from == end - 1 with step 1 starts at begin.
-HWND Scan(const std::vector<Window*>& items, long begin, long end, long from, int step, bool (*ok)(const Window*)) {
+HWND Scan(const std::vector<Window*>& items, long begin, long end, long from, int step,
+          bool (*ok)(const Window*)) {
     long n = end - begin;
     for (long k = 1; k <= n; ++k) {
         long i = begin + (((from - begin) + step * k) % n + n) % n;

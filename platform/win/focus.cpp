@@ -1,7 +1,7 @@
 // Keyboard focus, activation of top-level windows and the system-modal window.
-#include "win/wm.h"
-
 #include <algorithm>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -91,13 +91,17 @@ void ForgetWindow(Window* w) {
 
 using namespace pm::win;
 
-BOOL APIENTRY WinSetFocus(HWND, HWND hwndSetFocus) { return FocusChange(hwndSetFocus, 0, false); }
+BOOL APIENTRY WinSetFocus(HWND, HWND hwndSetFocus) {
+    return FocusChange(hwndSetFocus, 0, false);
+}
 
 BOOL APIENTRY WinFocusChange(HWND, HWND hwndSetFocus, ULONG flFocusChange) {
     return FocusChange(hwndSetFocus, flFocusChange, false);
 }
 
-HWND APIENTRY WinQueryFocus(HWND) { return Find(S().focus) ? S().focus : NULLHANDLE; }
+HWND APIENTRY WinQueryFocus(HWND) {
+    return Find(S().focus) ? S().focus : NULLHANDLE;
+}
 
 BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
     State& s = S();
@@ -109,7 +113,8 @@ BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
         SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    if (Window* modal = Find(s.sysModal); modal && !IsAncestor(modal, top) && !IsAncestor(top, modal)) return FALSE;
+    if (Window* modal = Find(s.sysModal); modal && !IsAncestor(modal, top) && !IsAncestor(top, modal))
+        return FALSE;
     Window* focus = Find(s.focus);
     if (s.active == top->hwnd && focus && IsAncestor(top, focus)) return TRUE;
     Window* last = Find(top->lastFocus);
@@ -118,7 +123,9 @@ BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
     return FocusChange(target, 0, false);
 }
 
-HWND APIENTRY WinQueryActiveWindow(HWND) { return Find(S().active) ? S().active : NULLHANDLE; }
+HWND APIENTRY WinQueryActiveWindow(HWND) {
+    return Find(S().active) ? S().active : NULLHANDLE;
+}
 
 BOOL APIENTRY WinSetSysModalWindow(HWND, HWND hwnd) {
     State& s = S();
@@ -138,4 +145,6 @@ BOOL APIENTRY WinSetSysModalWindow(HWND, HWND hwnd) {
     return TRUE;
 }
 
-HWND APIENTRY WinQuerySysModalWindow(HWND) { return Find(S().sysModal) ? S().sysModal : NULLHANDLE; }
+HWND APIENTRY WinQuerySysModalWindow(HWND) {
+    return Find(S().sysModal) ? S().sysModal : NULLHANDLE;
+}

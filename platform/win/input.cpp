@@ -1,12 +1,11 @@
 // Host events: input becomes PM messages routed by the platform's own
 // records (capture, focus, z-order); window-manager events change the
 // windows' state.
-#include "win/wm.h"
-
-#include "shell/codepage.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "shell/codepage.h"
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -16,7 +15,9 @@ constexpr ULONG kKeyMods = KC_SHIFT | KC_CTRL | KC_ALT;
 // Size of the corner areas along the edges of a sizing border.
 constexpr int kCornerLength = 16;
 
-bool Contains(const Window* w, LONG x, LONG y) { return x >= 0 && y >= 0 && x < w->cx && y < w->cy; }
+bool Contains(const Window* w, LONG x, LONG y) {
+    return x >= 0 && y >= 0 && x < w->cx && y < w->cy;
+}
 
 // The deepest visible window at (x, y) of w's coordinates, or w itself.
 Window* WindowAt(Window* w, LONG x, LONG y, bool children) {
@@ -41,7 +42,9 @@ bool DisabledOnTheWay(Window* w) {
     return false;
 }
 
-void Warn() { WinAlarm(HWND_DESKTOP, WA_WARNING); }
+void Warn() {
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+}
 
 ULONG ButtonMessage(int button, bool down, int clicks) {
     if (button < 1 || button > 3) return 0;
@@ -51,8 +54,8 @@ ULONG ButtonMessage(int button, bool down, int clicks) {
 }
 
 bool IsPress(ULONG msg) {
-    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
-           msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+    return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN ||
+           msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
 }
 
 void MakeMouse(Queue* q, const driver::Event& e) {
@@ -62,12 +65,13 @@ void MakeMouse(Queue* q, const driver::Event& e) {
     LONG sx = top->x + e.x;
     LONG sy = top->y + (top->cy - 1 - e.y);
     s.pointerPos = POINTL{sx, sy};
-    ULONG msg = e.type == driver::EventType::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e.button, e.down, e.clicks);
+    ULONG msg =
+        e.type == driver::EventType::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e.button, e.down, e.clicks);
     if (!msg) return;
     Window* target = Find(s.capture);
     if (!target) {
         target = Contains(top, e.x, top->cy - 1 - e.y) ? WindowAt(top, e.x, top->cy - 1 - e.y, true)
-                                                        : WindowAt(s.desktop.get(), sx, sy, true);
+                                                       : WindowAt(s.desktop.get(), sx, sy, true);
         if (!target || target == s.desktop.get()) return;
     }
     if (!InsideSysModal(target)) {
@@ -93,7 +97,8 @@ Window* KeyTarget() {
     return w ? w : Find(s.active);
 }
 
-void PushChar(Queue* q, Window* target, ULONG fs, unsigned scan, unsigned chr, unsigned vk, std::uint32_t time) {
+void PushChar(Queue* q, Window* target, ULONG fs, unsigned scan, unsigned chr, unsigned vk,
+              std::uint32_t time) {
     QMSG m{};
     m.hwnd = target->hwnd;
     m.msg = WM_CHAR;
@@ -145,7 +150,8 @@ void MakeText(Queue* q, const driver::Event& e) {
         p += n;
         unsigned char chr = 0;
         // A character the code page lacks is not typed.
-        if (pm::cp::CharFromUtf8(one, &chr)) PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, chr, 0, e.timeMs);
+        if (pm::cp::CharFromUtf8(one, &chr))
+            PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, chr, 0, e.timeMs);
     }
 }
 
@@ -211,7 +217,8 @@ void HandleHostEvent(Queue* q, const driver::Event& e) {
     switch (e.type) {
         case EventType::Close:
             // The window manager's close is the frame's system command.
-            PostFromHost(q, top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            PostFromHost(q, top->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                         MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             break;
         case EventType::Moved:
             SetFromHost(top, SWP_MOVE, e.x, s.screenCy - (e.y + top->cy), 0, 0);
@@ -331,4 +338,6 @@ BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
     return TRUE;
 }
 
-HWND APIENTRY WinQueryCapture(HWND) { return Find(S().capture) ? S().capture : NULLHANDLE; }
+HWND APIENTRY WinQueryCapture(HWND) {
+    return Find(S().capture) ? S().capture : NULLHANDLE;
+}

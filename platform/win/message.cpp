@@ -1,7 +1,7 @@
 // Sending messages and the default window procedure.
-#include "win/wm.h"
-
 #include <cstring>
+
+#include "win/wm.h"
 
 namespace {
 
@@ -13,14 +13,17 @@ constexpr int kMaxForward = 64;
 thread_local int forwardDepth = 0;
 
 MRESULT ToWindow(HWND to, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (!to || to == HWND_DESKTOP || to == HWND_OBJECT || forwardDepth >= kMaxForward) return MRFROMLONG(FALSE);
+    if (!to || to == HWND_DESKTOP || to == HWND_OBJECT || forwardDepth >= kMaxForward)
+        return MRFROMLONG(FALSE);
     ++forwardDepth;
     MRESULT r = WinSendMsg(to, msg, mp1, mp2);
     --forwardDepth;
     return r;
 }
 
-HWND OwnerOf(Window* w) { return Find(w->owner) ? w->owner : NULLHANDLE; }
+HWND OwnerOf(Window* w) {
+    return Find(w->owner) ? w->owner : NULLHANDLE;
+}
 
 MRESULT SetParams(Window* w, const WNDPARAMS* p) {
     if (!p) return MRFROMLONG(FALSE);

@@ -9,12 +9,11 @@
 // a parent invalidates it with everything under it. All painting happens
 // at the next idle moment of the queue (CS_SYNCPAINT is not treated apart),
 // or at once through WinUpdateWindow.
-#include "win/wm.h"
-
-#include "gpi/gpi_internal.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "gpi/gpi_internal.h"
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -41,7 +40,9 @@ void OriginInTop(const Window* w, const Window* top, LONG* x, LONG* y) {
     }
 }
 
-bool HasPixels(Window* w) { return TopOf(w) != nullptr; }
+bool HasPixels(Window* w) {
+    return TopOf(w) != nullptr;
+}
 
 void AddUpdate(Window* w, const RECTL& r) {
     cairo_rectangle_int_t rect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
@@ -53,7 +54,8 @@ void AddUpdate(Window* w, const RECTL& r) {
 void SubtractUpdate(Window* w, const RECTL* rcl) {
     if (!w->update) return;
     if (rcl) {
-        cairo_rectangle_int_t rect{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft, rcl->yTop - rcl->yBottom};
+        cairo_rectangle_int_t rect{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft,
+                                   rcl->yTop - rcl->yBottom};
         cairo_region_subtract_rectangle(w->update, &rect);
         if (!cairo_region_is_empty(w->update)) return;
     }
@@ -171,7 +173,8 @@ void InvalidateWindow(Window* w, const RECTL* rcl, bool includeChildren) {
         for (Window* top : w->children) {
             RECTL r;
             if (rcl) {
-                r = RECTL{rcl->xLeft - top->x, rcl->yBottom - top->y, rcl->xRight - top->x, rcl->yTop - top->y};
+                r = RECTL{rcl->xLeft - top->x, rcl->yBottom - top->y, rcl->xRight - top->x,
+                          rcl->yTop - top->y};
                 InvalidateWindow(top, &r, true);
             } else {
                 InvalidateWindow(top, nullptr, true);
@@ -377,7 +380,9 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     return MakePS(w, top, clip);
 }
 
-BOOL APIENTRY WinEndPaint(HPS hps) { return WinReleasePS(hps); }
+BOOL APIENTRY WinEndPaint(HPS hps) {
+    return WinReleasePS(hps);
+}
 
 HPS APIENTRY WinGetPS(HWND hwnd) {
     Window* w = Check(hwnd);
@@ -388,7 +393,9 @@ HPS APIENTRY WinGetPS(HWND hwnd) {
     return MakePS(w, top, clip);
 }
 
-HPS APIENTRY WinGetScreenPS(HWND) { return pm::gpi::CreateMeasuringPS(); }
+HPS APIENTRY WinGetScreenPS(HWND) {
+    return pm::gpi::CreateMeasuringPS();
+}
 
 BOOL APIENTRY WinReleasePS(HPS hps) {
     State& s = S();

@@ -8,7 +8,9 @@ constexpr HPOINTER kSysPointerBase = 0x7FFF0000;
 constexpr LONG kLastSysPointer = SPTR_PROGRAM;
 }  // namespace
 
-HPOINTER SysPointerHandle(LONG sptr) { return kSysPointerBase | static_cast<HPOINTER>(sptr); }
+HPOINTER SysPointerHandle(LONG sptr) {
+    return kSysPointerBase | static_cast<HPOINTER>(sptr);
+}
 
 }  // namespace pm::win
 

@@ -1,7 +1,7 @@
 // Position, size, z-order, visibility, minimize/maximize and enabling.
-#include "win/wm.h"
-
 #include <algorithm>
+
+#include "win/wm.h"
 
 namespace pm::win {
 

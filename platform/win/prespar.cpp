@@ -1,9 +1,9 @@
 // Presentation parameters: per-window attributes (colours, font) that a
 // window without its own inherits from its owner chain, then its parents.
-#include "win/wm.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -96,7 +96,8 @@ BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam)
     return TRUE;
 }
 
-ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
+                                 ULONG fs) {
     Window* w = Check(hwnd);
     if (!w) return 0;
     if (fs & ~static_cast<ULONG>(QPF_VALIDFLAGS)) {
@@ -110,7 +111,8 @@ ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, 
             PresParam* p = FindParam(x, id);
             if (!p) continue;
             if (pulId) *pulId = id;
-            bool asIndex = (which == 0 && (fs & QPF_ID1COLORINDEX)) || (which == 1 && (fs & QPF_ID2COLORINDEX));
+            bool asIndex =
+                (which == 0 && (fs & QPF_ID1COLORINDEX)) || (which == 1 && (fs & QPF_ID2COLORINDEX));
             if (asIndex && p->data.size() >= sizeof(LONG)) {
                 // The attribute holds a colour index; the caller wants the RGB value.
                 LONG index;
@@ -132,7 +134,8 @@ ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, 
 BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id) {
     Window* w = Check(hwnd);
     if (!w) return FALSE;
-    auto it = std::find_if(w->presParams.begin(), w->presParams.end(), [&](const PresParam& p) { return p.id == id; });
+    auto it = std::find_if(w->presParams.begin(), w->presParams.end(),
+                           [&](const PresParam& p) { return p.id == id; });
     if (it == w->presParams.end()) return FALSE;
     w->presParams.erase(it);
     if (IsShown(w)) InvalidateWindow(w, nullptr, true);

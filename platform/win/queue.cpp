@@ -1,8 +1,8 @@
 // The message queue: posting (from any thread), taking messages in PM's
 // order (posted, input, paint, timer), hooks and timers.
-#include "win/wm.h"
-
 #include <algorithm>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -71,7 +71,8 @@ bool TakePosted(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool 
                 // Discarded on a peek: gone for the later get as well.
                 std::lock_guard<std::mutex> lock(s.mutex);
                 auto it = std::find_if(q->posted.begin(), q->posted.end(), [&](const QMSG& p) {
-                    return p.hwnd == m.hwnd && p.msg == m.msg && p.mp1 == m.mp1 && p.mp2 == m.mp2 && p.time == m.time;
+                    return p.hwnd == m.hwnd && p.msg == m.msg && p.mp1 == m.mp1 && p.mp2 == m.mp2 &&
+                           p.time == m.time;
                 });
                 if (it != q->posted.end()) q->posted.erase(it);
             }
@@ -149,7 +150,9 @@ Queue* CallerQueue(HAB hab) {
     return t.queue;
 }
 
-void Remember(Queue* q, const QMSG& m) { q->last = m; }
+void Remember(Queue* q, const QMSG& m) {
+    q->last = m;
+}
 
 }  // namespace
 
@@ -229,7 +232,8 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterF
         if (q) SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    if (!Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, (fl & PM_REMOVE) != 0, false)) return FALSE;
+    if (!Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, (fl & PM_REMOVE) != 0, false))
+        return FALSE;
     if (fl & PM_REMOVE) Remember(q, *pqmsg);
     return TRUE;
 }

@@ -1,10 +1,12 @@
 // Rectangle helpers. Right and top are exclusive.
-#include "os2.h"
-
 #include <algorithm>
 
+#include "os2.h"
+
 namespace {
-bool Empty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
+bool Empty(const RECTL& r) {
+    return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
+}
 }  // namespace
 
 BOOL APIENTRY WinSetRect(HAB, PRECTL prcl, LONG xLeft, LONG yBottom, LONG xRight, LONG yTop) {
@@ -67,21 +69,25 @@ BOOL APIENTRY WinUnionRect(HAB, PRECTL prclDst, const RECTL* prclSrc1, const REC
     } else if (e2) {
         *prclDst = *prclSrc1;
     } else {
-        *prclDst = RECTL{std::min(prclSrc1->xLeft, prclSrc2->xLeft), std::min(prclSrc1->yBottom, prclSrc2->yBottom),
-                         std::max(prclSrc1->xRight, prclSrc2->xRight), std::max(prclSrc1->yTop, prclSrc2->yTop)};
+        *prclDst =
+            RECTL{std::min(prclSrc1->xLeft, prclSrc2->xLeft), std::min(prclSrc1->yBottom, prclSrc2->yBottom),
+                  std::max(prclSrc1->xRight, prclSrc2->xRight), std::max(prclSrc1->yTop, prclSrc2->yTop)};
     }
     return TRUE;
 }
 
 BOOL APIENTRY WinPtInRect(HAB, const RECTL* prcl, const POINTL* pptl) {
     if (!prcl || !pptl) return FALSE;
-    return pptl->x >= prcl->xLeft && pptl->x < prcl->xRight && pptl->y >= prcl->yBottom && pptl->y < prcl->yTop;
+    return pptl->x >= prcl->xLeft && pptl->x < prcl->xRight && pptl->y >= prcl->yBottom &&
+           pptl->y < prcl->yTop;
 }
 
-BOOL APIENTRY WinIsRectEmpty(HAB, const RECTL* prcl) { return !prcl || Empty(*prcl); }
+BOOL APIENTRY WinIsRectEmpty(HAB, const RECTL* prcl) {
+    return !prcl || Empty(*prcl);
+}
 
 BOOL APIENTRY WinEqualRect(HAB, const RECTL* prcl1, const RECTL* prcl2) {
     if (!prcl1 || !prcl2) return FALSE;
-    return prcl1->xLeft == prcl2->xLeft && prcl1->yBottom == prcl2->yBottom && prcl1->xRight == prcl2->xRight &&
-           prcl1->yTop == prcl2->yTop;
+    return prcl1->xLeft == prcl2->xLeft && prcl1->yBottom == prcl2->yBottom &&
+           prcl1->xRight == prcl2->xRight && prcl1->yTop == prcl2->yTop;
 }

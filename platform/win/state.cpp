@@ -1,10 +1,11 @@
 // The desktop's state, window handles, anchor blocks and the last error.
-#include "win/wm.h"
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -78,7 +79,9 @@ void ReleaseHandle(Window* w) {
     s.freeSlots.push_back(index);
 }
 
-bool IsTopLevel(const Window* w) { return w && w->parent && w->parent == S().desktop.get(); }
+bool IsTopLevel(const Window* w) {
+    return w && w->parent && w->parent == S().desktop.get();
+}
 
 Window* TopOf(Window* w) {
     while (w && w->parent && !IsTopLevel(w)) w = w->parent;
@@ -161,18 +164,28 @@ std::uintptr_t GetProp(HWND hwnd, Prop prop) {
     return w && i >= 0 && i < static_cast<int>(Prop::Count) ? w->props[i] : 0;
 }
 
-HAB CurrentHab() { return T().hab; }
-HMQ CurrentHmq() { return T().queue ? T().queue->hmq : NULLHANDLE; }
-void SetLastError(ERRORID error) { T().error = error; }
+HAB CurrentHab() {
+    return T().hab;
+}
+HMQ CurrentHmq() {
+    return T().queue ? T().queue->hmq : NULLHANDLE;
+}
+void SetLastError(ERRORID error) {
+    T().error = error;
+}
 
 bool IsOfClass(HWND hwnd, PCSZ wcClass) {
     Window* w = Find(hwnd);
     return w && w->className == ClassKey(wcClass);
 }
 
-std::uint32_t Now() { return driver::Current().NowMs(); }
+std::uint32_t Now() {
+    return driver::Current().NowMs();
+}
 
-ULONG CurrentTid() { return static_cast<ULONG>(syscall(SYS_gettid)); }
+ULONG CurrentTid() {
+    return static_cast<ULONG>(syscall(SYS_gettid));
+}
 
 namespace {
 
@@ -358,6 +371,10 @@ BOOL APIENTRY WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
     return TRUE;
 }
 
-HWND APIENTRY WinQueryDesktopWindow(HAB, HDC) { return HWND_DESKTOP; }
+HWND APIENTRY WinQueryDesktopWindow(HAB, HDC) {
+    return HWND_DESKTOP;
+}
 
-HWND APIENTRY WinQueryObjectWindow(HWND) { return HWND_OBJECT; }
+HWND APIENTRY WinQueryObjectWindow(HWND) {
+    return HWND_OBJECT;
+}

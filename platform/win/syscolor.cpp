@@ -1,8 +1,8 @@
 // System colours: one light scheme of pale grey faces, white fields and a
 // dark blue active title bar.
-#include "win/wm.h"
-
 #include <array>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
@@ -61,11 +61,15 @@ std::array<ULONG, kCount> colors = kScheme;
 const ULONG kPalette[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
                             0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
-bool IsSysColor(LONG clr) { return clr >= kFirst && clr < kFirst + kCount; }
+bool IsSysColor(LONG clr) {
+    return clr >= kFirst && clr < kFirst + kCount;
+}
 
 }  // namespace
 
-void ResetSysColors() { colors = kScheme; }
+void ResetSysColors() {
+    colors = kScheme;
+}
 
 ULONG IndexToRgb(LONG index) {
     if (IsSysColor(index)) return colors[static_cast<std::size_t>(index - kFirst)];

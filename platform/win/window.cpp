@@ -1,15 +1,16 @@
 // Creating and destroying windows, the window tree, parent and owner.
-#include "win/wm.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "win/wm.h"
 
 namespace pm::win {
 
 namespace {
 
 // Class styles that PM copies into the style of every window of the class.
-constexpr ULONG kClassWindowStyles = CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
+constexpr ULONG kClassWindowStyles =
+    CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
 
 bool terminating = false;
 
@@ -37,7 +38,8 @@ void DestroyTree(Window* w) {
     CallProc(w, WM_DESTROY, MPVOID, MPVOID);
     // Children, top first; a handler may already have destroyed some or made new ones.
     for (;;) {
-        auto it = std::find_if(w->children.begin(), w->children.end(), [](Window* c) { return !c->destroying; });
+        auto it =
+            std::find_if(w->children.begin(), w->children.end(), [](Window* c) { return !c->destroying; });
         if (it == w->children.end()) break;
         DestroyTree(*it);
     }
@@ -137,9 +139,9 @@ void DestroyAll() {
 
 using namespace pm::win;
 
-HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                              LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                              PVOID pPresParams) {
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                              LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                              PVOID pCtlData, PVOID pPresParams) {
     State& s = S();
     Window* parent = Check(hwndParent);
     if (!parent) return NULLHANDLE;
@@ -225,12 +227,12 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
     fcd.flCreateFlags = pflCreateFlags ? *pflCreateFlags : 0;
     fcd.hmodResources = static_cast<USHORT>(hmod);
     fcd.idResources = static_cast<USHORT>(idResources);
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE,
-                                 HWND_TOP, idResources, &fcd, nullptr);
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0,
+                                 NULLHANDLE, HWND_TOP, idResources, &fcd, nullptr);
     if (!frame) return NULLHANDLE;
     if (pszClientClass && *pszClientClass) {
-        HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0, frame,
-                                      HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0,
+                                      frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
             WinDestroyWindow(frame);
             return NULLHANDLE;
@@ -247,7 +249,8 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
         WinSetWindowPos(frame, HWND_TOP, x, top - cy, cx, cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
     }
     WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(fcd.flCreateFlags), MPVOID);
-    if (flStyle & WS_VISIBLE) WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    if (flStyle & WS_VISIBLE)
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     return frame;
 }
 
@@ -294,7 +297,9 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) {
+    return Find(hwnd) ? TRUE : FALSE;
+}
 
 BOOL APIENTRY WinIsChild(HWND hwnd, HWND hwndParent) {
     Window* w = Check(hwnd);
@@ -325,7 +330,8 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
         auto it = std::find(sib.begin(), sib.end(), w);
         if (it == sib.end()) return NULLHANDLE;
         long i = (it - sib.begin()) + delta;
-        return i >= 0 && i < static_cast<long>(sib.size()) ? sib[static_cast<std::size_t>(i)]->hwnd : NULLHANDLE;
+        return i >= 0 && i < static_cast<long>(sib.size()) ? sib[static_cast<std::size_t>(i)]->hwnd
+                                                           : NULLHANDLE;
     };
     switch (cmd) {
         case QW_NEXT:

@@ -2,10 +2,9 @@
 // of the desktop. Shared by the files of platform/win only.
 #pragma once
 
-#include "win/wm_internal.h"
+#include <cairo.h>
 
 #include <array>
-#include <cairo.h>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "win/wm_internal.h"
 
 namespace pm::win {
 
@@ -50,7 +51,7 @@ struct Window {
     USHORT id = 0;
     Window* parent = nullptr;
     HWND owner = NULLHANDLE;
-    std::vector<Window*> children;  // z-order: the first is the top
+    std::vector<Window*> children;      // z-order: the first is the top
     LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent
     std::vector<BYTE> words;
     std::string text;
@@ -83,13 +84,13 @@ struct Queue {
     ULONG tid = 0;
     std::thread::id thread;
     std::size_t capacity = 1024;
-    std::deque<QMSG> posted;          // guarded by State::mutex
-    std::deque<driver::Event> raw;    // host input not yet made into messages
-    std::deque<QMSG> input;           // input messages made but not yet taken
+    std::deque<QMSG> posted;        // guarded by State::mutex
+    std::deque<driver::Event> raw;  // host input not yet made into messages
+    std::deque<QMSG> input;         // input messages made but not yet taken
     std::vector<Timer> timers;
-    std::vector<PFN> inputHooks;      // the last set first
+    std::vector<PFN> inputHooks;  // the last set first
     std::vector<PFN> filterHooks;
-    QMSG last{};                      // the last message taken (WinQueryMsgPos/Time)
+    QMSG last{};  // the last message taken (WinQueryMsgPos/Time)
 };
 
 struct Slot {
@@ -140,14 +141,14 @@ struct ThreadState {
 ThreadState& T();
 
 // Handles.
-Window* Find(HWND hwnd);  // no error recorded
+Window* Find(HWND hwnd);   // no error recorded
 Window* Check(HWND hwnd);  // records PMERR_INVALID_HWND when hwnd is no window
 HWND AllocateHandle(Window* w);
 void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
 Window* TopOf(Window* w);
 bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts
-bool IsShown(const Window* w);  // WS_VISIBLE here and on every ancestor
+bool IsShown(const Window* w);                             // WS_VISIBLE here and on every ancestor
 MRESULT CallProc(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
 void FreeGraveyard();
 Queue* QueueOf(HMQ hmq);

@@ -1,8 +1,8 @@
 // Window words: the class's bytes at non-negative offsets, and the
 // window's id, style and procedure at the QWS_/QWL_/QWP_ indices.
-#include "win/wm.h"
-
 #include <cstring>
+
+#include "win/wm.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ bool WriteWord(Window* w, LONG index, V value) {
     return true;
 }
 
-HMQ QueueHandle(Window* w) { return w->queue ? w->queue->hmq : NULLHANDLE; }
+HMQ QueueHandle(Window* w) {
+    return w->queue ? w->queue->hmq : NULLHANDLE;
+}
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 // Focus and activation: the order of WM_FOCUSCHANGE, WM_SETFOCUS and WM_ACTIVATE.
-#include "wm_fixture.h"
-
 #include "driver/headless/headless_driver.h"
 #include "win/wm_internal.h"
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -26,9 +25,9 @@ protected:
 TEST_F(FocusTest, WithinOneTopLevelWindow) {
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, b));
     EXPECT_EQ(Log(), (std::vector<Msg>{{a, WM_FOCUSCHANGE, b, FALSE},
-                                      {a, WM_SETFOCUS, b, FALSE},
-                                      {b, WM_FOCUSCHANGE, a, TRUE},
-                                      {b, WM_SETFOCUS, a, TRUE}}));
+                                       {a, WM_SETFOCUS, b, FALSE},
+                                       {b, WM_FOCUSCHANGE, a, TRUE},
+                                       {b, WM_SETFOCUS, a, TRUE}}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top1);
     ClearLog();
@@ -39,11 +38,11 @@ TEST_F(FocusTest, WithinOneTopLevelWindow) {
 TEST_F(FocusTest, IntoAnotherTopLevelWindowActivatesIt) {
     ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, c));
     EXPECT_EQ(Log(), (std::vector<Msg>{{a, WM_FOCUSCHANGE, c, FALSE},
-                                      {a, WM_SETFOCUS, c, FALSE},
-                                      {top1, WM_ACTIVATE, FALSE, top1},
-                                      {top2, WM_ACTIVATE, TRUE, top2},
-                                      {c, WM_FOCUSCHANGE, a, TRUE},
-                                      {c, WM_SETFOCUS, a, TRUE}}));
+                                       {a, WM_SETFOCUS, c, FALSE},
+                                       {top1, WM_ACTIVATE, FALSE, top1},
+                                       {top2, WM_ACTIVATE, TRUE, top2},
+                                       {c, WM_FOCUSCHANGE, a, TRUE},
+                                       {c, WM_SETFOCUS, a, TRUE}}));
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top2);
     // The host window of the newly active window is raised and given the keyboard.
     EXPECT_EQ(pm::driver::ActiveHeadless().FocusHost(), pm::win::HostWindowOf(top2));
@@ -57,11 +56,11 @@ TEST_F(FocusTest, ActivationGivesBackTheLastFocus) {
     ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, top1));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
     EXPECT_EQ(Log(), (std::vector<Msg>{{top2, WM_FOCUSCHANGE, b, FALSE},
-                                      {top2, WM_SETFOCUS, b, FALSE},
-                                      {top2, WM_ACTIVATE, FALSE, top2},
-                                      {top1, WM_ACTIVATE, TRUE, top1},
-                                      {b, WM_FOCUSCHANGE, top2, TRUE},
-                                      {b, WM_SETFOCUS, top2, TRUE}}));
+                                       {top2, WM_SETFOCUS, b, FALSE},
+                                       {top2, WM_ACTIVATE, FALSE, top2},
+                                       {top1, WM_ACTIVATE, TRUE, top1},
+                                       {b, WM_FOCUSCHANGE, top2, TRUE},
+                                       {b, WM_SETFOCUS, top2, TRUE}}));
 }
 
 TEST_F(FocusTest, AHandlerMovingTheFocusAgainWins) {

@@ -1,9 +1,8 @@
 // Starting and ending the window system, and the per-thread last error.
-#include "wm_fixture.h"
+#include <thread>
 
 #include "driver/driver.h"
-
-#include <thread>
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -44,7 +43,7 @@ TEST(InitTest, TerminateEndsEverythingAndAFreshStartWorks) {
     ASSERT_NE(hab, NULLHANDLE);
     hmq = WinCreateMsgQueue(hab, 0);
     CLASSINFO ci;
-    EXPECT_FALSE(WinQueryClassInfo(hab, "Mine", &ci));  // classes of the last run are gone
+    EXPECT_FALSE(WinQueryClassInfo(hab, "Mine", &ci));   // classes of the last run are gone
     EXPECT_TRUE(WinQueryClassInfo(hab, WC_FRAME, &ci));  // the built-in ones are back
     QMSG q;
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));

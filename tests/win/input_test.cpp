@@ -1,10 +1,9 @@
 // Input from the host: mouse messages to the window under the pointer or the
 // capture, keys as WM_CHAR to the focus, accelerators, the system-modal
 // window, and the window manager's own events.
-#include "wm_fixture.h"
-
 #include "driver/headless/headless_driver.h"
 #include "win/wm.h"
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -29,8 +28,8 @@ protected:
     HWND top, a, b;
 };
 
-constexpr ULONG kButtons[] = {WM_MOUSEMOVE, WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK,
-                              WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON3DOWN, WM_BUTTON3UP};
+constexpr ULONG kButtons[] = {WM_MOUSEMOVE,   WM_BUTTON1DOWN, WM_BUTTON1UP,   WM_BUTTON1DBLCLK,
+                              WM_BUTTON2DOWN, WM_BUTTON2UP,   WM_BUTTON3DOWN, WM_BUTTON3UP};
 
 TEST_F(InputTest, PressesGoToTheWindowUnderThePointerInItsCoordinates) {
     struct Case {
@@ -126,18 +125,23 @@ TEST_F(InputTest, KeysBecomeWmCharAsPmFormsIt) {
     auto mp1 = [](ULONG fs, ULONG scan) { return fs | (1u << 16) | (scan << 24); };
     auto mp2 = [](ULONG chr, ULONG vk) { return chr | (vk << 16); };
     const KeyCase cases[] = {
-        {"F5", [] { headless::Key(VK_F5); },
+        {"F5",
+         [] { headless::Key(VK_F5); },
          {{mp1(KC_VIRTUALKEY | KC_SCANCODE, 0x3F), mp2(0, VK_F5)},
           {mp1(KC_VIRTUALKEY | KC_SCANCODE | KC_KEYUP, 0x3F), mp2(0, VK_F5)}}},
-        {"a", [] { headless::Char('a'); },
+        {"a",
+         [] { headless::Char('a'); },
          {{mp1(KC_CHAR | KC_SCANCODE, 0x1E), mp2('a', 0)}, {mp1(KC_SCANCODE | KC_KEYUP, 0x1E), mp2(0, 0)}}},
-        {"Ctrl+C", [] { headless::Char('c', KC_CTRL); },
+        {"Ctrl+C",
+         [] { headless::Char('c', KC_CTRL); },
          {{mp1(KC_CHAR | KC_SCANCODE | KC_CTRL, 0x2E), mp2('c', 0)},
           {mp1(KC_SCANCODE | KC_CTRL | KC_KEYUP, 0x2E), mp2(0, 0)}}},
-        {"space", [] { headless::Key(VK_SPACE); },
+        {"space",
+         [] { headless::Key(VK_SPACE); },
          {{mp1(KC_CHAR | KC_VIRTUALKEY | KC_SCANCODE, 0x39), mp2(' ', VK_SPACE)},
           {mp1(KC_VIRTUALKEY | KC_SCANCODE | KC_KEYUP, 0x39), mp2(0, VK_SPACE)}}},
-        {"u umlaut, code page 850", [] { headless::Type("\xC3\xBC"); },
+        {"u umlaut, code page 850",
+         [] { headless::Type("\xC3\xBC"); },
          {{mp1(KC_CHAR, 0), mp2(0x81, 0)}, {mp1(KC_KEYUP, 0), mp2(0, 0)}}},
     };
     for (const KeyCase& c : cases) {
@@ -224,9 +228,10 @@ TEST_F(InputTest, HitTestDragsByTheTitleBarAndSizesByTheBorder) {
     static const PSZ kTitle = WC_TITLEBAR;
     WinRegisterClass(hab, kTitle, WinDefWindowProc, 0, 0);
     WinRegisterClass(hab, WC_FRAME, WinDefWindowProc, 0, 0);
-    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE | FS_SIZEBORDER, 100, 100, 200, 100, 0,
-                                 HWND_TOP, 0, nullptr, nullptr);
-    HWND title = WinCreateWindow(frame, kTitle, "", WS_VISIBLE, 4, 74, 192, 22, 0, HWND_TOP, FID_TITLEBAR, 0, 0);
+    HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE | FS_SIZEBORDER, 100, 100, 200, 100,
+                                 0, HWND_TOP, 0, nullptr, nullptr);
+    HWND title =
+        WinCreateWindow(frame, kTitle, "", WS_VISIBLE, 4, 74, 192, 22, 0, HWND_TOP, FID_TITLEBAR, 0, 0);
     ASSERT_NE(title, NULLHANDLE);
     using pm::driver::HitArea;
     auto host = pm::win::HostWindowOf(frame);
@@ -234,9 +239,10 @@ TEST_F(InputTest, HitTestDragsByTheTitleBarAndSizesByTheBorder) {
         int x, y;  // host coordinates of the window: y down
         HitArea area;
     } cases[] = {
-        {100, 10, HitArea::Drag},        {100, 50, HitArea::Normal},       {1, 50, HitArea::ResizeLeft},
-        {198, 50, HitArea::ResizeRight}, {100, 1, HitArea::ResizeTop},     {100, 98, HitArea::ResizeBottom},
-        {1, 1, HitArea::ResizeTopLeft},  {198, 98, HitArea::ResizeBottomRight},
+        {100, 10, HitArea::Drag},       {100, 50, HitArea::Normal},
+        {1, 50, HitArea::ResizeLeft},   {198, 50, HitArea::ResizeRight},
+        {100, 1, HitArea::ResizeTop},   {100, 98, HitArea::ResizeBottom},
+        {1, 1, HitArea::ResizeTopLeft}, {198, 98, HitArea::ResizeBottomRight},
     };
     for (const Case& c : cases) EXPECT_EQ(pm::win::HitTest(host, c.x, c.y), c.area) << c.x << "," << c.y;
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);

@@ -1,9 +1,8 @@
 // Invalid regions, WM_PAINT, clipping between windows and the pixels that
 // reach the host.
-#include "wm_fixture.h"
-
 #include "driver/headless/headless_driver.h"
 #include "win/wm_internal.h"
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -39,7 +38,8 @@ protected:
         Paints().clear();
     }
     HWND Painter(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb, ULONG style = WS_VISIBLE) {
-        HWND w = WinCreateWindow(parent, "Painter", "", style, x, y, cx, cy, NULLHANDLE, HWND_BOTTOM, 0, 0, 0);
+        HWND w =
+            WinCreateWindow(parent, "Painter", "", style, x, y, cx, cy, NULLHANDLE, HWND_BOTTOM, 0, 0, 0);
         WinSetWindowULong(w, 0, rgb);
         return w;
     }
@@ -101,7 +101,7 @@ TEST_F(PaintTest, APaintNeverCoversAChildOrAHigherSibling) {
     Idle();
     EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{top, low}));
     EXPECT_EQ(headless::PixelAt(5, 5), kGrey);
-    EXPECT_EQ(headless::PixelAt(15, 15), kRed);     // the grandchild
+    EXPECT_EQ(headless::PixelAt(15, 15), kRed);  // the grandchild
     EXPECT_EQ(headless::PixelAt(50, 50), kBlue);
     EXPECT_EQ(headless::PixelAt(100, 100), kGreen);  // the higher sibling over the lower one
     EXPECT_EQ(headless::PixelAt(150, 150), kGreen);

@@ -1,8 +1,7 @@
 // Position, size, visibility, z-order, minimize/maximize and host placement.
-#include "wm_fixture.h"
-
 #include "driver/headless/headless_driver.h"
 #include "win/wm_internal.h"
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -29,22 +28,76 @@ struct PosCase {
 TEST_F(PosTest, SetWindowPosSendsWhatChanged) {
     const ULONG kOld = MAKEULONG(40, 30);
     const PosCase cases[] = {
-        {"move", kRecClass, WS_VISIBLE, 9, 9, 40, 30, SWP_MOVE,
+        {"move",
+         kRecClass,
+         WS_VISIBLE,
+         9,
+         9,
+         40,
+         30,
+         SWP_MOVE,
          {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}, {kAny, WM_MOVE, 0, 0}}},
-        {"move without adjusting", kRecClass, WS_VISIBLE, 9, 9, 40, 30, SWP_MOVE | SWP_NOADJUST,
+        {"move without adjusting",
+         kRecClass,
+         WS_VISIBLE,
+         9,
+         9,
+         40,
+         30,
+         SWP_MOVE | SWP_NOADJUST,
          {{kAny, WM_MOVE, 0, 0}}},
-        {"move, no move notification", kPlainClass, WS_VISIBLE, 9, 9, 40, 30, SWP_MOVE,
+        {"move, no move notification",
+         kPlainClass,
+         WS_VISIBLE,
+         9,
+         9,
+         40,
+         30,
+         SWP_MOVE,
          {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}}},
-        {"move to where it is", kRecClass, WS_VISIBLE, 5, 5, 40, 30, SWP_MOVE, {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}}},
-        {"size", kRecClass, WS_VISIBLE, 5, 5, 60, 70, SWP_SIZE,
+        {"move to where it is",
+         kRecClass,
+         WS_VISIBLE,
+         5,
+         5,
+         40,
+         30,
+         SWP_MOVE,
+         {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}}},
+        {"size",
+         kRecClass,
+         WS_VISIBLE,
+         5,
+         5,
+         60,
+         70,
+         SWP_SIZE,
          {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}, {kAny, WM_SIZE, kOld, MAKEULONG(60, 70)}}},
-        {"move and size", kRecClass, WS_VISIBLE, 1, 2, 60, 70, SWP_MOVE | SWP_SIZE,
-         {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}, {kAny, WM_SIZE, kOld, MAKEULONG(60, 70)}, {kAny, WM_MOVE, 0, 0}}},
+        {"move and size",
+         kRecClass,
+         WS_VISIBLE,
+         1,
+         2,
+         60,
+         70,
+         SWP_MOVE | SWP_SIZE,
+         {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0},
+          {kAny, WM_SIZE, kOld, MAKEULONG(60, 70)},
+          {kAny, WM_MOVE, 0, 0}}},
         {"hide", kRecClass, WS_VISIBLE, 0, 0, 0, 0, SWP_HIDE, {{kAny, WM_SHOW, FALSE, 0}}},
         {"show", kRecClass, 0, 0, 0, 0, 0, SWP_SHOW, {{kAny, WM_SHOW, TRUE, 0}}},
         {"show the shown", kRecClass, WS_VISIBLE, 0, 0, 0, 0, SWP_SHOW, {}},
-        {"size and show", kRecClass, 0, 0, 0, 50, 50, SWP_SIZE | SWP_SHOW,
-         {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0}, {kAny, WM_SIZE, kOld, MAKEULONG(50, 50)}, {kAny, WM_SHOW, TRUE, 0}}},
+        {"size and show",
+         kRecClass,
+         0,
+         0,
+         0,
+         50,
+         50,
+         SWP_SIZE | SWP_SHOW,
+         {{kAny, WM_ADJUSTWINDOWPOS, kAny, 0},
+          {kAny, WM_SIZE, kOld, MAKEULONG(50, 50)},
+          {kAny, WM_SHOW, TRUE, 0}}},
         {"z-order only", kRecClass, WS_VISIBLE, 0, 0, 0, 0, SWP_ZORDER, {}},
     };
     HWND parent = Make(HWND_DESKTOP, 0, 0, 300, 300);
@@ -123,8 +176,8 @@ TEST_F(PosTest, TheHostMovingOrSizingAWindowUpdatesIt) {
     EXPECT_EQ(swp.cx, 200);
     EXPECT_EQ(swp.cy, 100);
     EXPECT_EQ(Log(), (std::vector<Msg>{{top, WM_MOVE, 0, 0},
-                                      {top, WM_SIZE, MAKEULONG(300, 150), MAKEULONG(200, 100)},
-                                      {top, WM_MOVE, 0, 0}}));
+                                       {top, WM_SIZE, MAKEULONG(300, 150), MAKEULONG(200, 100)},
+                                       {top, WM_MOVE, 0, 0}}));
 }
 
 TEST_F(PosTest, MaximizeMinimizeRestore) {
@@ -200,8 +253,8 @@ TEST_F(PosTest, PointsMapBetweenAnyWindowsAndFindTheWindowUnderThem) {
         BOOL children;
         HWND expected;
     } cases[] = {
-        {20, 30, TRUE, a1},   {20, 30, FALSE, a},     {60, 60, TRUE, b}, {12, 22, TRUE, a},
-        {250, 180, TRUE, top}, {300, 10, TRUE, NULLHANDLE},
+        {20, 30, TRUE, a1}, {20, 30, FALSE, a},    {60, 60, TRUE, b},
+        {12, 22, TRUE, a},  {250, 180, TRUE, top}, {300, 10, TRUE, NULLHANDLE},
     };
     for (const Case& c : cases) {
         POINTL pt{c.x, c.y};

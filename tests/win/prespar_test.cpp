@@ -79,11 +79,11 @@ TEST_F(PresParamTest, ChangesAreToldToTheWindowAndItsChildren) {
     Set(w, PP_BORDERCOLOR, 1);
     WinRemovePresParam(w, PP_BORDERCOLOR);
     EXPECT_EQ(Log(), (std::vector<Msg>{{w, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
-                                      {child, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
-                                      {grandchild, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
-                                      {w, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
-                                      {child, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
-                                      {grandchild, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0}}));
+                                       {child, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
+                                       {grandchild, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
+                                       {w, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
+                                       {child, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0},
+                                       {grandchild, WM_PRESPARAMCHANGED, PP_BORDERCOLOR, 0}}));
 }
 
 TEST_F(PresParamTest, SystemColoursFormOneLightScheme) {
@@ -98,7 +98,8 @@ TEST_F(PresParamTest, SystemColoursFormOneLightScheme) {
     for (auto s : scheme) EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, s.clr, 0), s.rgb) << s.clr;
     for (LONG clr = SYSCLR_SHADOWHILITEBGND; clr <= SYSCLR_HELPHILITE; ++clr)
         EXPECT_NE(WinQuerySysColor(HWND_DESKTOP, clr, 0), CLR_ERROR) << clr;
-    EXPECT_NE(WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0), WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0));
+    EXPECT_NE(WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0),
+              WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0));
     EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, 5, 0), CLR_ERROR);
 
     HWND top = Make(HWND_DESKTOP, 0, 0, 10, 10);

@@ -1,9 +1,9 @@
 // Sending, posting, the queue's order and capacity, WM_QUIT, hooks, timers.
-#include "wm_fixture.h"
-
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -11,7 +11,9 @@ namespace {
 
 class QueueTest : public WmTest {};
 
-PFN AsPfn(PFNINPUTHOOK f) { return reinterpret_cast<PFN>(reinterpret_cast<void*>(f)); }
+PFN AsPfn(PFNINPUTHOOK f) {
+    return reinterpret_cast<PFN>(reinterpret_cast<void*>(f));
+}
 
 TEST_F(QueueTest, SendIsSynchronousAndReentrantToAnyDepth) {
     HWND w = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
@@ -204,7 +206,8 @@ TEST_F(QueueTest, InputHooksSeeEveryTakenMessageAndMayDiscardIt) {
     }
     EXPECT_EQ(got, (std::vector<ULONG>{WM_USER + 2, WM_BUTTON1UP}));
     // The hook set last runs first; a discarding hook ends the chain.
-    std::vector<ULONG> expectedStart = {(WM_USER + 1) | 0x10000, WM_USER + 1, (WM_USER + 2) | 0x10000, WM_USER + 2};
+    std::vector<ULONG> expectedStart = {(WM_USER + 1) | 0x10000, WM_USER + 1, (WM_USER + 2) | 0x10000,
+                                        WM_USER + 2};
     ASSERT_GE(HookSeen().size(), expectedStart.size());
     EXPECT_EQ(std::vector<ULONG>(HookSeen().begin(), HookSeen().begin() + 4), expectedStart);
     EXPECT_TRUE(WinReleaseHook(hab, hmq, HK_INPUT, AsPfn(SwallowClicks), NULLHANDLE));

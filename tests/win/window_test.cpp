@@ -1,7 +1,7 @@
 // Creating and destroying windows, the tree, classes, window words and text.
-#include "wm_fixture.h"
-
 #include <cstring>
+
+#include "wm_fixture.h"
 
 using namespace wmtest;
 
@@ -27,8 +27,8 @@ TEST_F(WindowTest, CreateSendsCreateThenSizeThenMove) {
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.name);
         Record({WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOW, WM_ADJUSTWINDOWPOS});
-        HWND w = WinCreateWindow(parent, c.cls, "", WS_VISIBLE, 5, 6, c.cx, c.cy, NULLHANDLE, HWND_TOP, 1, nullptr,
-                                 nullptr);
+        HWND w = WinCreateWindow(parent, c.cls, "", WS_VISIBLE, 5, 6, c.cx, c.cy, NULLHANDLE, HWND_TOP, 1,
+                                 nullptr, nullptr);
         ASSERT_NE(w, NULLHANDLE);
         std::vector<ULONG> got;
         for (const Msg& m : Log()) got.push_back(m.msg);
@@ -66,7 +66,8 @@ TEST_F(WindowTest, CreateStructAndPresParamsArriveWithCreate) {
         EXPECT_EQ(WinQueryWindow(hwnd, QW_PARENT), parent);
         LONG color = 0;
         ULONG found = 0;
-        EXPECT_EQ(WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof color, &color, QPF_NOINHERIT), 4u);
+        EXPECT_EQ(WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof color, &color, QPF_NOINHERIT),
+                  4u);
         EXPECT_EQ(color, 0x123456);
         checked = true;
         return nullptr;
@@ -103,12 +104,16 @@ TEST_F(WindowTest, DestroyTellsParentThenChildrenDepthFirstAndOwnedWindows) {
     Record({WM_DESTROY});
     std::vector<bool> childrenAliveAtParentDestroy;
     OnMessage() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, bool*) -> MRESULT {
-        if (msg == WM_DESTROY && hwnd == top) childrenAliveAtParentDestroy = {WinIsWindow(hab, a) != 0, WinIsWindow(hab, b) != 0};
+        if (msg == WM_DESTROY && hwnd == top)
+            childrenAliveAtParentDestroy = {WinIsWindow(hab, a) != 0, WinIsWindow(hab, b) != 0};
         return nullptr;
     };
     ASSERT_TRUE(WinDestroyWindow(top));
-    std::vector<Msg> expected = {{owned, WM_DESTROY, 0, 0}, {top, WM_DESTROY, 0, 0}, {a, WM_DESTROY, 0, 0},
-                                 {a1, WM_DESTROY, 0, 0}, {b, WM_DESTROY, 0, 0}};
+    std::vector<Msg> expected = {{owned, WM_DESTROY, 0, 0},
+                                 {top, WM_DESTROY, 0, 0},
+                                 {a, WM_DESTROY, 0, 0},
+                                 {a1, WM_DESTROY, 0, 0},
+                                 {b, WM_DESTROY, 0, 0}};
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(childrenAliveAtParentDestroy, (std::vector<bool>{true, true}));
     for (HWND h : {top, a, a1, b, owned}) EXPECT_FALSE(WinIsWindow(hab, h));
@@ -123,8 +128,8 @@ TEST_F(WindowTest, DestroyInsideOwnHandlerIsSafe) {
         if (msg == WM_USER) {
             WinDestroyWindow(hwnd);
             // Everything on the gone window fails cleanly from here on.
-            afterDestroy = WinSetWindowPos(hwnd, NULLHANDLE, 1, 1, 1, 1, SWP_MOVE) || WinIsWindow(hab, hwnd) ||
-                           WinQueryWindowPtr(hwnd, 0) != nullptr;
+            afterDestroy = WinSetWindowPos(hwnd, NULLHANDLE, 1, 1, 1, 1, SWP_MOVE) ||
+                           WinIsWindow(hab, hwnd) || WinQueryWindowPtr(hwnd, 0) != nullptr;
             *handled = true;
             return MRFROMLONG(7);
         }
@@ -168,7 +173,8 @@ TEST_F(WindowTest, CallsOnDestroyedOrBogusHandlesFailCleanly) {
         {"WinSendMsg", [](HWND h) { return WinSendMsg(h, WM_USER, 0, 0) == nullptr; }},
         {"WinPostMsg", [](HWND h) { return !WinPostMsg(h, WM_USER, 0, 0); }},
         {"WinDestroyWindow", [](HWND h) { return !WinDestroyWindow(h); }},
-        {"WinSetWindowPos", [](HWND h) { return !WinSetWindowPos(h, HWND_TOP, 0, 0, 5, 5, SWP_SIZE | SWP_ZORDER); }},
+        {"WinSetWindowPos",
+         [](HWND h) { return !WinSetWindowPos(h, HWND_TOP, 0, 0, 5, 5, SWP_SIZE | SWP_ZORDER); }},
         {"WinQueryWindowPos", [&](HWND h) { return !WinQueryWindowPos(h, &swp); }},
         {"WinQueryWindowRect", [&](HWND h) { return !WinQueryWindowRect(h, &rcl); }},
         {"WinShowWindow", [](HWND h) { return !WinShowWindow(h, TRUE); }},
@@ -202,7 +208,8 @@ TEST_F(WindowTest, CallsOnDestroyedOrBogusHandlesFailCleanly) {
          [](HWND h) { return WinCreateWindow(h, kRecClass, "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, 0, 0) == 0; }},
         {"WinStartTimer", [&](HWND h) { return WinStartTimer(hab, h, 1, 10) == 0; }},
         {"WinQueryAnchorBlock", [](HWND h) { return WinQueryAnchorBlock(h) == NULLHANDLE; }},
-        {"WinEnumDlgItem", [](HWND h) { return WinEnumDlgItem(h, NULLHANDLE, EDI_FIRSTTABITEM) == NULLHANDLE; }},
+        {"WinEnumDlgItem",
+         [](HWND h) { return WinEnumDlgItem(h, NULLHANDLE, EDI_FIRSTTABITEM) == NULLHANDLE; }},
     };
     for (HWND bad : {gone, HWND(0x7ABC1234), HWND(0xFFFF)}) {
         for (const Call& c : calls) {

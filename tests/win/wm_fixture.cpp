@@ -68,7 +68,8 @@ void WmTest::TearDown() {
     WinTerminate(hab);
 }
 
-HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner, HWND behind) {
+HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner,
+                  HWND behind) {
     return WinCreateWindow(parent, kRecClass, "", style, x, y, cx, cy, owner, behind, id, nullptr, nullptr);
 }
 

@@ -1,15 +1,15 @@
 // A headless desktop and windows whose procedure records what reaches them.
 #pragma once
 
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace wmtest {
 

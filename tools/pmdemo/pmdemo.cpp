@@ -1,9 +1,9 @@
 // Two frame windows with painted clients on the platform's window manager:
 // a quick look at frames, painting, text and the message loop on a real host.
-#include "os2.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "os2.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ MRESULT EXPENTRY DemoClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             RECTL band = all;
             band.yTop = band.yBottom + 40;
             WinFillRect(hps, &band, 0x000080);
-            WinDrawText(hps, -1, "The band sits at the bottom: PM's origin is the lower left.", &band, 0xFFFFFF,
-                        0x000080, DT_CENTER | DT_VCENTER);
+            WinDrawText(hps, -1, "The band sits at the bottom: PM's origin is the lower left.", &band,
+                        0xFFFFFF, 0x000080, DT_CENTER | DT_VCENTER);
             RECTL swatch = {20, all.yTop - 70, 70, all.yTop - 20};
             const LONG colours[] = {0xC00000, 0x00A000, 0x0000C0, 0xE0C000};
             for (LONG c : colours) {
@@ -62,7 +62,8 @@ HWND OpenFrame(const char* title, const Look* look, LONG x, LONG y, LONG cx, LON
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "DemoClient", title, 0, NULLHANDLE, 0, &client);
     if (!frame || !client) return NULLHANDLE;
     WinSetWindowPtr(client, 0, const_cast<Look*>(look));
-    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     ++framesOpen;
     return frame;
 }
