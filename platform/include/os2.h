@@ -212,6 +212,10 @@ typedef struct _WNDPARAMS {
     PVOID pCtlData;
 } WNDPARAMS, *PWNDPARAMS;
 
+/* WM_QUERYWINDOWPARAMS: WPM_CCHTEXT sets cchText to the length of the text;
+   WPM_TEXT copies at most cchText - 1 bytes into pszText, ends them with a
+   NUL and sets cchText to the number copied. WM_SETWINDOWPARAMS: WPM_TEXT
+   sets the text to the cchText bytes at pszText (up to a NUL). */
 #define WPM_TEXT 0x0001
 #define WPM_CTLDATA 0x0002
 #define WPM_PRESPARAMS 0x0004
