@@ -17,7 +17,7 @@ namespace pm::controls {
 namespace {
 
 constexpr LONG kKeyStep = 8;    // pixels an arrow key moves or sizes the frame
-constexpr LONG kMinTrack = 40;  // smallest frame that sizing leaves
+constexpr LONG kMinClient = 8;  // of the client, in each direction, that sizing leaves
 
 enum class Track { None, Mouse, Keyboard };
 
@@ -342,27 +342,41 @@ POINTL PointerPos(HWND hwnd, MPARAM mp1) {
     return pt;
 }
 
+// The smallest frame that sizing leaves: room for the frame controls and a
+// little client.
+SIZEL MinTrackSize(HWND hwnd) {
+    Insets in = FrameInsets(hwnd);
+    LONG h = pm::look::TitleBarHeight();
+    LONG title = 0;
+    if (Control(hwnd, FID_SYSMENU)) title += h;
+    if (HWND minmax = Control(hwnd, FID_MINMAX)) title += MinMaxWidth(WinQueryWindowULong(minmax, QWL_STYLE));
+    if (Control(hwnd, FID_TITLEBAR)) title += 2 * h;
+    LONG b = BorderWidth(hwnd);
+    return {std::max(in.left + in.right + kMinClient, 2 * b + title), in.top + in.bottom + kMinClient};
+}
+
 // The frame as tracking leaves it for a pointer (or key) offset from the start.
 void TrackTo(HWND hwnd, FrameData* d, LONG dx, LONG dy) {
     SWP s = d->trackSwp;
     LONG x = s.x, y = s.y, cx = s.cx, cy = s.cy;
     ULONG e = d->trackEdges;
+    SIZEL min = MinTrackSize(hwnd);
     if (e == TF_MOVE) {
         x += dx;
         y += dy;
     } else {
         if (e & TF_LEFT) {
-            LONG ndx = std::min(dx, cx - kMinTrack);
+            LONG ndx = std::min(dx, std::max<LONG>(0, cx - min.cx));
             x += ndx;
             cx -= ndx;
         }
-        if (e & TF_RIGHT) cx = std::max(kMinTrack, cx + dx);
+        if (e & TF_RIGHT) cx = std::max(std::min(cx, min.cx), cx + dx);
         if (e & TF_BOTTOM) {
-            LONG ndy = std::min(dy, cy - kMinTrack);
+            LONG ndy = std::min(dy, std::max<LONG>(0, cy - min.cy));
             y += ndy;
             cy -= ndy;
         }
-        if (e & TF_TOP) cy = std::max(kMinTrack, cy + dy);
+        if (e & TF_TOP) cy = std::max(std::min(cy, min.cy), cy + dy);
     }
     WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }

@@ -260,6 +260,27 @@ TEST_F(FrameButtons, DraggingTheSizingBorderSizesTheFrame) {
     EXPECT_EQ(swp.cy, 320);
 }
 
+TEST_F(FrameButtons, SizingStopsAtTheSmallestUsefulFrame) {
+    HWND frame = MakeFrame(kStandard, "Size", 100, 100, 400, 300);
+    LONG b = pm::look::FrameBorderWidth(true), h = pm::look::TitleBarHeight();
+    // Top right corner dragged far down and to the left.
+    headless::ButtonDown(HWND_DESKTOP, 100 + 398, 100 + 298);
+    Pump();
+    headless::MouseMove(HWND_DESKTOP, 10, 10);
+    Pump();
+    headless::ButtonUp(HWND_DESKTOP, 10, 10);
+    Pump();
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.x, 100);
+    EXPECT_EQ(swp.y, 100);
+    EXPECT_EQ(swp.cx, 2 * b + 5 * h) << "system menu, two buttons and some title";
+    EXPECT_GT(swp.cy, 2 * b + h);
+    RECTL client;
+    WinQueryWindowRect(Client(frame), &client);
+    EXPECT_GT(client.yTop, 0);
+}
+
 TEST_F(FrameButtons, KeyboardMoveAndSizeFromTheSystemCommands) {
     HWND frame = MakeFrame(kStandard, "Keys", 100, 100, 400, 300);
     WinSetFocus(HWND_DESKTOP, Client(frame));

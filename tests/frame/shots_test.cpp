@@ -25,12 +25,14 @@ TEST_F(Shots, FrameActiveAndInactive) {
 
 TEST_F(Shots, PullDownWithSeparatorAndKeyText) {
     HWND frame = MakeFrame(kMain, "QUILPOST for OS/2", 40, 300, 420, 300, StandardMenu());
+    // A checked item shows its mark.
+    WinSendMsg(Control(frame, FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(kOpen, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
     Run({[] { headless::Char('f', KC_ALT); }, [] { headless::Key(VK_DOWN); },
          [&] { EXPECT_TRUE(headless::SaveScreenshot(HWND_DESKTOP, ShotPath("pulldown").c_str())); },
          [] { headless::Key(VK_DOWN); }, [] { headless::Key(VK_RIGHT); },
          [&] { EXPECT_TRUE(headless::SaveScreenshot(HWND_DESKTOP, ShotPath("cascade").c_str())); },
          [] { headless::Key(VK_ESC); }, [] { headless::Key(VK_ESC); }, [] { headless::Key(VK_ESC); }});
-    (void)frame;
 }
 
 TEST_F(Shots, SystemMenu) {
