@@ -60,7 +60,8 @@ BOOL FocusChange(HWND hwndNew, ULONG fl, bool fromHost) {
         }
         if (newTop && Find(newTopHwnd)) {
             BringToTop(newTop);
-            if (newTop->top && !fromHost) {
+            // A hidden host window gets the keyboard when it is shown.
+            if (newTop->top && newTop->top->hostShown && !fromHost) {
                 driver::Current().RaiseWindow(newTop->top->host);
                 driver::Current().FocusWindow(newTop->top->host);
             }

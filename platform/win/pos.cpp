@@ -155,6 +155,11 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
             if (visible != w->top->hostShown) {
                 d.ShowWindow(w->top->host, visible);
                 w->top->hostShown = visible;
+                // Activated while hidden: the host's keyboard comes now.
+                if (visible && s.active == hwnd) {
+                    d.RaiseWindow(w->top->host);
+                    d.FocusWindow(w->top->host);
+                }
             }
             if (zorder && swp.hwndInsertBehind == HWND_TOP && visible) d.RaiseWindow(w->top->host);
         } else {

@@ -48,6 +48,17 @@ TEST_F(FocusTest, IntoAnotherTopLevelWindowActivatesIt) {
     EXPECT_EQ(pm::driver::ActiveHeadless().FocusHost(), pm::win::HostWindowOf(top2));
 }
 
+TEST_F(FocusTest, AWindowActivatedWhileHiddenGetsTheHostKeyboardWhenShown) {
+    HWND hidden = Make(HWND_DESKTOP, 0, 0, 100, 100, 0);
+    HWND field = Make(hidden, 0, 0, 10, 10);
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, field));  // as a dialog is built before it is shown
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hidden);
+    auto& host = pm::driver::ActiveHeadless();
+    EXPECT_NE(host.FocusHost(), pm::win::HostWindowOf(hidden));
+    WinShowWindow(hidden, TRUE);
+    EXPECT_EQ(host.FocusHost(), pm::win::HostWindowOf(hidden));
+}
+
 TEST_F(FocusTest, ActivationGivesBackTheLastFocus) {
     WinSetFocus(HWND_DESKTOP, b);
     WinSetActiveWindow(HWND_DESKTOP, top2);
