@@ -171,7 +171,9 @@ BOOL EXPENTRY LoneAltHook(HAB, PQMSG q, ULONG fs) {
     // In menu mode the menu's own loop takes the release (it leaves the menu).
     if (InMenuMode()) return FALSE;
     HWND frame = MenuFrameOf(q->hwnd);
-    if (!frame) return FALSE;
+    // Only the active window's menu: while a modal window is up, keys aimed
+    // elsewhere are not this hook's to use.
+    if (!frame || pm::win::TopLevelOf(frame) != WinQueryActiveWindow(HWND_DESKTOP)) return FALSE;
     WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return TRUE;
 }
