@@ -109,6 +109,8 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
             HWND to = OwnerOf(w);
             // A client without an owner hands system commands to its frame.
             if (!to && w->id == FID_CLIENT && w->parent) to = w->parent->hwnd;
+            // A window with nobody to ask still closes when told to.
+            if (!to && SHORT1FROMMP(mp1) == SC_CLOSE) return WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
             return ToWindow(to, msg, mp1, mp2);
         }
         case WM_TRANSLATEACCEL:

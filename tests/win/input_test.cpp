@@ -214,12 +214,17 @@ TEST_F(InputTest, ASystemModalWindowTakesAllInputAndBeepsAtTheRest) {
 }
 
 TEST_F(InputTest, TheHostsCloseAndQuitArriveAsMessages) {
-    Record({WM_SYSCOMMAND});
+    Record({WM_SYSCOMMAND, WM_CLOSE});
     headless::HostClose(top);
-    Drain();
-    EXPECT_EQ(Log(), (std::vector<Msg>{{top, WM_SYSCOMMAND, SC_CLOSE, MAKEULONG(CMDSRC_OTHER, FALSE)}}));
-    headless::HostQuit();
     QMSG q;
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    WinDispatchMsg(hab, &q);
+    // Without a frame to handle the command the window closes as told, and
+    // its default WM_CLOSE ends the loop.
+    EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(Log(), (std::vector<Msg>{{top, WM_SYSCOMMAND, SC_CLOSE, MAKEULONG(CMDSRC_OTHER, FALSE)},
+                                       {top, WM_CLOSE, 0, 0}}));
+    headless::HostQuit();
     EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
     EXPECT_EQ(q.msg, ULONG(WM_QUIT));
 }
