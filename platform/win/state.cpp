@@ -72,8 +72,12 @@ void ReleaseHandle(Window* w) {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::uint32_t index = w->hwnd & 0xFFFF;
-    if (index < kFirstIndex || index >= s.slots.size() || s.slots[index].window != w) return;
+    if (index < kFirstIndex || index >= s.slots.size() || s.slots[index].window != w) {
+        w->dead = true;
+        return;
+    }
     Slot& slot = s.slots[index];
+    w->dead = true;
     slot.window = nullptr;
     slot.generation = static_cast<std::uint16_t>(slot.generation == 0xFFFF ? 1 : slot.generation + 1);
     s.freeSlots.push_back(index);

@@ -28,7 +28,6 @@ void Finalize(Window* w) {
     for (Window* c : w->children) c->parent = nullptr;
     w->children.clear();
     if (w->top) FreeTopLevel(w);
-    w->dead = true;
     ReleaseHandle(w);
     s.graveyard.emplace_back(w);
 }
