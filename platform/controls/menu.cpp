@@ -346,7 +346,10 @@ int LevelOf(const Mode& m, HWND menu) {
     return -1;
 }
 
-void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, bool selectFirst) {
+// Shows a pull-down with its top left corner at (x, yTop) on the screen. Where
+// it does not fit, it ends at xAltRight instead, or starts at yAltBottom
+// (above its item); -1: no such place.
+void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, LONG yAltBottom, bool selectFirst) {
     if (!Notify(m, WM_INITMENU, MPFROMSHORT(WinQueryWindowUShort(popup, QWS_ID)), MPFROMHWND(popup))) return;
     MenuData* d = Data(popup);
     if (!d) return;
@@ -356,7 +359,8 @@ void ShowPopup(Mode& m, HWND popup, LONG x, LONG yTop, LONG xAltRight, bool sele
     LONG screenCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
          screenCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     LONG y = yTop - cy;
-    if (y < 0 && screenCy > 0) y = std::max<LONG>(0, std::min(yTop, screenCy) - cy);
+    if (y < 0 && yAltBottom >= 0 && (screenCy <= 0 || yAltBottom + cy <= screenCy)) y = yAltBottom;
+    if (y < 0) y = 0;
     if (screenCx > 0 && x + cx > screenCx)
         x = std::max<LONG>(0, xAltRight >= 0 ? xAltRight - cx : screenCx - cx);
     if (x < 0) x = 0;
@@ -390,11 +394,11 @@ void OpenSub(Mode& m, HWND menu, int index, bool selectFirst) {
     POINTL pts[2] = {{rc.xLeft, rc.yBottom}, {rc.xRight, rc.yTop}};
     WinMapWindowPoints(menu, HWND_DESKTOP, pts, 2);
     if (IsBar(menu)) {
-        ShowPopup(m, sub, pts[0].x, pts[0].y, pts[1].x, selectFirst);
+        ShowPopup(m, sub, pts[0].x, pts[0].y, pts[1].x, pts[1].y, selectFirst);
     } else {
         SWP swp;
         WinQueryWindowPos(menu, &swp);
-        ShowPopup(m, sub, swp.x + swp.cx - kPopupFrame, pts[1].y + kPopupFrame, swp.x + kPopupFrame,
+        ShowPopup(m, sub, swp.x + swp.cx - kPopupFrame, pts[1].y + kPopupFrame, swp.x + kPopupFrame, -1,
                   selectFirst);
     }
 }
@@ -949,7 +953,7 @@ void TrackPopupMenu(HWND hwndMenu, LONG xScreen, LONG yTopScreen, HWND hwndButto
     m.notify = WinQueryWindow(hwndMenu, QW_OWNER);
     m.button = hwndButton;
     g_mode = &m;
-    ShowPopup(m, hwndMenu, xScreen, yTopScreen, -1, byKeyboard);
+    ShowPopup(m, hwndMenu, xScreen, yTopScreen, -1, -1, byKeyboard);
     g_mode = nullptr;
     RunMode(m);
 }

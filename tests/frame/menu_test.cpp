@@ -162,6 +162,20 @@ TEST_F(Menus, PointerOverAnotherBarItemSwitchesPullDowns) {
     EXPECT_EQ(Commands(), want) << Describe(Log());
 }
 
+TEST_F(Menus, PullDownWithoutRoomBelowOpensAboveItsItem) {
+    WinSetWindowPos(frame, NULLHANDLE, 600, 0, 400, 90, SWP_MOVE | SWP_SIZE);
+    Pump();
+    Run({[&] { ClickItem(bar, kFile); },
+         [&] {
+             ASSERT_TRUE(WinIsWindowVisible(file));
+             RECTL item = ScreenRect(bar), pull = ScreenRect(file);
+             EXPECT_EQ(pull.yBottom, item.yTop);
+             EXPECT_GT(pull.yTop, pull.yBottom);
+             headless::Key(VK_ESC);
+             headless::Key(VK_ESC);
+         }});
+}
+
 TEST_F(Menus, CascadeOpensBesideItsItem) {
     Run({[&] { ClickItem(bar, kFile); },
          [&] {
