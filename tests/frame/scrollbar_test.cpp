@@ -73,6 +73,26 @@ TEST_F(ScrollBars, PressesSendTheirCommandsThenEndScroll) {
     }
 }
 
+TEST_F(ScrollBars, HoldingAnArrowRepeatsUntilReleased) {
+    LONG w = Width();
+    headless::ButtonDown(vs, w / 2, w / 2);
+    // The owner scrolls as told, so the position follows the repeats.
+    OnClientMessage() = [&](HWND, ULONG msg, MPARAM, MPARAM mp2) {
+        if (msg == WM_VSCROLL && SHORT2FROMMP(mp2) == SB_LINEDOWN)
+            WinSendMsg(vs, SBM_SETPOS, MPFROMSHORT(SHORT1FROMMR(WinSendMsg(vs, SBM_QUERYPOS, 0, 0)) + 1), 0);
+    };
+    QMSG q;
+    while (Only(WM_VSCROLL).size() < 3 && WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    headless::ButtonUp(vs, w / 2, w / 2);
+    Pump();
+    std::vector<Msg> got = Only(WM_VSCROLL);
+    ASSERT_EQ(got.size(), 4u) << Describe(got);
+    EXPECT_EQ(got[0], (Msg{WM_VSCROLL, FID_VERTSCROLL, Scroll(50, SB_LINEDOWN)}));
+    EXPECT_EQ(got[1], (Msg{WM_VSCROLL, FID_VERTSCROLL, Scroll(51, SB_LINEDOWN)}));
+    EXPECT_EQ(got[2], (Msg{WM_VSCROLL, FID_VERTSCROLL, Scroll(52, SB_LINEDOWN)}));
+    EXPECT_EQ(got[3], (Msg{WM_VSCROLL, FID_VERTSCROLL, Scroll(53, SB_ENDSCROLL)}));
+}
+
 TEST_F(ScrollBars, DraggingTheThumbTracksThenPositions) {
     LONG w = Width(), h = Height();
     // The thumb of position 50 of 0..100 sits in the middle of the track.
