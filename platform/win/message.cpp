@@ -21,8 +21,13 @@ MRESULT ToWindow(HWND to, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return r;
 }
 
+// The owner a message travels up to: never one in another top-level window,
+// so that keys and commands of a message box do not reach the window that
+// owns the box.
 HWND OwnerOf(Window* w) {
-    return Find(w->owner) ? w->owner : NULLHANDLE;
+    Window* owner = Find(w->owner);
+    if (!owner || IsTopLevel(w) || TopOf(owner) != TopOf(w)) return NULLHANDLE;
+    return owner->hwnd;
 }
 
 MRESULT SetParams(Window* w, const WNDPARAMS* p) {

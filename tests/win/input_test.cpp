@@ -155,6 +155,22 @@ TEST_F(InputTest, KeysBecomeWmCharAsPmFormsIt) {
     }
 }
 
+TEST_F(InputTest, UnusedKeysGoUpTheOwnersButStayInTheirWindow) {
+    HWND owned = Make(a, 0, 0, 10, 10, WS_VISIBLE, 3, b);                   // a control owned by its sibling
+    HWND box = Make(HWND_DESKTOP, 600, 100, 100, 100, WS_VISIBLE, 0, top);  // a box owned by top
+    HWND boxField = Make(box, 0, 0, 10, 10, WS_VISIBLE, 0, box);
+    Record({WM_CHAR});
+    WinSetFocus(HWND_DESKTOP, owned);
+    headless::KeyDown(VK_F7);
+    Drain();  // keys go where the focus is when they are taken from the queue
+    WinSetFocus(HWND_DESKTOP, boxField);
+    headless::KeyDown(VK_F8);
+    Drain();
+    std::vector<HWND> got;
+    for (const Msg& m : Log()) got.push_back(m.hwnd);
+    EXPECT_EQ(got, (std::vector<HWND>{owned, b, boxField, box}));
+}
+
 TEST_F(InputTest, KeysGoToTheActiveWindowWhenNothingHasTheFocus) {
     HWND other = Make(HWND_DESKTOP, 600, 100, 100, 100);
     WinSetActiveWindow(HWND_DESKTOP, other);

@@ -119,6 +119,25 @@ TEST_F(PosTest, SetWindowPosSendsWhatChanged) {
     }
 }
 
+TEST_F(PosTest, SeveralWindowsAtOnce) {
+    HWND a = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
+    HWND b = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
+    SWP swps[2] = {};
+    swps[0] = SWP{SWP_MOVE, 0, 0, 30, 40, NULLHANDLE, a, 0, 0};
+    swps[1] = SWP{SWP_SIZE | SWP_SHOW, 50, 60, 0, 0, NULLHANDLE, b, 0, 0};
+    ASSERT_TRUE(WinSetMultWindowPos(hab, swps, 2));
+    SWP swp;
+    WinQueryWindowPos(a, &swp);
+    EXPECT_EQ(swp.x, 40);
+    EXPECT_EQ(swp.y, 30);
+    WinQueryWindowPos(b, &swp);
+    EXPECT_EQ(swp.cx, 60);
+    EXPECT_EQ(swp.cy, 50);
+    EXPECT_TRUE(WinIsWindowVisible(b));
+    swps[0].hwnd = HWND(0x7ABC1234);
+    EXPECT_FALSE(WinSetMultWindowPos(hab, swps, 2));
+}
+
 TEST_F(PosTest, AdjustWindowPosMayChangeTheRequest) {
     HWND w = Make(HWND_DESKTOP, 0, 0, 50, 50, 0);
     OnMessage() = [](HWND, ULONG msg, MPARAM mp1, MPARAM, bool* handled) -> MRESULT {

@@ -373,3 +373,35 @@ TEST_F(WindowTest, WindowTextIsKeptAndCutToTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, StdWindowIsAFrameWithItsControlsAndAClient) {
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+    HWND client = NULLHANDLE;
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecClass, "Title", 0, NULLHANDLE, 42, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    ASSERT_NE(client, NULLHANDLE);
+    char cls[8];
+    WinQueryClassName(frame, sizeof cls, cls);
+    EXPECT_STREQ(cls, "#1");
+    EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    EXPECT_NE(WinWindowFromID(frame, FID_TITLEBAR), NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(frame, QWS_ID), 42);
+    EXPECT_TRUE(WinIsWindowVisible(client));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    // The frame lays its client out when it is sized.
+    WinSetWindowPos(frame, NULLHANDLE, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+    SWP swp;
+    WinQueryWindowPos(client, &swp);
+    EXPECT_GT(swp.cx, 200);
+    EXPECT_GT(swp.cy, 100);
+    EXPECT_LT(swp.cy, 200);
+    char title[16];
+    WinQueryWindowText(frame, sizeof title, title);
+    EXPECT_STREQ(title, "Title");
+}
+
+}  // namespace
