@@ -583,9 +583,9 @@ void Rewrite(PQMSG q, HWND hwnd, ULONG msg, USHORT cmd) {
     q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
 }
 
-// Accelerators: the frame's own table first, then F1 (help for the window
-// with the focus), Alt+letter (the menu item with that mnemonic), then the
-// system's table (Alt+F4, F10, Alt+Space, ...).
+// Accelerators: the frame's own table and the queue's first, then F1 (help
+// for the window with the focus), Alt+letter (the menu item with that
+// mnemonic), then the system's table (Alt+F4, F10, Alt+Space, ...).
 MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
     FrameData* d = Data(hwnd);
     if (!q || q->msg != WM_CHAR || InMenuMode() || d->track != Track::None) return MRFROMLONG(FALSE);
@@ -595,8 +595,11 @@ MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
     USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
     USHORT ch = CHARMSG_CHR(q->mp2);
     HAB hab = WinQueryAnchorBlock(hwnd);
-    if (HACCEL haccel = WinQueryAccelTable(hab, hwnd)) {
-        if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
+    // The frame's own table, then the one set for the whole queue.
+    for (HWND owner : {hwnd, HWND(NULLHANDLE)}) {
+        if (HACCEL haccel = WinQueryAccelTable(hab, owner)) {
+            if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
+        }
     }
     if (!keyUp && vk == VK_F1 && !mods) {
         HWND focus = WinQueryFocus(HWND_DESKTOP);

@@ -108,3 +108,25 @@ TEST_F(FrameKeys, ApplicationKeysWinOverTheSystemKeys) {
     std::vector<Msg> want = {{WM_COMMAND, 555, LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE))}};
     EXPECT_EQ(Log(), want) << Describe(Log());
 }
+
+TEST_F(FrameKeys, TheQueuesTableComesAfterTheFramesOwn) {
+    ACCELTABLE own = {};
+    own.cAccel = 1;
+    own.aaccel[0] = {AF_VIRTUALKEY, VK_F5, 501};
+    ACCELTABLE queue = {};
+    queue.cAccel = 1;
+    queue.aaccel[0] = {AF_VIRTUALKEY, VK_F5, 502};
+    ACCELTABLE queueOnly = {};
+    queueOnly.cAccel = 1;
+    queueOnly.aaccel[0] = {AF_VIRTUALKEY, VK_F6, 503};
+    HACCEL a = WinCreateAccelTable(hab, &own), b = WinCreateAccelTable(hab, &queue);
+    WinSetAccelTable(hab, a, frame);
+    WinSetAccelTable(hab, b, NULLHANDLE);
+    Run({[] { headless::Key(VK_F5); }});
+    WinSetAccelTable(hab, WinCreateAccelTable(hab, &queueOnly), NULLHANDLE);
+    Run({[] { headless::Key(VK_F6); }});
+    WinSetAccelTable(hab, NULLHANDLE, NULLHANDLE);
+    const ULONG src = LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    std::vector<Msg> want = {{WM_COMMAND, 501, src}, {WM_COMMAND, 503, src}};
+    EXPECT_EQ(Log(), want) << Describe(Log());
+}
