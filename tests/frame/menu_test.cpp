@@ -313,3 +313,25 @@ TEST_F(Menus, MenuModeOffersItsMessagesToTheMessageFilter) {
     std::vector<Msg> want = {{WM_COMMAND, kOpen, Cmd(kOpen, CMDSRC_MENU, false)}};
     EXPECT_EQ(Commands(), want) << Describe(Log());
 }
+
+TEST_F(Menus, StartSelectAndEndMenuModeByMessage) {
+    // Started with its pull-down shown, an item selected by message, chosen by Enter.
+    WinPostMsg(bar, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
+    Run({[&] {
+             EXPECT_TRUE(WinIsWindowVisible(file));
+             WinPostMsg(bar, MM_SELECTITEM, MPFROM2SHORT(kClose, TRUE), MPFROM2SHORT(0, FALSE));
+         },
+         [&] {
+             EXPECT_EQ(SHORT1FROMMR(WinSendMsg(file, MM_QUERYSELITEMID, 0, 0)), kClose);
+             headless::Key(VK_NEWLINE);
+         }});
+    std::vector<Msg> want = {{WM_COMMAND, kClose, Cmd(kClose, CMDSRC_MENU, false)}};
+    EXPECT_EQ(Commands(), want) << Describe(Log());
+    // Ended by message: nothing chosen, everything closed.
+    ClearLog();
+    WinPostMsg(bar, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
+    Run({[&] { WinPostMsg(bar, MM_ENDMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0); }});
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(WinIsWindowVisible(file));
+    EXPECT_EQ(Only(WM_MENUEND).size(), 2u);
+}
