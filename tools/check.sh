@@ -8,6 +8,8 @@ cups_script=tools/cups/cups-server
 cups_dir="$(pwd)/$build/cups-test"
 
 export PM_DRIVER=headless
+# Under the sanitizers: the host libraries' lifetime caches are no leaks.
+export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 started=0
 if [ -x "$cups_script" ]; then
     if exports="$("$cups_script" start "$cups_dir")"; then
