@@ -68,7 +68,10 @@ void MakeMouse(Queue* q, const driver::Event& e) {
     ULONG msg =
         e.type == driver::EventType::MouseMove ? WM_MOUSEMOVE : ButtonMessage(e.button, e.down, e.clicks);
     if (!msg) return;
+    // The capture gets every mouse message, even a window that is disabled
+    // so that it never takes the activation (a menu's pull-down).
     Window* target = Find(s.capture);
+    bool captured = target != nullptr;
     if (!target) {
         target = Contains(top, e.x, top->cy - 1 - e.y) ? WindowAt(top, e.x, top->cy - 1 - e.y, true)
                                                        : WindowAt(s.desktop.get(), sx, sy, true);
@@ -78,7 +81,7 @@ void MakeMouse(Queue* q, const driver::Event& e) {
         if (IsPress(msg)) Warn();
         return;
     }
-    if (DisabledOnTheWay(target)) return;
+    if (!captured && DisabledOnTheWay(target)) return;
     LONG ox, oy;
     ScreenOrigin(target, &ox, &oy);
     QMSG m{};

@@ -66,6 +66,19 @@ TEST_F(InputTest, TheCaptureTakesAllMouseInput) {
     EXPECT_EQ(Mouse(), (std::vector<Msg>{{a, WM_BUTTON1DOWN, pos, 0}, {a, WM_BUTTON1UP, pos, 0}}));
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    // A disabled window that takes the capture still hears the mouse.
+    WinEnableWindow(b, FALSE);
+    WinSetCapture(HWND_DESKTOP, b);
+    ClearLog();
+    headless::Click(a, 5, 5);
+    Drain();
+    ASSERT_EQ(Mouse().size(), 2u);
+    EXPECT_EQ(Mouse()[0].hwnd, b);
+    // Disabling the window that holds the capture ends it.
+    WinEnableWindow(b, TRUE);
+    WinSetCapture(HWND_DESKTOP, b);
+    WinEnableWindow(b, FALSE);
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
 TEST_F(InputTest, DoubleClicksAndModifiers) {
