@@ -102,10 +102,21 @@ void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
 
 namespace {
 
+/* An action may destroy its own window; its context is gone then. */
+BOOL StillAlive(HWND hwnd, PWINDOWCONTEXT pwc) { return ContextOf(hwnd) == pwc; }
+
+/* Dispatches and tells whether the window and its context survived it. */
+BOOL DispatchAndSurvive(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+    HWND hwnd = pwc->hwnd;
+    DispatchCommand(pwc, spec);
+    return StillAlive(hwnd, pwc);
+}
+
 void DispatchCancel(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     SetCommand(pwc, DID_CANCEL, 0);
-    DispatchCommand(pwc, spec);
-    if (!(pwc->fsDispatch & DISPATCH_HANDLED)) EndModal(FrameOf(pwc->hwnd), 0);
+    HWND hwnd = pwc->hwnd;
+    if (!DispatchAndSurvive(pwc, spec)) return;
+    if (!(pwc->fsDispatch & DISPATCH_HANDLED)) EndModal(FrameOf(hwnd), 0);
 }
 
 MRESULT Handle_Paint(PWINDOWCONTEXT pwc) {
@@ -118,7 +129,7 @@ MRESULT Handle_Paint(PWINDOWCONTEXT pwc) {
 
 MRESULT Handle_Command(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     SetCommand(pwc, SHORT1FROMMP(pwc->mp1), 0);
-    DispatchCommand(pwc, spec);
+    if (!DispatchAndSurvive(pwc, spec)) return 0;
     if (!(pwc->fsDispatch & DISPATCH_HANDLED))
         return CommonWindowProc(pwc->hwnd, pwc->msg, pwc->mp1, pwc->mp2);
     return pwc->mresult;
@@ -127,15 +138,18 @@ MRESULT Handle_Command(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
 MRESULT Handle_Scroll(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     SetCommand(pwc, SHORT1FROMMP(pwc->mp1), SHORT2FROMMP(pwc->mp2));
     /* The frame's own scroll bars are inert. */
-    if (pwc->usCmdId != FID_VERTSCROLL && pwc->usCmdId != FID_HORZSCROLL) DispatchCommand(pwc, spec);
+    if (pwc->usCmdId != FID_VERTSCROLL && pwc->usCmdId != FID_HORZSCROLL && !DispatchAndSurvive(pwc, spec))
+        return 0;
     return pwc->mresult;
 }
 
 MRESULT Handle_Show(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     if (!spec->onShow) return CommonWindowProc(pwc->hwnd, pwc->msg, pwc->mp1, pwc->mp2);
     if (SHORT1FROMMP(pwc->mp1)) {
+        HWND hwnd = pwc->hwnd;
         pwc->mresult = 0;
         spec->onShow(pwc);
+        if (!StillAlive(hwnd, pwc)) return 0;
     }
     return pwc->mresult;
 }
@@ -144,10 +158,11 @@ MRESULT Handle_Close(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     if (spec->closeQuits) {
         pwc->mresult = 0;
         WinPostMsg(*spec->phwndClient, WM_QUIT, 0, 0);
-    } else {
-        DispatchCancel(pwc, spec);
+        return pwc->mresult;
     }
-    return pwc->mresult;
+    HWND hwnd = pwc->hwnd;
+    DispatchCancel(pwc, spec);
+    return StillAlive(hwnd, pwc) ? pwc->mresult : 0;
 }
 
 MRESULT Handle_Destroy(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
@@ -167,10 +182,12 @@ MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
             return 0;
         case WM_DESTROY:
             return Handle_Destroy(pwc, spec);
-        case WM_INITDLG:
-            CommonWindowProc(pwc->hwnd, pwc->msg, pwc->mp1, pwc->mp2);
+        case WM_INITDLG: {
+            HWND hwnd = pwc->hwnd;
+            CommonWindowProc(hwnd, pwc->msg, pwc->mp1, pwc->mp2);
             if (spec->onInitDlg) spec->onInitDlg(pwc);
-            return pwc->mresult;
+            return StillAlive(hwnd, pwc) ? pwc->mresult : 0;
+        }
         case WM_PAINT:
             return Handle_Paint(pwc);
         case WM_COMMAND:
@@ -179,8 +196,7 @@ MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
             return Handle_Command(pwc, spec);
         case WM_CONTROL:
             SetCommand(pwc, SHORT1FROMMP(pwc->mp1), SHORT2FROMMP(pwc->mp1));
-            DispatchCommand(pwc, spec);
-            return pwc->mresult;
+            return DispatchAndSurvive(pwc, spec) ? pwc->mresult : 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
             return Handle_Scroll(pwc, spec);
