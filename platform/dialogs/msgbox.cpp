@@ -13,27 +13,26 @@
 // enabled and activated again afterwards. A WM_QUIT taken by the box's loop
 // ends the box as Esc would (MBID_CANCEL where Esc does nothing) and is
 // posted again for the loop outside.
-#include "os2.h"
-
-#include "gpi/gpi_internal.h"
-#include "gpi/look.h"
-#include "shell/codepage.h"
-#include "win/wm_internal.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "gpi/gpi_internal.h"
+#include "gpi/look.h"
+#include "os2.h"
+#include "shell/codepage.h"
+#include "win/wm_internal.h"
+
 namespace pm::dialogs {
 
 namespace {
 
 constexpr char kClientClass[] = "PM_MessageBoxClient";
-constexpr LONG kMargin = 14;     // around the content of the client
+constexpr LONG kMargin = 14;  // around the content of the client
 constexpr LONG kIconSize = 32;
-constexpr LONG kIconGap = 14;    // between the icon and the text
+constexpr LONG kIconGap = 14;  // between the icon and the text
 constexpr LONG kButtonGap = 8;
 constexpr LONG kButtonPadX = 14;
 constexpr LONG kMinButtonCx = 72;
@@ -77,7 +76,9 @@ struct Box {
     ULONG result = MBID_ERROR;
 };
 
-Box* BoxOf(HWND client) { return static_cast<Box*>(WinQueryWindowPtr(client, 0)); }
+Box* BoxOf(HWND client) {
+    return static_cast<Box*>(WinQueryWindowPtr(client, 0));
+}
 
 // ---- Layout ----
 
@@ -224,14 +225,22 @@ MRESULT EXPENTRY MsgBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     Box* box = BoxOf(hwnd);
     if (!box) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-        case WM_PAINT: MsgBox_Paint(hwnd, box); return 0;
-        case WM_COMMAND: Press(box, SHORT1FROMMP(mp1)); return 0;
-        case WM_HELP: SendHelp(box); return 0;
+        case WM_PAINT:
+            MsgBox_Paint(hwnd, box);
+            return 0;
+        case WM_COMMAND:
+            Press(box, SHORT1FROMMP(mp1));
+            return 0;
+        case WM_HELP:
+            SendHelp(box);
+            return 0;
         case WM_CLOSE:
             if (box->escId) Finish(box, box->escId);
             return 0;
-        case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case WM_ERASEBACKGROUND:
+            return MRFROMLONG(TRUE);
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -296,7 +305,8 @@ bool MsgBox_Key(Box* box, const QMSG& qmsg) {
                 int i = focused;
                 if (i < 0 && vk != VK_SPACE) {
                     for (std::size_t k = 0; k < box->buttonWindows.size(); ++k) {
-                        if (WinQueryWindowULong(box->buttonWindows[k], QWL_STYLE) & BS_DEFAULT) i = static_cast<int>(k);
+                        if (WinQueryWindowULong(box->buttonWindows[k], QWL_STYLE) & BS_DEFAULT)
+                            i = static_cast<int>(k);
                     }
                 }
                 if (i >= 0) Press(box, box->buttons[i].id);
@@ -342,14 +352,22 @@ bool BuildButtons(Box* box, HAB hab) {
     box->buttons = kButtonSets[set];
     if (box->style & MB_HELP) box->buttons.push_back({MBID_HELP, "Help"});
     switch (set) {
-        case MB_OK: box->escId = MBID_OK; break;
-        case MB_ENTER: box->escId = MBID_ENTER; break;
+        case MB_OK:
+            box->escId = MBID_OK;
+            break;
+        case MB_ENTER:
+            box->escId = MBID_ENTER;
+            break;
         case MB_OKCANCEL:
         case MB_RETRYCANCEL:
         case MB_YESNOCANCEL:
         case MB_CANCEL:
-        case MB_ENTERCANCEL: box->escId = MBID_CANCEL; break;
-        default: box->escId = 0; break;
+        case MB_ENTERCANCEL:
+            box->escId = MBID_CANCEL;
+            break;
+        default:
+            box->escId = 0;
+            break;
     }
     return true;
 }
@@ -361,9 +379,9 @@ void CreateText(Box* box, const std::string& text) {
     LONG top = box->clientCy - kMargin;
     if (box->icon != look::BoxIcon::None && box->textCy < kIconSize) top -= (kIconSize - box->textCy) / 2;
     // A pixel of slack keeps the static's own wrapping the same as measured.
-    WinCreateWindow(box->client, WC_STATIC, text.c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, x,
-                    top - box->textCy, box->textCx + 1, box->textCy, box->client, HWND_BOTTOM, 0xFFFF, nullptr,
-                    nullptr);
+    WinCreateWindow(box->client, WC_STATIC, text.c_str(),
+                    WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, x, top - box->textCy,
+                    box->textCx + 1, box->textCy, box->client, HWND_BOTTOM, 0xFFFF, nullptr, nullptr);
 }
 
 void CreateButtons(Box* box) {
@@ -377,9 +395,10 @@ void CreateButtons(Box* box) {
         ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         if (i == 0) style |= WS_GROUP;
         if (i == defIndex) style |= BS_DEFAULT;
-        if (b.id == MBID_HELP) style |= BS_HELP | BS_NOPOINTERFOCUS;  // a click on Help leaves the focus where it was
-        HWND w = WinCreateWindow(box->client, WC_BUTTON, b.text, style, x, kMargin, box->buttonCx, box->buttonCy,
-                                 box->client, HWND_TOP, b.id, nullptr, nullptr);
+        if (b.id == MBID_HELP)
+            style |= BS_HELP | BS_NOPOINTERFOCUS;  // a click on Help leaves the focus where it was
+        HWND w = WinCreateWindow(box->client, WC_BUTTON, b.text, style, x, kMargin, box->buttonCx,
+                                 box->buttonCy, box->client, HWND_TOP, b.id, nullptr, nullptr);
         box->buttonWindows.push_back(w);
         x += box->buttonCx + kButtonGap;
     }
@@ -393,7 +412,8 @@ HWND CreateBoxWindow(Box* box, HAB hab, PCSZ caption) {
     ULONG frameStyle = FS_DLGBORDER | FS_NOBYTEALIGN;
     if (box->style & MB_SYSTEMMODAL) frameStyle |= FS_SYSMODAL;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, kClientClass, caption, 0, NULLHANDLE, 0, &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, frameStyle, &flags, kClientClass, caption, 0, NULLHANDLE, 0,
+                                    &client);
     if (!frame || !client) {
         if (frame) WinDestroyWindow(frame);
         return NULLHANDLE;
@@ -463,11 +483,21 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     box.idWindow = idWindow;
     box.owner = hwndOwner;
     switch (flStyle & 0x00F0) {
-        case MB_ICONQUESTION: box.icon = look::BoxIcon::Question; break;
-        case MB_ICONEXCLAMATION: box.icon = look::BoxIcon::Warning; break;
-        case MB_ICONASTERISK: box.icon = look::BoxIcon::Information; break;
-        case MB_ICONHAND: box.icon = look::BoxIcon::Error; break;
-        default: box.icon = look::BoxIcon::None; break;
+        case MB_ICONQUESTION:
+            box.icon = look::BoxIcon::Question;
+            break;
+        case MB_ICONEXCLAMATION:
+            box.icon = look::BoxIcon::Warning;
+            break;
+        case MB_ICONASTERISK:
+            box.icon = look::BoxIcon::Information;
+            break;
+        case MB_ICONHAND:
+            box.icon = look::BoxIcon::Error;
+            break;
+        default:
+            box.icon = look::BoxIcon::None;
+            break;
     }
     // PM's title when none is given.
     std::string caption = pszCaption ? pszCaption : "Error";
@@ -502,7 +532,8 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
         ownerDisabled = true;
     }
     HWND prevSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
-    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+    WinSetWindowPos(frame, HWND_TOP, x, y, cx, cy,
+                    SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     if (flStyle & MB_SYSTEMMODAL) WinSetSysModalWindow(HWND_DESKTOP, frame);
     if (!box.buttonWindows.empty()) {
         ULONG defIndex = (flStyle & 0x0F00) >> 8;
@@ -515,7 +546,8 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     if (quit) box.result = box.escId ? box.escId : MBID_CANCEL;
 
     if (flStyle & MB_SYSTEMMODAL) {
-        WinSetSysModalWindow(HWND_DESKTOP, prevSysModal && WinIsWindow(hab, prevSysModal) ? prevSysModal : NULLHANDLE);
+        WinSetSysModalWindow(HWND_DESKTOP,
+                             prevSysModal && WinIsWindow(hab, prevSysModal) ? prevSysModal : NULLHANDLE);
     }
     if (ownerDisabled && WinIsWindow(hab, ownerTop)) WinEnableWindow(ownerTop, TRUE);
     if (box.frame && WinIsWindow(hab, box.frame)) {

@@ -1,8 +1,5 @@
 // Ending the process: DosExit, and the exit handler that tests install to
 // run a whole program in-process.
-#include "os2.h"
-#include "pmheadless.h"
-
 #include <pthread.h>
 #include <unistd.h>
 
@@ -10,15 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "os2.h"
+#include "pmheadless.h"
+
 namespace {
 std::atomic<void (*)(ULONG)> exitHandler{nullptr};
 }
 
 namespace headless {
 
-void SetExitHandler(void (*handler)(ULONG code)) { exitHandler.store(handler); }
+void SetExitHandler(void (*handler)(ULONG code)) {
+    exitHandler.store(handler);
+}
 
-void ThrowExit(ULONG code) { throw ExitCalled{code}; }
+void ThrowExit(ULONG code) {
+    throw ExitCalled{code};
+}
 
 }  // namespace headless
 

@@ -6,8 +6,6 @@
 // Share modes (OPEN_SHARE_*) are accepted and checked for validity but not
 // enforced: Linux has no mandatory share locks. Extended attributes (peaop2)
 // are not supported and ignored.
-#include "dos/dos_internal.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "dos/dos_internal.h"
 
 namespace pm::dos {
 
@@ -90,38 +90,38 @@ void ToFDate(time_t t, FDATE* d, FTIME* tm) {
 
 APIRET ErrorFromErrno(int err, const char* path) {
     switch (err) {
-    case ENOENT:
-        return path && !ParentExists(path) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return ERROR_ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case EEXIST:
-        return ERROR_OPEN_FAILED;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ERROR_DISK_FULL;
-    case ETXTBSY:
-    case EBUSY:
-        return ERROR_SHARING_VIOLATION;
-    case EBADF:
-        return ERROR_INVALID_HANDLE;
-    case EINVAL:
-        return ERROR_INVALID_PARAMETER;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_OPEN_FAILED;
+        case ENOENT:
+            return path && !ParentExists(path) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+        case ELOOP:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EEXIST:
+            return ERROR_OPEN_FAILED;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ERROR_DISK_FULL;
+        case ETXTBSY:
+        case EBUSY:
+            return ERROR_SHARING_VIOLATION;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_OPEN_FAILED;
     }
 }
 
@@ -236,7 +236,9 @@ APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActu
             break;  // end of file
         } else if (errno != EINTR) {
             *pcbActual = done;
-            return errno == EBADF ? ERROR_INVALID_HANDLE : errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT;
+            return errno == EBADF    ? ERROR_INVALID_HANDLE
+                   : errno == EISDIR ? ERROR_ACCESS_DENIED
+                                     : ERROR_READ_FAULT;
         }
     }
     *pcbActual = done;
@@ -284,7 +286,8 @@ APIRET APIENTRY DosClose(HFILE hFile) {
     // cannot retry a close, and a leaked descriptor helps no test.
     int rc = ::close(static_cast<int>(hFile));
     if (fail) return injected;
-    if (rc != 0 && errno != EINTR) return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    if (rc != 0 && errno != EINTR)
+        return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
     return NO_ERROR;
 }
 
@@ -318,7 +321,7 @@ APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG
     fs->cbFile = static_cast<ULONG>(size);
     fs->cbFileAlloc = static_cast<ULONG>(alloc);
     ULONG attr = FILE_NORMAL;
-    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) attr |= FILE_READONLY;
+    if (!(st.st_mode & S_IWUSR)) attr |= FILE_READONLY;  // binds root too, as on OS/2
     if (S_ISDIR(st.st_mode)) attr |= FILE_DIRECTORY;
     std::size_t slash = f.name.find_last_of('/');
     const char* base = f.name.c_str() + (slash == std::string::npos ? 0 : slash + 1);

@@ -1,10 +1,10 @@
 // Fault injection for tests of the base services' callers.
-#include "dos/dos_internal.h"
-#include "dos/dos_testing.h"
-
 #include <map>
 #include <mutex>
 #include <string>
+
+#include "dos/dos_internal.h"
+#include "dos/dos_testing.h"
 
 namespace pm::dos {
 

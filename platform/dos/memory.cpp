@@ -1,13 +1,13 @@
 // Memory objects: DosAllocMem and DosFreeMem on anonymous mappings. A
 // committed object is zero-filled, as on OS/2; an uncommitted one is only
 // reserved (no access). PAG_GUARD is accepted and has no effect.
-#include "dos/dos_internal.h"
-
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <map>
 #include <mutex>
+
+#include "dos/dos_internal.h"
 
 namespace {
 

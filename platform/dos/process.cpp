@@ -1,6 +1,4 @@
 // Thread and process information blocks, and DosSleep.
-#include "os2.h"
-
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+
+#include "os2.h"
 
 extern char** environ;
 
@@ -101,7 +101,9 @@ APIRET APIENTRY DosSleep(ULONG msec) {
         sched_yield();  // gives up the rest of the time slice, as on OS/2
         return NO_ERROR;
     }
-    struct timespec ts{static_cast<time_t>(msec / 1000), static_cast<long>(msec % 1000) * 1000000L};
+    struct timespec ts {
+        static_cast<time_t>(msec / 1000), static_cast<long>(msec % 1000) * 1000000L
+    };
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
     return NO_ERROR;

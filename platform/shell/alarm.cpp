@@ -1,8 +1,7 @@
 // WinAlarm: three short, distinct tones through the host driver, and the
 // shell's system values that choose them.
-#include "os2.h"
-
 #include "driver/driver.h"
+#include "os2.h"
 #include "shell/sysvalues.h"
 #include "win/wm_internal.h"
 
@@ -19,21 +18,37 @@ constexpr Tone kTones[] = {{440, 80}, {880, 60}, {220, 150}};  // WA_WARNING, WA
 
 bool ShellSysValue(LONG iSysValue, LONG* value) {
     switch (iSysValue) {
-    case SV_ALARM: *value = TRUE; return true;
-    case SV_WARNINGFREQ: *value = kTones[WA_WARNING].frequencyHz; return true;
-    case SV_NOTEFREQ: *value = kTones[WA_NOTE].frequencyHz; return true;
-    case SV_ERRORFREQ: *value = kTones[WA_ERROR].frequencyHz; return true;
-    case SV_WARNINGDURATION: *value = kTones[WA_WARNING].durationMs; return true;
-    case SV_NOTEDURATION: *value = kTones[WA_NOTE].durationMs; return true;
-    case SV_ERRORDURATION: *value = kTones[WA_ERROR].durationMs; return true;
-    default: return false;
+        case SV_ALARM:
+            *value = TRUE;
+            return true;
+        case SV_WARNINGFREQ:
+            *value = kTones[WA_WARNING].frequencyHz;
+            return true;
+        case SV_NOTEFREQ:
+            *value = kTones[WA_NOTE].frequencyHz;
+            return true;
+        case SV_ERRORFREQ:
+            *value = kTones[WA_ERROR].frequencyHz;
+            return true;
+        case SV_WARNINGDURATION:
+            *value = kTones[WA_WARNING].durationMs;
+            return true;
+        case SV_NOTEDURATION:
+            *value = kTones[WA_NOTE].durationMs;
+            return true;
+        case SV_ERRORDURATION:
+            *value = kTones[WA_ERROR].durationMs;
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace pm::shell
 
 BOOL APIENTRY WinAlarm(HWND hwndDesktop, ULONG rgfType) {
-    if (hwndDesktop != HWND_DESKTOP && hwndDesktop != WinQueryDesktopWindow(pm::win::CurrentHab(), NULLHANDLE)) {
+    if (hwndDesktop != HWND_DESKTOP &&
+        hwndDesktop != WinQueryDesktopWindow(pm::win::CurrentHab(), NULLHANDLE)) {
         pm::win::SetLastError(PMERR_INVALID_HWND);
         return FALSE;
     }

@@ -8,18 +8,17 @@
 //
 // Data given to WinSetClipbrdData is copied: the caller keeps its memory
 // (on PM the clipboard takes over a shared memory object instead).
-#include "os2.h"
-
-#include "driver/driver.h"
-#include "shell/codepage.h"
-#include "win/wm_internal.h"
-
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "driver/driver.h"
+#include "os2.h"
+#include "shell/codepage.h"
+#include "win/wm_internal.h"
 
 namespace {
 

@@ -20,10 +20,10 @@ constexpr int kDefaultCodePage = 850;
 
 struct Tables {
     int codePage = kDefaultCodePage;
-    std::string charset;          // iconv name, e.g. "IBM850"
-    char toUtf8[256][4] = {};     // UTF-8 of each byte, NUL-padded
+    std::string charset;       // iconv name, e.g. "IBM850"
+    char toUtf8[256][4] = {};  // UTF-8 of each byte, NUL-padded
     unsigned char toUtf8Len[256] = {};
-    bool asciiIdentity = true;    // bytes 0x00-0x7F are ASCII
+    bool asciiIdentity = true;  // bytes 0x00-0x7F are ASCII
     std::unordered_map<char32_t, unsigned char> fromUnicode;
 
     std::mutex translitLock;
@@ -111,8 +111,7 @@ void BuildTables(Tables* t) {
             len = sizeof out - outLeft;
         }
         char32_t c = 0;
-        if (len == 0 || len > 4 ||
-            DecodeUtf8(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
+        if (len == 0 || len > 4 || DecodeUtf8(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
             // A byte the code page leaves undefined keeps its Latin-1 meaning,
             // so that every byte still has a character and survives a round trip.
             c = static_cast<char32_t>(b);
@@ -138,7 +137,8 @@ Tables& Get() {
             if (end && *end == '\0' && v > 0 && v < 100000) wanted = static_cast<int>(v);
         }
         if (!FindCharset(wanted, &t->charset)) {
-            std::fprintf(stderr, "quilpost: code page %s is not known; using %d\n", env ? env : "", kDefaultCodePage);
+            std::fprintf(stderr, "quilpost: code page %s is not known; using %d\n", env ? env : "",
+                         kDefaultCodePage);
             wanted = kDefaultCodePage;
             FindCharset(wanted, &t->charset);
         }
@@ -176,7 +176,9 @@ const std::string& Transliterate(Tables& t, char32_t c) {
 
 }  // namespace
 
-int CodePage() { return Get().codePage; }
+int CodePage() {
+    return Get().codePage;
+}
 
 std::string ToUtf8(const char* bytes, std::size_t length) {
     const Tables& t = Get();

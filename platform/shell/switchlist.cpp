@@ -1,18 +1,18 @@
 // The window list: WinAddSwitchEntry keeps the entry and shows it the host's
 // way, as the title and icon of the entry window's host window (what the
 // task bar shows).
-#include "os2.h"
-
-#include "driver/driver.h"
-#include "gpi/gpi_internal.h"
-#include "shell/codepage.h"
 #include "shell/switchlist.h"
-#include "win/wm_internal.h"
 
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "driver/driver.h"
+#include "gpi/gpi_internal.h"
+#include "os2.h"
+#include "shell/codepage.h"
+#include "win/wm_internal.h"
 
 namespace pm::shell {
 

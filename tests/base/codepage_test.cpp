@@ -10,7 +10,9 @@ namespace {
 using pm::cp::FromUtf8;
 using pm::cp::ToUtf8;
 
-TEST(CodePage, DefaultIs850) { EXPECT_EQ(pm::cp::CodePage(), 850); }
+TEST(CodePage, DefaultIs850) {
+    EXPECT_EQ(pm::cp::CodePage(), 850);
+}
 
 TEST(CodePage, ConvertsBothWays) {
     struct Case {
@@ -18,7 +20,10 @@ TEST(CodePage, ConvertsBothWays) {
         std::string cp850;
     } cases[] = {
         {"M\xc3\xbcller", "\x4d\x81\x6c\x6c\x65\x72"},
-        {"Stra\xc3\x9f" "e", "Stra\xe1" "e"},
+        {"Stra\xc3\x9f"
+         "e",
+         "Stra\xe1"
+         "e"},
         {"\xc3\x84\xc3\x96\xc3\x9c", "\x8e\x99\x9a"},
         {"line\r\nnext\ttab", "line\r\nnext\ttab"},  // control characters pass
         {"", ""},
@@ -39,12 +44,24 @@ TEST(CodePage, LostCharactersAreTransliteratedOrDropped) {
         std::string cp850;
     } cases[] = {
         {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
-        {"CJK", "a\xe4\xb8\xad\xe6\x96\x87" "b", "ab"},
+        {"CJK",
+         "a\xe4\xb8\xad\xe6\x96\x87"
+         "b",
+         "ab"},
         {"emoji", "x\xf0\x9f\x98\x80y", "xy"},
-        {"stray continuation", "a\x80" "b", "ab"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         "ab"},
         {"truncated sequence", "a\xc3", "a"},
-        {"overlong slash", "a\xc0\xaf" "b", "ab"},
-        {"surrogate", "a\xed\xa0\x80" "b", "ab"},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         "ab"},
+        {"surrogate",
+         "a\xed\xa0\x80"
+         "b",
+         "ab"},
         {"bad byte before a good character", "\xff\xc3\xbc", "\x81"},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,6 @@
 // The base services: files, memory, process exit, information blocks.
-#include "os2.h"
-#include "pmheadless.h"
-#include "dos/dos_testing.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "dos/dos_testing.h"
+#include "os2.h"
+#include "pmheadless.h"
 
 namespace {
 
@@ -55,7 +54,8 @@ TEST_F(DosFiles, ReadsAWholeFileWithItsSize) {
     WriteFile("t.bin", bytes);
     HFILE hf = 0;
     ULONG action = 99;
-    ASSERT_EQ(DosOpen(Path("t.bin").c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+    ASSERT_EQ(DosOpen(Path("t.bin").c_str(), &hf, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
                       OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr),
               (APIRET)NO_ERROR);
     EXPECT_EQ(action, (ULONG)FILE_EXISTED);
@@ -125,22 +125,24 @@ TEST_F(DosFiles, OpenActionsCreateReplaceAndReport) {
     const Case cases[] = {
         {"open existing", true, OPEN_ACTION_OPEN_IF_EXISTS, rw, NO_ERROR, FILE_EXISTED, "old"},
         {"open missing", false, OPEN_ACTION_OPEN_IF_EXISTS, rw, ERROR_FILE_NOT_FOUND, 0, "<missing>"},
-        {"create missing", false, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, rw, NO_ERROR, FILE_CREATED, ""},
-        {"create existing", true, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, rw, ERROR_OPEN_FAILED,
-         FILE_EXISTED, "old"},
-        {"open or create, existing", true, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS, rw, NO_ERROR,
-         FILE_EXISTED, "old"},
-        {"open or create, missing", false, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS, rw, NO_ERROR,
+        {"create missing", false, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, rw, NO_ERROR,
          FILE_CREATED, ""},
+        {"create existing", true, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS, rw,
+         ERROR_OPEN_FAILED, FILE_EXISTED, "old"},
+        {"open or create, existing", true, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS, rw,
+         NO_ERROR, FILE_EXISTED, "old"},
+        {"open or create, missing", false, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS, rw,
+         NO_ERROR, FILE_CREATED, ""},
         {"replace existing", true, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS, rw, NO_ERROR,
          FILE_TRUNCATED, ""},
         {"replace missing", false, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS, rw, NO_ERROR,
          FILE_CREATED, ""},
-        {"replace read-only access", true, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_READONLY, ERROR_INVALID_ACCESS, 0,
-         "old"},
+        {"replace read-only access", true, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_READONLY,
+         ERROR_INVALID_ACCESS, 0, "old"},
         {"no action at all", true, 0, rw, ERROR_INVALID_PARAMETER, 0, "old"},
         {"bad access", true, OPEN_ACTION_OPEN_IF_EXISTS, 0x0003, ERROR_INVALID_ACCESS, 0, "old"},
-        {"bad share", true, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | 0x0050, ERROR_INVALID_PARAMETER, 0, "old"},
+        {"bad share", true, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | 0x0050,
+         ERROR_INVALID_PARAMETER, 0, "old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +193,8 @@ TEST_F(DosFiles, OpenErrorsSayWhatWentWrong) {
     HFILE hf;
     ULONG action;
     EXPECT_EQ(DosOpen(nullptr, &hf, &action, 0, 0, open, 0, nullptr), (APIRET)ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(DosOpen(Path("plain").c_str(), nullptr, &action, 0, 0, open, 0, nullptr), (APIRET)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosOpen(Path("plain").c_str(), nullptr, &action, 0, 0, open, 0, nullptr),
+              (APIRET)ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(DosFiles, NoPermissionIsAccessDenied) {
@@ -200,15 +203,16 @@ TEST_F(DosFiles, NoPermissionIsAccessDenied) {
     chmod(Path("secret").c_str(), 0);
     HFILE hf;
     ULONG action;
-    EXPECT_EQ(DosOpen(Path("secret").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY,
-                      nullptr),
+    EXPECT_EQ(DosOpen(Path("secret").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY, nullptr),
               (APIRET)ERROR_ACCESS_DENIED);
 }
 
 TEST_F(DosFiles, WritesAndRespectsTheAccessMode) {
     HFILE hf;
     ULONG action;
-    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
                       OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, nullptr),
               (APIRET)NO_ERROR);
     ULONG n = 0;
@@ -219,7 +223,8 @@ TEST_F(DosFiles, WritesAndRespectsTheAccessMode) {
     EXPECT_EQ(DosClose(hf), (APIRET)NO_ERROR);
     EXPECT_EQ(ReadFile("w"), "hello");
 
-    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
+    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY,
+                      nullptr),
               (APIRET)NO_ERROR);
     EXPECT_EQ(DosWrite(hf, "x", 1, &n), (APIRET)ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosClose(hf), (APIRET)NO_ERROR);
@@ -257,7 +262,8 @@ TEST_F(DosFiles, BadHandlesAndLevels) {
     WriteFile("f", "abc");
     HFILE hf;
     ULONG action;
-    ASSERT_EQ(DosOpen(Path("f").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
+    ASSERT_EQ(DosOpen(Path("f").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY,
+                      nullptr),
               (APIRET)NO_ERROR);
     EXPECT_EQ(DosQueryFileInfo(hf, 2, &fs, sizeof fs), (APIRET)ERROR_INVALID_LEVEL);
     EXPECT_EQ(DosQueryFileInfo(hf, FIL_STANDARD, &fs, sizeof fs - 1), (APIRET)ERROR_BUFFER_OVERFLOW);
@@ -275,7 +281,8 @@ TEST_F(DosFiles, AFileOverFourGigabytesIsNotReportedSmall) {
     ::close(fd);
     HFILE hf;
     ULONG action;
-    ASSERT_EQ(DosOpen(Path("huge").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
+    ASSERT_EQ(DosOpen(Path("huge").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY, nullptr),
               (APIRET)NO_ERROR);
     FILESTATUS3 fs;
     fs.cbFile = 12345;
@@ -295,8 +302,8 @@ TEST_F(DosFiles, AttributesOfReadOnlyAndHiddenFiles) {
         SCOPED_TRACE(c.name);
         HFILE hf;
         ULONG action;
-        ASSERT_EQ(DosOpen(Path(c.name).c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY,
-                          nullptr),
+        ASSERT_EQ(DosOpen(Path(c.name).c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                          OPEN_ACCESS_READONLY, nullptr),
                   (APIRET)NO_ERROR);
         FILESTATUS3 fs;
         ASSERT_EQ(DosQueryFileInfo(hf, FIL_STANDARD, &fs, sizeof fs), (APIRET)NO_ERROR);
@@ -308,7 +315,8 @@ TEST_F(DosFiles, AttributesOfReadOnlyAndHiddenFiles) {
 TEST_F(DosFiles, InjectedFailuresFireOnceAfterTheCountGiven) {
     HFILE hf;
     ULONG action, n;
-    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY, nullptr),
+    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY,
+                      nullptr),
               (APIRET)NO_ERROR);
     pm::dos::InjectFailure("DosWrite", ERROR_DISK_FULL, 1);
     EXPECT_EQ(DosWrite(hf, "a", 1, &n), (APIRET)NO_ERROR);
@@ -321,7 +329,8 @@ TEST_F(DosFiles, InjectedFailuresFireOnceAfterTheCountGiven) {
     pm::dos::InjectFailure("DosOpen", ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0, nullptr),
               (APIRET)ERROR_ACCESS_DENIED);
-    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0, nullptr), (APIRET)NO_ERROR);
+    ASSERT_EQ(DosOpen(Path("w").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0, nullptr),
+              (APIRET)NO_ERROR);
     DosClose(hf);
 }
 
@@ -329,8 +338,9 @@ TEST_F(DosFiles, AFullDiskIsAnErrorNotAShortCount) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     HFILE hf;
     ULONG action, n = 99;
-    ASSERT_EQ(DosOpen("/dev/full", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY, nullptr),
-              (APIRET)NO_ERROR);
+    ASSERT_EQ(
+        DosOpen("/dev/full", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY, nullptr),
+        (APIRET)NO_ERROR);
     EXPECT_EQ(DosWrite(hf, "data", 4, &n), (APIRET)ERROR_DISK_FULL);
     EXPECT_EQ(n, 0u);
     DosClose(hf);
@@ -363,7 +373,7 @@ TEST(DosMemory, BadRequests) {
     PVOID p = reinterpret_cast<PVOID>(1);
     EXPECT_EQ(DosAllocMem(&p, 0, PAG_COMMIT | PAG_READ | PAG_WRITE), (APIRET)ERROR_INVALID_PARAMETER);
     EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(DosAllocMem(&p, 100, PAG_COMMIT), (APIRET)ERROR_INVALID_PARAMETER);            // no access
+    EXPECT_EQ(DosAllocMem(&p, 100, PAG_COMMIT), (APIRET)ERROR_INVALID_PARAMETER);             // no access
     EXPECT_EQ(DosAllocMem(&p, 100, PAG_READ | 0x10000000), (APIRET)ERROR_INVALID_PARAMETER);  // unknown flag
     EXPECT_EQ(DosAllocMem(nullptr, 100, PAG_READ), (APIRET)ERROR_INVALID_PARAMETER);
     // Reserved only: an object, freed by its base like any other.
@@ -385,7 +395,9 @@ TEST(DosMemory, TooLargeIsNotEnoughMemory) {
 #else
     pid_t child = fork();
     if (child == 0) {
-        struct rlimit lim{512u << 20, 512u << 20};
+        struct rlimit lim {
+            512u << 20, 512u << 20
+        };
         setrlimit(RLIMIT_AS, &lim);
         PVOID p = reinterpret_cast<PVOID>(1);
         APIRET rc = DosAllocMem(&p, 0xF0000000u, PAG_COMMIT | PAG_READ | PAG_WRITE);

@@ -1,10 +1,10 @@
 // A headless desktop with an anchor block and a queue for the thread.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "os2.h"
 #include "pmheadless.h"
-
-#include <gtest/gtest.h>
 
 class HeadlessDesktop : public ::testing::Test {
 protected:

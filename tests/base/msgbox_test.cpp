@@ -1,11 +1,11 @@
 // Message boxes on the headless desktop, answered by keys and clicks.
-#include "fixture.h"
-
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "fixture.h"
 
 namespace {
 
@@ -40,9 +40,11 @@ protected:
         discardEsc = false;
         ASSERT_TRUE(WinRegisterClass(hab, "TestOwner", OwnerProc, 0, 8));
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
-        ownerFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestOwner", "Owner", 0, NULLHANDLE, 0, &ownerClient);
+        ownerFrame =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestOwner", "Owner", 0, NULLHANDLE, 0, &ownerClient);
         ASSERT_NE(ownerFrame, NULLHANDLE);
-        WinSetWindowPos(ownerFrame, HWND_TOP, 100, 100, 500, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+        WinSetWindowPos(ownerFrame, HWND_TOP, 100, 100, 500, 300,
+                        SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     }
     void TearDown() override {
         WinDestroyWindow(ownerFrame);
@@ -57,7 +59,7 @@ protected:
 };
 
 struct Press {
-    unsigned vk;    // a VK_ key, or 0 for a character
+    unsigned vk;  // a VK_ key, or 0 for a character
     char ch;
     unsigned mods;
 };
@@ -80,9 +82,15 @@ TEST_F(MessageBox, KeysAnswerEveryButtonSet) {
         {"Yes No Cancel by Esc", MB_YESNOCANCEL, {{VK_ESC, 0, 0}}, MBID_CANCEL},
         {"third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {{VK_SPACE, 0, 0}}, MBID_CANCEL},
         {"Abort Retry Ignore", MB_ABORTRETRYIGNORE, {{0, 'i', 0}}, MBID_IGNORE},
-        {"Abort Retry Ignore ignores Esc", MB_ABORTRETRYIGNORE, {{VK_ESC, 0, 0}, {VK_ENTER, 0, 0}}, MBID_ABORT},
+        {"Abort Retry Ignore ignores Esc",
+         MB_ABORTRETRYIGNORE,
+         {{VK_ESC, 0, 0}, {VK_ENTER, 0, 0}},
+         MBID_ABORT},
         {"Tab moves on", MB_RETRYCANCEL, {{VK_TAB, 0, 0}, {VK_ENTER, 0, 0}}, MBID_CANCEL},
-        {"arrows move on", MB_YESNO, {{VK_RIGHT, 0, 0}, {VK_RIGHT, 0, 0}, {VK_LEFT, 0, 0}, {VK_ENTER, 0, 0}}, MBID_NO},
+        {"arrows move on",
+         MB_YESNO,
+         {{VK_RIGHT, 0, 0}, {VK_RIGHT, 0, 0}, {VK_LEFT, 0, 0}, {VK_ENTER, 0, 0}},
+         MBID_NO},
         {"Backtab wraps", MB_ENTERCANCEL, {{VK_BACKTAB, 0, 0}, {VK_ENTER, 0, 0}}, MBID_CANCEL},
         {"Cancel alone", MB_CANCEL, {{VK_ESC, 0, 0}}, MBID_CANCEL},
         {"Enter alone", MB_ENTER, {{VK_ESC, 0, 0}}, MBID_ENTER},
@@ -200,7 +208,8 @@ TEST_F(MessageBox, HelpGoesToTheOwnerAndTheBoxStays) {
         headless::ClickCentre(help);
     });
     headless::Step([] { headless::Key(VK_ENTER); });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerClient, "Text", "Title", 10108, MB_OK | MB_HELP), (ULONG)MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerClient, "Text", "Title", 10108, MB_OK | MB_HELP),
+              (ULONG)MBID_OK);
     EXPECT_EQ(ownerMessages, (std::vector<ULONG>{10108, 10108}));
 }
 
@@ -210,7 +219,8 @@ TEST_F(MessageBox, SystemModalForItsLifeOnly) {
         sysModal = WinQuerySysModalWindow(HWND_DESKTOP);
         headless::Key(VK_ENTER);
     });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, MB_OK | MB_SYSTEMMODAL), (ULONG)MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "Title", 0, MB_OK | MB_SYSTEMMODAL),
+              (ULONG)MBID_OK);
     EXPECT_NE(sysModal, NULLHANDLE);
     EXPECT_EQ(WinQuerySysModalWindow(HWND_DESKTOP), NULLHANDLE);
 }
@@ -236,7 +246,7 @@ TEST_F(MessageBox, LongTextWrapsAndLineFeedsBreak) {
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Short.", "QUILPOST", 0, MB_YESNO);
     EXPECT_GT(cx, 0);
     EXPECT_LT(cx, 1024 * 3 / 4 + 120);  // wrapped, not one endless line
-    EXPECT_GT(cy, oneLineCy + 3 * 12);   // the two lines and the wrapped words add height
+    EXPECT_GT(cy, oneLineCy + 3 * 12);  // the two lines and the wrapped words add height
 }
 
 TEST_F(MessageBox, BadCallsAreErrors) {
@@ -256,7 +266,8 @@ TEST_F(MessageBox, ScreenshotsOfEachIcon) {
     } cases[] = {
         {"question", MB_ICONQUESTION | MB_YESNO, "Save changes now?"},
         {"warning", MB_ICONEXCLAMATION | MB_OK, "Can not read file."},
-        {"information", MB_ICONASTERISK | MB_OKCANCEL | MB_HELP, "The envelope went to the printer.\nIt is printed."},
+        {"information", MB_ICONASTERISK | MB_OKCANCEL | MB_HELP,
+         "The envelope went to the printer.\nIt is printed."},
         {"error", MB_ICONHAND | MB_OK, "Clipboard does not contain a valid format."},
         {"none", MB_ABORTRETRYIGNORE, "QUILPOST.INI not found.  \nCreate one now?"},
     };

@@ -1,11 +1,11 @@
 // Clipboard, alarms and the window list on the headless host.
-#include "fixture.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "fixture.h"
 
 namespace {
 
@@ -17,9 +17,13 @@ std::string QueryText(HAB hab) {
 }
 
 TEST_F(Clipboard, HostTextArrivesInTheCodePageWithItsLineBreaks) {
-    headless::SetClipboardText("M\xc3\xbcller\r\nStra\xc3\x9f" "e 5\n\tPreis 5 \xe2\x82\xac\r\xe4\xb8\xad");
+    headless::SetClipboardText(
+        "M\xc3\xbcller\r\nStra\xc3\x9f"
+        "e 5\n\tPreis 5 \xe2\x82\xac\r\xe4\xb8\xad");
     ASSERT_TRUE(WinOpenClipbrd(hab));
-    EXPECT_EQ(QueryText(hab), "M\x81ller\r\nStra\xe1" "e 5\n\tPreis 5 EUR\r");
+    EXPECT_EQ(QueryText(hab),
+              "M\x81ller\r\nStra\xe1"
+              "e 5\n\tPreis 5 EUR\r");
     EXPECT_TRUE(WinCloseClipbrd(hab));
 }
 
@@ -168,7 +172,8 @@ TEST_F(WindowList, AnEntryGivesItsWindowTheIcon) {
 TEST_F(WindowList, AnEntryTitlesItsTopLevelWindow) {
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Frame title", 0, NULLHANDLE, 0, &client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Frame title", 0, NULLHANDLE, 0, &client);
     ASSERT_NE(frame, NULLHANDLE);
     SWCNTRL entry = {};
     entry.hwnd = frame;
