@@ -249,6 +249,47 @@ TEST_F(MessageBox, LongTextWrapsAndLineFeedsBreak) {
     EXPECT_GT(cy, oneLineCy + 3 * 12);  // the two lines and the wrapped words add height
 }
 
+TEST_F(MessageBox, OnlyAMoveableBoxFollowsItsTitleBar) {
+    struct Case {
+        ULONG style;
+        bool moves;
+    } cases[] = {{MB_OK | MB_MOVEABLE, true}, {MB_OK, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        LONG dx = 0, dy = 0;
+        headless::Step([&] {
+            HWND box = Box();
+            HWND title = WinWindowFromID(box, FID_TITLEBAR);
+            ASSERT_NE(title, NULLHANDLE);
+            SWP before;
+            WinQueryWindowPos(box, &before);
+            RECTL rc;
+            WinQueryWindowRect(title, &rc);
+            POINTL pt = {rc.xRight / 2, rc.yTop / 2};
+            WinMapWindowPoints(title, HWND_DESKTOP, &pt, 1);  // screen points: the title bar moves meanwhile
+            // One pointer event per step: each is delivered after the last was handled.
+            headless::ButtonDown(HWND_DESKTOP, pt.x, pt.y);
+            headless::Step([pt] { headless::MouseMove(HWND_DESKTOP, pt.x + 40, pt.y - 30); });
+            headless::Step([pt] { headless::ButtonUp(HWND_DESKTOP, pt.x + 40, pt.y - 30); });
+            headless::Step([box, before, &dx, &dy] {
+                SWP now;
+                WinQueryWindowPos(box, &now);
+                dx = now.x - before.x;
+                dy = now.y - before.y;
+                headless::Key(VK_ENTER);
+            });
+        });
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerFrame, "Text", "Title", 0, c.style), (ULONG)MBID_OK);
+        if (c.moves) {
+            EXPECT_EQ(dx, 40);
+            EXPECT_EQ(dy, -30);
+        } else {
+            EXPECT_EQ(dx, 0);
+            EXPECT_EQ(dy, 0);
+        }
+    }
+}
+
 TEST_F(MessageBox, BadCallsAreErrors) {
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "x", "y", 0, 9), (ULONG)MBID_ERROR);
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, (HWND)0x4444, "x", "y", 0, MB_OK), (ULONG)MBID_ERROR);
