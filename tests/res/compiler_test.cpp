@@ -464,6 +464,13 @@ TEST_F(Compiler, MistakesAreReportedWithFileAndLine) {
         {"MENU 1 BEGIN END\nMENU 1 BEGIN END\n",
          "test.rc:2: resource 1 of this kind is defined twice (first at"},
         {"MENU 1 / 0 BEGIN END\n", "test.rc:1: division by zero"},
+        // A backslash ends a line inside a text; a lone CR after one in a directive joins no lines.
+        {"STRINGTABLE\nBEGIN\n  1, \"a\\\nb\"\nEND\n", "test.rc:3: text without its closing quote"},
+        {"STRINGTABLE\r\nBEGIN\r\n  1, \"a\\\r\nb\"\r\nEND\r\n", "test.rc:3: text without its closing quote"},
+        {"#pragma x \\\ry\nFOO 1\n", "test.rc:2: unknown statement \"FOO\""},
+        {"#pragma x \\\r\ny\nFOO 1\n", "test.rc:3: unknown statement \"FOO\""},
+        // Control characters quoted from the script never break the message's line.
+        {"STRINGTABLE BEGIN 1, \"a\\\x01\" END\n", "test.rc:1: unknown escape \\\\x01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

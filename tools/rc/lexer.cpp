@@ -11,7 +11,19 @@ std::string Location::Text() const {
 }
 
 std::string Error::Text() const {
-    return where.Text() + ": " + message;
+    // One line whatever the script held: control characters quoted from it show as \xNN.
+    std::string text = where.Text() + ": ";
+    for (unsigned char c : message) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xf];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
 }
 
 void Fail(const Location& where, const std::string& message) {
@@ -109,7 +121,8 @@ private:
         std::string text;
         while (i_ < s_.size() && s_[i_] != '\n') {
             char c = s_[i_];
-            if (c == '\\' && i_ + 1 < s_.size() && (s_[i_ + 1] == '\n' || s_[i_ + 1] == '\r')) {
+            if (c == '\\' && i_ + 1 < s_.size() &&
+                (s_[i_ + 1] == '\n' || (s_[i_ + 1] == '\r' && i_ + 2 < s_.size() && s_[i_ + 2] == '\n'))) {
                 if (s_[i_ + 1] == '\r') ++i_;
                 i_ += 2;
                 ++line_;
@@ -188,7 +201,9 @@ private:
                 out += static_cast<char>(c);
                 continue;
             }
-            if (i_ >= s_.size()) Fail(where, "text without its closing quote");
+            // A backslash at the end of the line leaves the text open there.
+            if (i_ >= s_.size() || s_[i_] == '\n' || s_.compare(i_, 2, "\r\n") == 0)
+                Fail(where, "text without its closing quote");
             char e = s_[i_++];
             switch (e) {
                 case 'n':
