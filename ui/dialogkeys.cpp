@@ -35,8 +35,22 @@ HWND MoveFocus(HWND hwndClient, ULONG edi) {
     return hwndNext;
 }
 
+/* The next item of the group that can hold the focus: statics (labels,
+   the group box itself) are passed over. */
+HWND NextGroupItem(HWND hwndClient, HWND hwndFrom, ULONG edi) {
+    HWND hwnd = hwndFrom;
+    for (int guard = 0; guard < 1000; guard++) {
+        hwnd = WinEnumDlgItem(hwndClient, hwnd, edi);
+        if (!hwnd || hwnd == hwndFrom || !(DialogCode(hwnd) & DLGC_STATIC)) return hwnd;
+    }
+    return NULLHANDLE;
+}
+
 BOOL MoveInGroup(HWND hwndClient, ULONG edi) {
-    HWND hwndNext = MoveFocus(hwndClient, edi);
+    HWND hwndNext = NextGroupItem(hwndClient, WinQueryFocus(HWND_DESKTOP), edi);
+    if (!hwndNext) return FALSE;
+    WinSetFocus(HWND_DESKTOP, hwndNext);
+    UpdateDefaultEmphasis(hwndClient, hwndNext, DialogCode(hwndNext));
     if (hwndNext && (DialogCode(hwndNext) & DLGC_RADIOBUTTON)) {
         WinSendMsg(hwndNext, BM_CLICK, MPFROMSHORT(FALSE), 0);
         return TRUE;

@@ -4,12 +4,14 @@
 // SC_MOVE / SC_SIZE), carries out system commands, translates accelerators,
 // and passes what its menu and controls report on to the client.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <new>
 
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
 #include "res/accel.h"
+#include "shell/codepage.h"
 #include "win/wm_internal.h"
 
 namespace pm::controls {
@@ -198,6 +200,15 @@ void UnwatchQueue(HWND hwnd) {
     WinReleaseHook(WinQueryAnchorBlock(hwnd), hmq, HK_INPUT, HookPfn(), NULLHANDLE);
 }
 
+// A top-level frame's title is its host window's title too (what a task bar
+// shows), unless a window-list entry has given the host a title of its own.
+void ShowHostTitle(HWND hwnd, PCSZ text) {
+    if (WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP) return;
+    if (pm::win::GetProp(hwnd, pm::win::Prop::SwitchEntry)) return;
+    pm::driver::HostWindow host = pm::win::HostWindowOf(hwnd);
+    if (host) pm::driver::Current().SetTitle(host, pm::cp::ToUtf8(text, std::strlen(text)).c_str());
+}
+
 MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     auto* d = new (std::nothrow) FrameData;
     if (!d) return MRFROMLONG(TRUE);
@@ -216,6 +227,7 @@ MRESULT Frame_Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     PCSZ text = cs && cs->pszText ? cs->pszText : "";
     if (d->fcf & FCF_SYSMENU) CreateControl(hwnd, WC_SYSMENUBUTTON, "", 0, FID_SYSMENU);
     if (d->fcf & FCF_TITLEBAR) CreateControl(hwnd, WC_TITLEBAR, text, 0, FID_TITLEBAR);
+    ShowHostTitle(hwnd, text);
     if (d->fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) {
         ULONG s =
             ((d->fcf & FCF_MINBUTTON) ? kMinMaxHasMin : 0) | ((d->fcf & FCF_MAXBUTTON) ? kMinMaxHasMax : 0);
@@ -298,7 +310,9 @@ MRESULT Frame_SetWindowParams(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     MRESULT r = WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, mp1, mp2);
     auto* wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
     if (wp && (wp->fsStatus & WPM_TEXT)) {
-        if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSetWindowText(title, wp->pszText ? wp->pszText : "");
+        PCSZ text = wp->pszText ? wp->pszText : "";
+        if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSetWindowText(title, text);
+        ShowHostTitle(hwnd, text);
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include "controls/stdctl.h"
 #include "gpi/gpi_internal.h"
 #include "gpi/look.h"
+#include "win/wm_internal.h"
 
 namespace pm::controls {
 
@@ -43,7 +44,6 @@ struct Static {
     std::string text;
     LHANDLE handle = NULLHANDLE;  // HBITMAP or HPOINTER
     bool ownsHandle = false;      // loaded from the text's resource id: freed with the control
-    bool sunk = false;            // a group box that has gone below its siblings
 };
 
 Static* Get(HWND hwnd) {
@@ -248,21 +248,6 @@ void PaintFrame(HPS hps, const RECTL& rcl, LONG color) {
     for (const RECTL& e : edges) WinFillRect(hps, &e, color);
 }
 
-// The window manager clips every window by the siblings above it, so a group
-// box goes below the controls it frames (once, when it first paints: the
-// template has made all its siblings by then). The control that followed it
-// takes over its WS_GROUP, so the groups stay as they were.
-bool SinkGroupBox(Static* s) {
-    if (s->sunk) return false;
-    s->sunk = true;
-    HWND next = WinQueryWindow(s->hwnd, QW_NEXT);
-    if (!next) return false;
-    if ((Style(s) & WS_GROUP) && !(WindowStyle(next) & WS_GROUP))
-        WinSetWindowBits(next, QWL_STYLE, WS_GROUP, WS_GROUP);
-    WinSetWindowPos(s->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    return true;
-}
-
 MRESULT Static_Paint(Static* s) {
     RECTL update;
     HPS hps = WinBeginPaint(s->hwnd, NULLHANDLE, &update);
@@ -276,7 +261,6 @@ MRESULT Static_Paint(Static* s) {
             PaintText(s, hps, rcl);
             break;
         case Painter::GroupBox:
-            WinFillRect(hps, &rcl, Background(s));
             look::DrawGroupBox(hps, rcl, s->text.c_str(), Foreground(s), Background(s));
             break;
         case Painter::Icon:
@@ -292,7 +276,6 @@ MRESULT Static_Paint(Static* s) {
             break;
     }
     WinEndPaint(hps);
-    if (info.painter == Painter::GroupBox) SinkGroupBox(s);
     return 0;
 }
 
@@ -303,6 +286,8 @@ MRESULT Static_Create(HWND hwnd, MPARAM mp2) {
     const auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
     if (cs && cs->pszText) s->text = cs->pszText;
     WinSetWindowPtr(hwnd, 0, s);
+    // A group box frames the controls below it in the z-order without covering them.
+    if (Info(s).painter == Painter::GroupBox) pm::win::SetProp(hwnd, pm::win::Prop::Transparent, 1);
     LoadImageFromText(s);
     return MRFROMLONG(FALSE);
 }

@@ -287,7 +287,6 @@ HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
     HWND hwndOwnerFrame = hwndOwner && hwndOwner != HWND_DESKTOP ? hwndOwner : NULLHANDLE;
     if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, FALSE);
     WinSetWindowPos(d.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
-    WinInvalidateRect(d.frame, NULL, TRUE);
     WinSetFocus(HWND_DESKTOP, Child(&d, kIdName));
     RunLoop(&d);
     if (hwndOwnerFrame) WinEnableWindow(hwndOwnerFrame, TRUE);

@@ -24,6 +24,7 @@ Window* WindowAt(Window* w, LONG x, LONG y, bool children) {
     for (Window* c : w->children) {
         if (!(c->style & WS_VISIBLE) || c->dead) continue;
         if (IsTopLevel(c) && (c->style & WS_MINIMIZED)) continue;
+        if (IsTransparent(c)) continue;
         LONG cxl = x - c->x, cyl = y - c->y;
         if (Contains(c, cxl, cyl)) return children ? WindowAt(c, cxl, cyl, true) : c;
     }

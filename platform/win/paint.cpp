@@ -75,15 +75,18 @@ cairo_region_t* VisibleRegion(Window* w, Window* top) {
         OriginInTop(p, top, &px, &py);
         cairo_rectangle_int_t pr = SurfaceRect(top, px, py, p->cx, p->cy);
         cairo_region_intersect_rectangle(region, &pr);
+        // Siblings above cover it; a transparent window is covered by every
+        // opaque sibling, since those paint over the area it leaves alone.
+        bool allSiblings = a == w && IsTransparent(w);
         for (Window* s : p->children) {
-            if (s == a) break;
-            if (!(s->style & WS_VISIBLE)) continue;
+            if (s == a && !allSiblings) break;
+            if (s == a || !(s->style & WS_VISIBLE) || IsTransparent(s)) continue;
             cairo_rectangle_int_t sr = SurfaceRect(top, px + s->x, py + s->y, s->cx, s->cy);
             cairo_region_subtract_rectangle(region, &sr);
         }
     }
     for (Window* c : w->children) {
-        if (!(c->style & WS_VISIBLE)) continue;
+        if (!(c->style & WS_VISIBLE) || IsTransparent(c)) continue;
         cairo_rectangle_int_t cr = SurfaceRect(top, ox + c->x, oy + c->y, c->cx, c->cy);
         cairo_region_subtract_rectangle(region, &cr);
     }

@@ -167,6 +167,8 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
             if (restoringHost) w->top->hostMinimized = false;
         }
         if (visible && (!wasVisible || restoringHost)) DamageTop(w, nullptr);
+        // What was built while hidden has not been painted yet.
+        if (visible && !wasVisible) InvalidateWindow(w, nullptr, true);
     }
     if (redraw && visible && IsShown(w) && (sized || (!w->top && (moved || zorder || !wasVisible))))
         InvalidateWindow(w, nullptr, true);

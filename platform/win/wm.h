@@ -146,6 +146,7 @@ Window* Check(HWND hwnd);  // records PMERR_INVALID_HWND when hwnd is no window
 HWND AllocateHandle(Window* w);
 void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
+inline bool IsTransparent(const Window* w) { return w->props[static_cast<int>(Prop::Transparent)] != 0; }
 Window* TopOf(Window* w);
 bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts
 bool IsShown(const Window* w);                             // WS_VISIBLE here and on every ancestor

@@ -21,7 +21,10 @@ HWND WindowOfHost(driver::HostWindow host);
 // Platform properties of a window: small values that the platform's own
 // services keep per window (a frame's accelerator table, its icon, a
 // control's private data for the look). Gone with the window.
-enum class Prop : int { AccelTable, Icon, HelpInstance, SwitchEntry, MenuOwner, ControlState, Count };
+// Transparent: a window that draws only lines of its own (a group box): it
+// covers nothing, neither for painting nor for the mouse, as PM's static
+// controls answer WM_HITTEST with HT_TRANSPARENT.
+enum class Prop : int { AccelTable, Icon, HelpInstance, SwitchEntry, MenuOwner, ControlState, Transparent, Count };
 void SetProp(HWND hwnd, Prop prop, std::uintptr_t value);
 std::uintptr_t GetProp(HWND hwnd, Prop prop);
 

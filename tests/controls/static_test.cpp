@@ -36,7 +36,7 @@ TEST_F(Statics, BitmapHandleIsSetAndQueried) {
     GpiDeleteBitmap(hbm);
 }
 
-TEST_F(Statics, GroupBoxLeavesTheControlsInsideItVisibleAndTheGroupsAsTheyWere) {
+TEST_F(Statics, GroupBoxLeavesTheControlsInsideItVisibleAndClickable) {
     HWND line1 = MakeEntryField(10, WS_TABSTOP | ES_MARGIN, 50, 250, "line 1");
     HWND box = Make(WC_STATIC, "Send-to Address", WS_GROUP | SS_GROUPBOX, 10, 20, 300, 220, 11);
     HWND line3 = MakeEntryField(12, WS_TABSTOP | ES_MARGIN, 50, 150, "line 3");
@@ -49,9 +49,9 @@ TEST_F(Statics, GroupBoxLeavesTheControlsInsideItVisibleAndTheGroupsAsTheyWere) 
     POINTL pt = {8, 15};
     WinMapWindowPoints(line3, HWND_DESKTOP, &pt, 1);
     Run({[pt] { EXPECT_EQ(headless::PixelAt(pt.x, pt.y), 0xFFFFFFu); }});
-    // Lines 3 and 4 still make a group of their own, line 1 another.
+    // The box starts the group of the lines after it, line 1 is in another.
     EXPECT_EQ(WinEnumDlgItem(owner, line3, EDI_NEXTGROUPITEM), line4);
-    EXPECT_EQ(WinEnumDlgItem(owner, line4, EDI_NEXTGROUPITEM), line3);
+    EXPECT_EQ(WinEnumDlgItem(owner, line4, EDI_NEXTGROUPITEM), box);
     EXPECT_EQ(WinEnumDlgItem(owner, line1, EDI_NEXTGROUPITEM), line1);
     EXPECT_EQ(WinEnumDlgItem(owner, line1, EDI_NEXTTABITEM), line3);
     EXPECT_TRUE(WinIsWindow(hab, box));

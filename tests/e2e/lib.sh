@@ -3,8 +3,8 @@
 # Usage: source lib.sh BINARY_DIR SOURCE_DIR
 set -euo pipefail
 
-BIN=$1
-SRC=$2
+BIN=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
 PROGRAM="$BIN/quilpost"
 WORK=$(mktemp -d /tmp/quilpost-e2e-XXXXXX)
 XVFB_PID=""

@@ -168,3 +168,28 @@ TEST_F(MainWindowTest, TheSchemeSurvivesNestingAndADestroyInsideAHandler) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+TEST_F(MainWindowTest, ArrowKeysWalkTheGroupOfTheAddressBoxPassingOverItsStatics) {
+    Start(kPlainSettings);
+    WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS5));
+    std::vector<USHORT> seen;
+    for (USHORT vk : {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP, VK_UP}) {
+        headless::Key(vk);
+        Pump();
+        seen.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
+    }
+    EXPECT_EQ(seen, (std::vector<USHORT>{IDC_ADDRESS6, IDC_REMINDER, IDC_ADDRESS3, IDC_REMINDER, IDC_ADDRESS6}));
+}
+
+TEST_F(MainWindowTest, AClickInsideTheAddressBoxReachesTheLineUnderIt) {
+    Start(kPlainSettings);
+    headless::Click(MainControl(IDC_ADDRESS4), 20, 10);
+    Pump();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS4));
+}
+
+}  // namespace
+}  // namespace qtest
