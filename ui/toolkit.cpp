@@ -24,6 +24,9 @@ ToolkitState &State() {
 /* Above WM_USER, out of the way of the program's own messages. */
 const ULONG kQueueCallMessage = WM_USER + 0x0F00;
 
+/* Hooks travel as PFN, as in PM; the cast goes through a data pointer. */
+PFN AsHook(BOOL(EXPENTRY *hook)(HAB, PQMSG, ULONG)) { return (PFN)(void *)hook; }
+
 }  // namespace
 
 void ComputeDialogUnits(LONG lAveCharWidth, LONG lMaxBaselineExt, LONG *cxChar, LONG *cyChar) {
@@ -43,13 +46,13 @@ void InitToolkitQueue(HAB hab, HMQ hmq) {
     WinReleasePS(hps);
     state.registry.clear();
     state.modalStack.clear();
-    WinSetHook(hab, hmq, HK_INPUT, (PFN)ToolkitInputHook, NULLHANDLE);
-    WinSetHook(hab, hmq, HK_MSGFILTER, (PFN)ToolkitMsgFilterHook, NULLHANDLE);
+    WinSetHook(hab, hmq, HK_INPUT, AsHook(ToolkitInputHook), NULLHANDLE);
+    WinSetHook(hab, hmq, HK_MSGFILTER, AsHook(ToolkitMsgFilterHook), NULLHANDLE);
 }
 
 void TermToolkitQueue(HAB hab, HMQ hmq) {
-    WinReleaseHook(hab, hmq, HK_INPUT, (PFN)ToolkitInputHook, NULLHANDLE);
-    WinReleaseHook(hab, hmq, HK_MSGFILTER, (PFN)ToolkitMsgFilterHook, NULLHANDLE);
+    WinReleaseHook(hab, hmq, HK_INPUT, AsHook(ToolkitInputHook), NULLHANDLE);
+    WinReleaseHook(hab, hmq, HK_MSGFILTER, AsHook(ToolkitMsgFilterHook), NULLHANDLE);
     State().registry.clear();
     State().modalStack.clear();
 }
