@@ -10,21 +10,14 @@ cups_dir="$(pwd)/$build/cups-test"
 export PM_DRIVER=headless
 # Under the sanitizers: the host libraries' lifetime caches are no leaks.
 export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-started=0
 if [ -x "$cups_script" ]; then
-    if exports="$("$cups_script" start "$cups_dir")"; then
-        eval "$exports"
-        started=1
-    else
+    if ! exports="$("$cups_script" start "$cups_dir")"; then
         echo "check: the private CUPS server did not start" >&2
         exit 1
     fi
+    # Stopped however the run ends, also on Ctrl+C.
+    trap '"$cups_script" stop "$cups_dir" >/dev/null 2>&1 || true' EXIT
+    eval "$exports"
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
-rc=$?
-
-if [ "$started" = 1 ]; then
-    "$cups_script" stop "$cups_dir" || true
-fi
-exit $rc
