@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "driver/drivers.h"
@@ -39,6 +40,7 @@ bool SdlDriver::Init(std::string* whyNot) {
     // Closing the last window is the frame's close, which may still ask the
     // user; it must not also end the program behind the question.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (std::getenv("DISPLAY")) GuardXErrors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (whyNot) *whyNot = std::string("cannot open the display: ") + SDL_GetError();
         return false;

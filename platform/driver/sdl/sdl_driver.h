@@ -13,6 +13,9 @@
 
 namespace pm::driver {
 
+// Keeps X errors that follow a window's destruction from ending the program.
+void GuardXErrors();
+
 struct SdlWindow {
     SDL_Window* window = nullptr;
     // Where the platform last placed it or the host last reported it, so that

@@ -1,0 +1,30 @@
+// X errors that must not end the program. Kept apart: Xlib's headers and
+// the PM header do not mix.
+#include <X11/Xlib.h>
+
+namespace pm::driver {
+
+namespace {
+
+XErrorHandler previousXErrorHandler = nullptr;
+constexpr unsigned char kSendEventRequest = 25;  // X_SendEvent
+
+// SDL wakes its event wait by sending an event to a window over a second
+// connection; when that window has just been destroyed the server answers
+// BadWindow, and Xlib's default handler would end the program. Nothing is
+// lost by ignoring that one error.
+int IgnoreWakeToGoneWindow(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+}  // namespace
+
+// Called before SDL opens the display: SDL keeps the handler it finds and
+// puts it back when it quits, so the guard also covers errors that arrive
+// while SDL closes its connections.
+void GuardXErrors() {
+    if (!previousXErrorHandler) previousXErrorHandler = XSetErrorHandler(IgnoreWakeToGoneWindow);
+}
+
+}  // namespace pm::driver
