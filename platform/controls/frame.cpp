@@ -34,6 +34,7 @@ struct FrameData {
     POINTL trackStart = {};        // pointer at the start, screen
     SWP trackSwp = {};             // the frame at the start
     HWND trackFocus = NULLHANDLE;  // focus to give back after keyboard tracking
+    int toClient = 0;              // messages being handed to the client now
 };
 
 FrameData* Data(HWND hwnd) {
@@ -667,10 +668,16 @@ MRESULT Frame_SysCommandMsg(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return Frame_SysCommand(hwnd, mp1);
 }
 
+// A client owned by its frame hands what it does not handle back up its
+// owner chain; that copy ends here instead of going round again.
 MRESULT Frame_ToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     HWND client = Control(hwnd, FID_CLIENT);
-    if (!client) return 0;
-    return WinSendMsg(client, msg, mp1, mp2);
+    FrameData* d = Data(hwnd);
+    if (!client || d->toClient > 0) return 0;
+    d->toClient++;
+    MRESULT r = WinSendMsg(client, msg, mp1, mp2);
+    if (WinIsWindow(WinQueryAnchorBlock(hwnd), hwnd) && Data(hwnd) == d) d->toClient--;
+    return r;
 }
 
 MRESULT Frame_SetFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {

@@ -229,7 +229,9 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
     HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0,
                                  NULLHANDLE, HWND_TOP, idResources, &fcd, nullptr);
     if (!frame) return NULLHANDLE;
-    if (pszClientClass && *pszClientClass) {
+    // A built-in class arrives as a WC_ value, not as text.
+    bool builtinClient = pszClientClass && (reinterpret_cast<uintptr_t>(pszClientClass) >> 16) == 0xffff;
+    if (pszClientClass && (builtinClient || *pszClientClass)) {
         HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0,
                                       frame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
