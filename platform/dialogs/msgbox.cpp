@@ -420,10 +420,6 @@ HWND CreateBoxWindow(Box* box, HAB hab, PCSZ caption) {
     }
     box->frame = frame;
     box->client = client;
-    // The host's window list and window manager show the caption.
-    if (driver::HostWindow host = win::HostWindowOf(frame)) {
-        driver::Current().SetTitle(host, cp::ToUtf8(caption, std::strlen(caption)).c_str());
-    }
     WinSetWindowPtr(client, 0, box);
     WinSetWindowUShort(frame, QWS_ID, static_cast<USHORT>(box->idWindow));
     if (box->owner && box->owner != HWND_DESKTOP) WinSetOwner(frame, box->owner);
