@@ -6,11 +6,14 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libcairo2-dev \
 	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox
 
-BUILD := build
-ASAN_BUILD := build-asan
+# Paths start from the source folder, so `make -f PATH/Makefile run` from
+# any folder builds here and runs QUILPOST in that folder.
+ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+BUILD := $(ROOT)/build
+ASAN_BUILD := $(ROOT)/build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
-CUPS_SCRIPT := tools/cups/cups-server
-CUPS_DIR := $(CURDIR)/$(BUILD)/cups-test
+CUPS_SCRIPT := $(ROOT)/tools/cups/cups-server
+CUPS_DIR := $(BUILD)/cups-test
 
 .PHONY: run check bench sanitize-check clean packages build build-asan
 
@@ -30,26 +33,26 @@ packages:
 	fi
 
 build: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S $(ROOT) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: packages
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILPOST_SANITIZE=ON
+	cmake -S $(ROOT) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILPOST_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 run: build
-	@tools/run.sh $(BUILD)/quilpost
+	@$(ROOT)/tools/run.sh $(BUILD)/quilpost
 
 # The private CUPS server (when the printing tools are there) runs for the
 # whole suite; it is stopped whatever the tests' outcome.
 check: build
-	@tools/check.sh $(BUILD) $(JOBS)
+	@$(ROOT)/tools/check.sh $(BUILD) $(JOBS)
 
 sanitize-check: build-asan
-	@tools/check.sh $(ASAN_BUILD) $(JOBS)
+	@$(ROOT)/tools/check.sh $(ASAN_BUILD) $(JOBS)
 
 bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S $(ROOT) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@if cmake --build $(BUILD) --target help | grep -qw benchmarks; then \
 	  cmake --build $(BUILD) -j$(JOBS) --target benchmarks && \
 	  for b in $(BUILD)/bench_*; do \

@@ -2,14 +2,15 @@
 # Runs the test suite of one build folder on the headless driver, inside a
 # private CUPS server when the printing tools provide one.
 set -uo pipefail
-build="$1"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$1" && pwd)"
 jobs="${2:-$(nproc)}"
-cups_script=tools/cups/cups-server
-cups_dir="$(pwd)/$build/cups-test"
+cups_script="$root/tools/cups/cups-server"
+cups_dir="$build/cups-test"
 
 export PM_DRIVER=headless
 # Under the sanitizers: the host libraries' lifetime caches are no leaks.
-export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ -x "$cups_script" ]; then
     if ! exports="$("$cups_script" start "$cups_dir")"; then
         echo "check: the private CUPS server did not start" >&2
