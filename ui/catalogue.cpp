@@ -23,20 +23,26 @@ SHORT ParseNumber(const char *text) {
 
 }  // namespace
 
+BOOL ParseMessageEntry(char *entry, SHORT *alarm, SHORT *style, const char **text) {
+    char *colon = strchr(entry, ':');
+    if (!colon) return FALSE;
+    *colon = '\0';
+    *alarm = ParseNumber(entry);
+    char *blank = strchr(colon + 1, ' ');
+    if (!blank) return FALSE;
+    *blank = '\0';
+    *style = ParseNumber(colon + 1);
+    *text = blank + 1;
+    return TRUE;
+}
+
 USHORT ShowMessage(USHORT id) {
     HWND hwndSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
     CHAR entry[256] = "";
     WinLoadString(hab, hmodResources, id, sizeof entry, entry);
-
-    char *colon = strchr(entry, ':');
-    if (!colon) return 0;
-    *colon = '\0';
-    SHORT alarm = ParseNumber(entry);
-    char *blank = strchr(colon + 1, ' ');
-    if (!blank) return 0;
-    *blank = '\0';
-    SHORT style = ParseNumber(colon + 1);
-    const char *text = blank + 1;
+    SHORT alarm = 0, style = 0;
+    const char *text = NULL;
+    if (!ParseMessageEntry(entry, &alarm, &style, &text)) return 0;
 
     if (alarm != -1) WinAlarm(HWND_DESKTOP, (ULONG)(LONG)alarm);
     HWND hwndOwner = WinQueryActiveWindow(HWND_DESKTOP);
