@@ -90,6 +90,11 @@ struct Event {
     std::uint32_t timeMs = 0;
 };
 
+// What the drivers share in filling in key events: the text of a VK_ key as
+// listed above ("" for keys without text), and text cut to fit Event::text.
+const char* VkText(unsigned vk);
+void SetEventText(Event* e, const char* utf8);
+
 // What the host should do with a press at a point of an undecorated window,
 // asked by the SDL driver so that the platform's own title bar and sizing
 // border move and size the host window.

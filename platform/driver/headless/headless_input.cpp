@@ -38,24 +38,6 @@ unsigned VkScan(unsigned vk) {
     return vk < sizeof kVkScan ? kVkScan[vk] : 0;
 }
 
-const char* VkText(unsigned vk) {
-    switch (vk) {
-        case VK_SPACE:
-            return " ";
-        case VK_NEWLINE:
-        case VK_ENTER:
-            return "\r";
-        case VK_TAB:
-            return "\t";
-        case VK_BACKSPACE:
-            return "\b";
-        case VK_ESC:
-            return "\x1b";
-        default:
-            return "";
-    }
-}
-
 unsigned ModOfVk(unsigned vk) {
     switch (vk) {
         case VK_SHIFT:
@@ -111,12 +93,6 @@ CharKey KeyOfChar(unsigned char ch) {
     return key;
 }
 
-void SetText(Event* e, const std::string& text) {
-    std::size_t n = std::min(text.size(), sizeof e->text - 1);
-    std::memcpy(e->text, text.data(), n);
-    e->text[n] = 0;
-}
-
 void InjectKey(unsigned vk, unsigned scan, unsigned mods, bool down, const std::string& text) {
     HeadlessDriver& d = ActiveHeadless();
     unsigned modifier = ModOfVk(vk);
@@ -131,13 +107,13 @@ void InjectKey(unsigned vk, unsigned scan, unsigned mods, bool down, const std::
     e.scan = scan;
     e.mods = (mods | d.heldMods) & (KC_SHIFT | KC_CTRL | KC_ALT);
     e.down = down;
-    if (down) SetText(&e, text);
+    if (down) pm::driver::SetEventText(&e, text.c_str());
     d.Inject(e);
 }
 
 void PressCharacter(const CharKey& key, unsigned mods, const std::string& text) {
     if (key.vk) {
-        InjectKey(key.vk, key.scan, mods, true, VkText(key.vk));
+        InjectKey(key.vk, key.scan, mods, true, pm::driver::VkText(key.vk));
         InjectKey(key.vk, key.scan, mods, false, "");
     } else {
         InjectKey(0, key.scan, mods, true, text);
@@ -244,7 +220,7 @@ void Key(unsigned vk, unsigned mods) {
 }
 
 void KeyDown(unsigned vk, unsigned mods) {
-    InjectKey(vk, VkScan(vk), mods, true, VkText(vk));
+    InjectKey(vk, VkScan(vk), mods, true, pm::driver::VkText(vk));
 }
 void KeyUp(unsigned vk, unsigned mods) {
     InjectKey(vk, VkScan(vk), mods, false, "");

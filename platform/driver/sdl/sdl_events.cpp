@@ -1,6 +1,4 @@
 // The SDL2 host: SDL events as driver events.
-#include <cstring>
-
 #include "driver/sdl/sdl_driver.h"
 #include "os2.h"
 
@@ -14,32 +12,6 @@ unsigned Mods(Uint16 mod) {
     if (mod & KMOD_CTRL) mods |= kModCtrl;
     if (mod & (KMOD_LALT | KMOD_RALT)) mods |= kModAlt;
     return mods;
-}
-
-// The text the keyboard gives for a virtual key; SDL sends no text input
-// for control characters.
-const char* VkText(unsigned vk) {
-    switch (vk) {
-        case VK_SPACE:
-            return " ";
-        case VK_NEWLINE:
-        case VK_ENTER:
-            return "\r";
-        case VK_TAB:
-            return "\t";
-        case VK_BACKSPACE:
-            return "\b";
-        case VK_ESC:
-            return "\x1b";
-        default:
-            return "";
-    }
-}
-
-void SetText(Event* e, const char* text) {
-    std::size_t n = std::min(std::strlen(text), sizeof e->text - 1);
-    std::memcpy(e->text, text, n);
-    e->text[n] = 0;
 }
 
 // The character a key stands for when Ctrl or Alt turns it into a shortcut.
@@ -105,7 +77,7 @@ void SdlDriver::Translate(const SDL_Event& ev) {
             e.type = EventType::Text;
             e.window = ev.text.windowID;
             e.mods = Mods(SDL_GetModState()) & ~kModAlt;
-            SetText(&e, ev.text.text);
+            SetEventText(&e, ev.text.text);
             Emit(e);
             break;
         }
@@ -196,14 +168,14 @@ void SdlDriver::TranslateKey(const SDL_KeyboardEvent& key) {
     e.mods = Mods(mod) & ~kModAlt;
     if (alt) e.mods |= kModAlt;
     if (e.vk) {
-        SetText(&e, VkText(e.vk));
+        SetEventText(&e, VkText(e.vk));
     } else if (mod & KMOD_GUI) {
         // Super+key belongs to the desktop, not to the program's text.
     } else if ((e.mods & (kModCtrl | kModAlt)) && base) {
         const char shortcut[2] = {base, 0};
-        SetText(&e, shortcut);
+        SetEventText(&e, shortcut);
     } else {
-        SetText(&e, typed);
+        SetEventText(&e, typed);
     }
     Emit(e);
 }
