@@ -82,7 +82,13 @@ void MakeMouse(Queue* q, const driver::Event& e) {
         if (IsPress(msg)) Warn();
         return;
     }
-    if (!captured && DisabledOnTheWay(target)) return;
+    if (!captured && DisabledOnTheWay(target)) {
+        // A window disabled while a modal window of its own is up (a message
+        // box's owner) answers a press with the warning beep.
+        Window* topLevel = TopOf(target);
+        if (IsPress(msg) && topLevel && (topLevel->style & WS_DISABLED)) Warn();
+        return;
+    }
     LONG ox, oy;
     ScreenOrigin(target, &ox, &oy);
     QMSG m{};
@@ -176,13 +182,6 @@ void Convert(Queue* q, const driver::Event& e) {
     }
 }
 
-void ActivateOnPress(const QMSG& m) {
-    State& s = S();
-    if (!IsPress(m.msg)) return;
-    Window* top = TopOf(Find(m.hwnd));
-    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
-    WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
-}
 
 void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
     SWP swp{};
@@ -196,6 +195,16 @@ void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
 }
 
 }  // namespace
+
+// A press activates its top-level window when it is dispatched, so that a
+// modal loop's message filter that discards it also keeps the activation.
+void ActivateOnPress(const QMSG& m) {
+    State& s = S();
+    if (!IsPress(m.msg)) return;
+    Window* top = TopOf(Find(m.hwnd));
+    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
+    WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+}
 
 void HandleHostEvent(Queue* q, const driver::Event& e) {
     State& s = S();
@@ -288,7 +297,6 @@ bool TakeInput(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool r
             *out = m;
             return true;
         }
-        ActivateOnPress(m);
         if (m.msg == WM_CHAR && !(CHARMSG_FS(m.mp1) & KC_KEYUP) && Find(m.hwnd)) {
             // An accelerator rewrites the message (into WM_COMMAND and the like).
             WinSendMsg(m.hwnd, WM_TRANSLATEACCEL, MPFROMP(&m), MPVOID);

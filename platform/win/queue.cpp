@@ -249,6 +249,8 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
         if (StillUnpainted(pqmsg->hwnd, before)) WinValidateRect(pqmsg->hwnd, nullptr, FALSE);
         return r;
     }
+    ActivateOnPress(*pqmsg);
+    if (!Find(pqmsg->hwnd)) return nullptr;
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 

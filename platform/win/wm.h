@@ -148,6 +148,7 @@ void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
 inline bool IsTransparent(const Window* w) { return w->props[static_cast<int>(Prop::Transparent)] != 0; }
 Window* TopOf(Window* w);
+void ActivateOnPress(const QMSG& m);
 bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts
 bool IsShown(const Window* w);                             // WS_VISIBLE here and on every ancestor
 MRESULT CallProc(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);

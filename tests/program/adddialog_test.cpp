@@ -91,3 +91,29 @@ TEST_F(MainWindowTest, AnUnreadableChoiceSaysSoAndOpensTheFileDialogAgain) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+TEST_F(MainWindowTest, WhileTheFileDialogIsUpAClickOnTheMainWindowIsSwallowedWithABeep) {
+    Start(kPlainSettings);
+    std::vector<ULONG> alarms;
+    std::string activeTitle;
+    MenuKeys("fga");
+    headless::Step([] {
+        headless::ClearAlarms();
+        // The left end of the title bar: the centred dialog covers its middle.
+        headless::Click(WinWindowFromID(hwndMainFrame, FID_TITLEBAR), 30, 10);
+    });
+    headless::Step([&] {
+        alarms = headless::Alarms();
+        activeTitle = ActiveBoxTitle();
+        PressButton("Cancel");
+    });
+    RunLoopUntilStepsAreDone();
+    EXPECT_EQ(alarms, std::vector<ULONG>{WA_WARNING});
+    EXPECT_EQ(activeTitle, "Template File Name");
+}
+
+}  // namespace
+}  // namespace qtest

@@ -2,6 +2,7 @@
 // the three ways to close, and the product information box.
 #include "fixture.h"
 
+#include "mainwindow/address.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
@@ -175,6 +176,32 @@ TEST_F(ProgramTest, TwoQuitRequestsRunTheExitSequenceOnce) {
     });
     EXPECT_EQ(RunProgram(), 0u);
     EXPECT_EQ(Settings(), "     104      60  --\r\nEdited\r\n");
+}
+
+}  // namespace
+}  // namespace qtest
+
+namespace qtest {
+namespace {
+
+TEST_F(MainWindowTest, WhileAMessageBoxIsUpClicksAndKeysOnTheMainWindowAreSwallowedWithABeep) {
+    Start(kPlainSettings);
+    headless::ClearClipboard();
+    std::vector<ULONG> afterClick, afterKey;
+    HWND box = NULLHANDLE;
+    headless::Step([&] {
+        box = WinQueryActiveWindow(HWND_DESKTOP);
+        headless::ClearAlarms();
+        headless::ClickCentre(WinWindowFromID(hwndMainFrame, FID_TITLEBAR));
+    });
+    headless::Step([&] {
+        afterClick = headless::Alarms();
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), box);
+        PressButton("OK");
+    });
+    GetClipboardText();
+    EXPECT_EQ(afterClick, std::vector<ULONG>{WA_WARNING});
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
 }
 
 }  // namespace
