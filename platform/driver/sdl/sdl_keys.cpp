@@ -23,111 +23,76 @@ unsigned SdlScanToPc(SDL_Scancode scancode) {
         0x56, 0x5D,                                                        // non-US \, Application
     };
     if (scancode >= 0 && static_cast<unsigned>(scancode) < sizeof kPc) return kPc[scancode];
-    switch (scancode) {
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL:
-            return 0x1D;
-        case SDL_SCANCODE_LSHIFT:
-            return 0x2A;
-        case SDL_SCANCODE_RSHIFT:
-            return 0x36;
-        case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT:
-            return 0x38;
-        case SDL_SCANCODE_LGUI:
-            return 0x5B;
-        case SDL_SCANCODE_RGUI:
-            return 0x5C;
-        case SDL_SCANCODE_SYSREQ:
-            return 0x54;
-        default:
-            return 0;
+    static const struct {
+        SDL_Scancode sdl;
+        unsigned char pc;
+    } kBeyond[] = {
+        {SDL_SCANCODE_LCTRL, 0x1D},  {SDL_SCANCODE_RCTRL, 0x1D}, {SDL_SCANCODE_LSHIFT, 0x2A},
+        {SDL_SCANCODE_RSHIFT, 0x36}, {SDL_SCANCODE_LALT, 0x38},  {SDL_SCANCODE_RALT, 0x38},
+        {SDL_SCANCODE_LGUI, 0x5B},   {SDL_SCANCODE_RGUI, 0x5C},  {SDL_SCANCODE_SYSREQ, 0x54},
+    };
+    for (const auto& k : kBeyond) {
+        if (k.sdl == scancode) return k.pc;
     }
+    return 0;
 }
 
+namespace {
+
+struct KeyVk {
+    SDL_Keycode sym;
+    unsigned vk;
+};
+
+const KeyVk kKeyVk[] = {
+    {SDLK_RETURN, VK_NEWLINE},
+    {SDLK_KP_ENTER, VK_ENTER},
+    {SDLK_ESCAPE, VK_ESC},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_BACKSPACE, VK_BACKSPACE},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_END, VK_END},
+    {SDLK_PAGEUP, VK_PAGEUP},
+    {SDLK_PAGEDOWN, VK_PAGEDOWN},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CTRL},
+    {SDLK_RCTRL, VK_CTRL},
+    {SDLK_LALT, VK_ALT},
+    {SDLK_RALT, VK_ALT},
+    {SDLK_MODE, VK_ALTGRAF},
+    {SDLK_CAPSLOCK, VK_CAPSLOCK},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, VK_SCRLLOCK},
+    {SDLK_PRINTSCREEN, VK_PRINTSCRN},
+    {SDLK_SYSREQ, VK_SYSRQ},
+};
+
+// Without Num Lock the keypad is a second set of cursor keys.
+const KeyVk kKeypadVk[] = {
+    {SDLK_KP_8, VK_UP},     {SDLK_KP_2, VK_DOWN},        {SDLK_KP_4, VK_LEFT},   {SDLK_KP_6, VK_RIGHT},
+    {SDLK_KP_7, VK_HOME},   {SDLK_KP_1, VK_END},         {SDLK_KP_9, VK_PAGEUP}, {SDLK_KP_3, VK_PAGEDOWN},
+    {SDLK_KP_0, VK_INSERT}, {SDLK_KP_PERIOD, VK_DELETE},
+};
+
+}  // namespace
+
 unsigned SdlKeyToVk(SDL_Keycode sym, Uint16 mod) {
-    bool numLock = (mod & KMOD_NUM) != 0;
-    switch (sym) {
-        case SDLK_TAB:
-            return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
-        case SDLK_RETURN:
-            return VK_NEWLINE;
-        case SDLK_KP_ENTER:
-            return VK_ENTER;
-        case SDLK_ESCAPE:
-            return VK_ESC;
-        case SDLK_SPACE:
-            return VK_SPACE;
-        case SDLK_BACKSPACE:
-            return VK_BACKSPACE;
-        case SDLK_LEFT:
-            return VK_LEFT;
-        case SDLK_RIGHT:
-            return VK_RIGHT;
-        case SDLK_UP:
-            return VK_UP;
-        case SDLK_DOWN:
-            return VK_DOWN;
-        case SDLK_HOME:
-            return VK_HOME;
-        case SDLK_END:
-            return VK_END;
-        case SDLK_PAGEUP:
-            return VK_PAGEUP;
-        case SDLK_PAGEDOWN:
-            return VK_PAGEDOWN;
-        case SDLK_INSERT:
-            return VK_INSERT;
-        case SDLK_DELETE:
-            return VK_DELETE;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return VK_CTRL;
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return VK_ALT;
-        case SDLK_MODE:
-            return VK_ALTGRAF;
-        case SDLK_CAPSLOCK:
-            return VK_CAPSLOCK;
-        case SDLK_NUMLOCKCLEAR:
-            return VK_NUMLOCK;
-        case SDLK_SCROLLLOCK:
-            return VK_SCRLLOCK;
-        case SDLK_PAUSE:
-            return (mod & KMOD_CTRL) ? VK_BREAK : VK_PAUSE;
-        case SDLK_PRINTSCREEN:
-            return VK_PRINTSCRN;
-        case SDLK_SYSREQ:
-            return VK_SYSRQ;
-        // Without Num Lock the keypad is a second set of cursor keys.
-        case SDLK_KP_8:
-            return numLock ? 0 : VK_UP;
-        case SDLK_KP_2:
-            return numLock ? 0 : VK_DOWN;
-        case SDLK_KP_4:
-            return numLock ? 0 : VK_LEFT;
-        case SDLK_KP_6:
-            return numLock ? 0 : VK_RIGHT;
-        case SDLK_KP_7:
-            return numLock ? 0 : VK_HOME;
-        case SDLK_KP_1:
-            return numLock ? 0 : VK_END;
-        case SDLK_KP_9:
-            return numLock ? 0 : VK_PAGEUP;
-        case SDLK_KP_3:
-            return numLock ? 0 : VK_PAGEDOWN;
-        case SDLK_KP_0:
-            return numLock ? 0 : VK_INSERT;
-        case SDLK_KP_PERIOD:
-            return numLock ? 0 : VK_DELETE;
-        default:
-            break;
-    }
+    if (sym == SDLK_TAB) return (mod & KMOD_SHIFT) ? VK_BACKTAB : VK_TAB;
+    if (sym == SDLK_PAUSE) return (mod & KMOD_CTRL) ? VK_BREAK : VK_PAUSE;
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return VK_F1 + static_cast<unsigned>(sym - SDLK_F1);
+    for (const KeyVk& k : kKeyVk) {
+        if (k.sym == sym) return k.vk;
+    }
+    for (const KeyVk& k : kKeypadVk) {
+        if (k.sym == sym) return (mod & KMOD_NUM) ? 0 : k.vk;
+    }
     return 0;
 }
 
