@@ -60,6 +60,7 @@ std::string Describe(const std::vector<std::string>& fields) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InWorkFolder here;
     StartMainWindow("      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n");
     for (USHORT id : AddressFieldIds) WinSetWindowText(MainControl(id), "old");
     std::vector<std::string> old = Fields();

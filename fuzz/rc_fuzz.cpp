@@ -17,7 +17,7 @@ const std::regex kErrorShape("([^\\n]+):([0-9]+): ([^\\n]+)");
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WorkFolder();
+    InWorkFolder here;
     std::string script(reinterpret_cast<const char*>(data), size);
     WriteFile("fuzz.rc", script);
     rc::Options options;

@@ -72,6 +72,7 @@ bool HasSecondLine(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InWorkFolder here;
     StartMainWindow("      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n");
     std::string input(reinterpret_cast<const char*>(data), size);
 

@@ -21,7 +21,6 @@ std::string folder;
 
 void RemoveWorkFolder() {
     std::error_code ignored;
-    std::filesystem::current_path("/", ignored);
     std::filesystem::remove_all(folder, ignored);
 }
 
@@ -47,10 +46,17 @@ const std::string& WorkFolder() {
         char pattern[] = "/tmp/quilpost-fuzz-XXXXXX";
         if (!mkdtemp(pattern)) Fail("cannot make a folder under /tmp");
         folder = pattern;
-        std::filesystem::current_path(folder);
         std::atexit(RemoveWorkFolder);
     }
     return folder;
+}
+
+InWorkFolder::InWorkFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(WorkFolder());
+}
+
+InWorkFolder::~InWorkFolder() {
+    std::filesystem::current_path(previous_);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

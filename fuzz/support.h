@@ -12,9 +12,20 @@
 
 namespace qfuzz {
 
-// A fresh folder under /tmp, made the current folder on the first call and
+// A fresh folder under /tmp for the program's files (QUILPOST.INI, templates),
 // removed when the process ends normally.
 const std::string& WorkFolder();
+// The work folder is the current folder while one lives (one per input):
+// the program finds its files there, and libFuzzer's relative paths still
+// mean what they meant when it writes a new input or a crash.
+class InWorkFolder {
+public:
+    InWorkFolder();
+    ~InWorkFolder();
+
+private:
+    std::string previous_;
+};
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 

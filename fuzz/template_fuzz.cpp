@@ -112,6 +112,7 @@ void Substitute(const std::string& tmpl, const std::vector<std::string>& lines, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InWorkFolder here;
     StartPm();
     FuzzedDataProvider input(data, size);
     std::vector<std::string> lines;
