@@ -453,9 +453,7 @@ ULONG BorderEdges(HWND hwnd, MPARAM mp1) {
 }
 
 MRESULT Frame_ButtonDown(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    HWND top = pm::win::TopLevelOf(hwnd);
-    if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
-    if (!WinIsWindow(NULLHANDLE, hwnd)) return MRFROMLONG(TRUE);
+    if (!ActivateForPress(hwnd)) return MRFROMLONG(TRUE);
     ULONG edges = BorderEdges(hwnd, mp1);
     if (!edges) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     POINTL pt = PointerPos(hwnd, mp1);
@@ -693,6 +691,12 @@ MRESULT Frame_SetFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 HelpKeyRoute g_helpRoute = nullptr;
 
 }  // namespace
+
+bool ActivateForPress(HWND hwnd) {
+    HWND top = pm::win::TopLevelOf(hwnd);
+    if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
+    return WinIsWindow(NULLHANDLE, hwnd);
+}
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Frame_Create(hwnd, mp1, mp2);

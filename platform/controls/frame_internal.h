@@ -14,6 +14,14 @@ MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// The frame of a frame control (title bar, system-menu button, min/max buttons).
+inline HWND FrameOf(HWND hwndControl) {
+    return WinQueryWindow(hwndControl, QW_PARENT);
+}
+// A press on a frame or on one of its controls first activates the top-level
+// window that holds it; false when hwnd did not live through the activation.
+bool ActivateForPress(HWND hwnd);
+
 // Style bits of a WC_MINMAX window: which buttons it shows.
 constexpr ULONG kMinMaxHasMin = 0x0001;
 constexpr ULONG kMinMaxHasMax = 0x0002;

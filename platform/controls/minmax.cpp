@@ -6,7 +6,6 @@
 
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
-#include "win/wm_internal.h"
 
 namespace pm::controls {
 
@@ -19,9 +18,6 @@ struct MinMaxData {
 
 MinMaxData* Data(HWND hwnd) {
     return static_cast<MinMaxData*>(WinQueryWindowPtr(hwnd, 0));
-}
-HWND FrameOf(HWND hwnd) {
-    return WinQueryWindow(hwnd, QW_PARENT);
 }
 
 struct Button {

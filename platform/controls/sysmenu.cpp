@@ -6,7 +6,6 @@
 
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
-#include "win/wm_internal.h"
 
 namespace pm::controls {
 
@@ -19,9 +18,6 @@ struct SysMenuData {
 
 SysMenuData* Data(HWND hwnd) {
     return static_cast<SysMenuData*>(WinQueryWindowPtr(hwnd, 0));
-}
-HWND FrameOf(HWND hwnd) {
-    return WinQueryWindow(hwnd, QW_PARENT);
 }
 
 struct SysItem {
@@ -139,12 +135,9 @@ MRESULT EXPENTRY SysMenuButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
             return SysMenu_Destroy(hwnd);
         case WM_PAINT:
             return SysMenu_Paint(hwnd);
-        case WM_BUTTON1DOWN: {
-            HWND top = pm::win::TopLevelOf(hwnd);
-            if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
-            if (WinIsWindow(NULLHANDLE, hwnd)) Drop(hwnd, false);
+        case WM_BUTTON1DOWN:
+            if (ActivateForPress(hwnd)) Drop(hwnd, false);
             return MRFROMLONG(TRUE);
-        }
         case WM_BUTTON1DBLCLK:
             WinPostMsg(FrameOf(hwnd), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
             return MRFROMLONG(TRUE);

@@ -6,7 +6,6 @@
 
 #include "controls/frame_internal.h"
 #include "gpi/look.h"
-#include "win/wm_internal.h"
 
 namespace pm::controls {
 
@@ -18,9 +17,6 @@ struct TitleData {
 
 TitleData* Data(HWND hwnd) {
     return static_cast<TitleData*>(WinQueryWindowPtr(hwnd, 0));
-}
-HWND FrameOf(HWND hwnd) {
-    return WinQueryWindow(hwnd, QW_PARENT);
 }
 
 MRESULT TitleBar_Paint(HWND hwnd) {
@@ -48,10 +44,8 @@ MRESULT TitleBar_SetHilite(HWND hwnd, MPARAM mp1) {
 }
 
 MRESULT TitleBar_ButtonDown(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    if (!ActivateForPress(hwnd)) return MRFROMLONG(TRUE);
     HWND frame = FrameOf(hwnd);
-    HWND top = pm::win::TopLevelOf(frame);
-    if (top && WinQueryActiveWindow(HWND_DESKTOP) != top) WinSetActiveWindow(HWND_DESKTOP, top);
-    if (!WinIsWindow(NULLHANDLE, hwnd)) return MRFROMLONG(TRUE);
     if (WinQueryWindowULong(frame, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED)) return MRFROMLONG(TRUE);
     // The frame tracks the pointer from here on (it takes the capture); it
     // gets the press in screen coordinates.
