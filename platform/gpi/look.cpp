@@ -292,23 +292,30 @@ void DrawGroupBox(HPS hps, const RECTL& rcl, const char* text, LONG fgColor, LON
     }
 }
 
+namespace {
+
+// The background of a menu item (on the action bar or in a pull-down) in its
+// state; returns the colour of its text.
+ULONG FillMenuItem(Ps* ps, const RECTL& rcl, unsigned state) {
+    bool hot = state & kHot;
+    Fill(ps, rcl, gpi::ResolveColor(hot ? SYSCLR_MENUHILITEBGND : SYSCLR_MENU));
+    if (state & kDisabled) return gpi::ResolveColor(SYSCLR_MENUDISABLEDTEXT);
+    return gpi::ResolveColor(hot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
+}
+
+}  // namespace
+
 void DrawMenuBarItem(HPS hps, const RECTL& rcl, const char* text, unsigned state) {
     Ps* ps = gpi::LookupPS(hps);
     if (!ps) return;
-    bool hot = state & kHot;
-    Fill(ps, rcl, gpi::ResolveColor(hot ? SYSCLR_MENUHILITEBGND : SYSCLR_MENU));
-    ULONG fg = gpi::ResolveColor(hot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
-    if (state & kDisabled) fg = gpi::ResolveColor(SYSCLR_MENUDISABLEDTEXT);
+    ULONG fg = FillMenuItem(ps, rcl, state);
     Text(ps, hps, rcl, text, DT_CENTER | DT_VCENTER, fg);
 }
 
 void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text, unsigned state) {
     Ps* ps = gpi::LookupPS(hps);
     if (!ps) return;
-    bool hot = state & kHot;
-    Fill(ps, rcl, gpi::ResolveColor(hot ? SYSCLR_MENUHILITEBGND : SYSCLR_MENU));
-    ULONG fg = gpi::ResolveColor(hot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
-    if (state & kDisabled) fg = gpi::ResolveColor(SYSCLR_MENUDISABLEDTEXT);
+    ULONG fg = FillMenuItem(ps, rcl, state);
     LONG mid = (rcl.yBottom + rcl.yTop) / 2;
     if (state & kChecked) CheckMark(ps, rcl.xLeft + 6, mid + 4, fg);
     if (!text) return;
