@@ -168,10 +168,7 @@ BOOL APIENTRY SplQmClose(HSPL hspl) {
     return TRUE;
 }
 
+// Closing already cancels a document that was not ended: an abort is a close.
 BOOL APIENTRY SplQmAbort(HSPL hspl) {
-    std::lock_guard<std::mutex> lock(mutex);
-    QueueHandle* h = Find(hspl);
-    if (!h) return FALSE;
-    Release(hspl, h);
-    return TRUE;
+    return SplQmClose(hspl);
 }
