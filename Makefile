@@ -62,3 +62,27 @@ bench: packages
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Fuzz targets (libFuzzer, clang only, never part of `make check`): built in
+# their own folder and run one after another, each for FUZZ_SECONDS, from the
+# seeds under fuzz/corpus/<target>/; what they learn stays in build-fuzz/corpus,
+# and a crashing input is written to build-fuzz/crashes/.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS := settings template clipboard rc events
+
+.PHONY: fuzz
+fuzz: packages
+	@$(MAKE) --no-print-directory packages PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILPOST_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+	@mkdir -p $(FUZZ_BUILD)/crashes; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=$(CURDIR)/fuzz/$$t.dict"; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz_$$t $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/fuzz/corpus/$$t $$dict \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/crashes/$$t- || exit 1; \
+	done
