@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -543,6 +544,48 @@ TEST(HeadlessScreen, SizeComesFromTheEnvironmentOrDefaults) {
         EXPECT_EQ(cy, c.cy);
     }
     unsetenv("PM_HEADLESS_SCREEN");
+}
+
+// PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT ends a whole program's run once its
+// first frame is on the screen: at the first wait for input that nothing
+// answers after a shown window has presented pixels. Scripted steps, polls
+// and a window that was never shown or never presented do not end it.
+TEST(HeadlessExitAfterFirstPresent, EndsTheProcessAtTheFirstIdleWaitWithAFrameShown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [](bool show, bool present) {
+        setenv("PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT", "1", 1);
+        std::unique_ptr<pm::driver::Driver> owned(pm::driver::MakeHeadlessDriver());
+        auto* d = static_cast<pm::driver::HeadlessDriver*>(owned.get());
+        d->SetStuckTimeout(10);
+        d->AddStep([] { std::fprintf(stderr, "step ran\n"); });
+        HostWindow w = d->CreateWindow(0, 0, 10, 10);
+        if (present) d->Present(w, nullptr, 0);
+        Event e;
+        d->WaitEvents(&e, 1, 0);   // a poll: not a wait
+        d->WaitEvents(&e, 1, -1);  // runs the step
+        if (show) d->ShowWindow(w, true);
+        std::fprintf(stderr, "waiting\n");
+        d->WaitEvents(&e, 1, -1);
+        std::fprintf(stderr, "still running\n");
+        std::exit(3);
+    };
+    EXPECT_EXIT(run(true, true), ::testing::ExitedWithCode(0), "step ran\nwaiting\n$");
+    EXPECT_DEATH(run(false, true), "waiting\nheadless: the program waits for input and nothing is scripted");
+    EXPECT_DEATH(run(true, false), "waiting\nheadless: the program waits for input and nothing is scripted");
+    setenv("PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT", "0", 1);
+    std::unique_ptr<pm::driver::Driver> off(pm::driver::MakeHeadlessDriver());
+    auto* d = static_cast<pm::driver::HeadlessDriver*>(off.get());
+    d->SetStuckTimeout(10);
+    HostWindow w = d->CreateWindow(0, 0, 10, 10);
+    d->Present(w, nullptr, 0);
+    d->ShowWindow(w, true);
+    EXPECT_DEATH(
+        {
+            Event e;
+            d->WaitEvents(&e, 1, -1);
+        },
+        "nothing is scripted");
+    unsetenv("PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT");
 }
 
 }  // namespace

@@ -126,7 +126,10 @@ void HeadlessDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy
 
 void HeadlessDriver::ShowWindow(HostWindow window, bool show) {
     std::lock_guard lock(mutex_);
-    if (HeadlessWindow* w = Find(window)) w->visible = show;
+    if (HeadlessWindow* w = Find(window)) {
+        w->visible = show;
+        if (show && w->presents > 0) framePresented_ = true;
+    }
 }
 
 void HeadlessDriver::MinimizeWindow(HostWindow window) {
@@ -182,6 +185,7 @@ void HeadlessDriver::Present(HostWindow window, const int* rects, int count) {
     HeadlessWindow* w = Find(window);
     if (!w) return;
     ++w->presents;
+    if (w->visible) framePresented_ = true;
     const int whole[4] = {0, 0, w->cx, w->cy};
     if (!rects || count <= 0) {
         rects = whole;
@@ -248,6 +252,12 @@ int HeadlessDriver::WaitEvents(Event* out, int max, int timeoutMs) {
         step();
         lock.lock();
         return TakePending(out, max);
+    }
+    if (exitAfterFirstPresent_ && framePresented_) {
+        lock.unlock();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(0);
     }
     // Nothing pending and nothing scripted: only another thread can help
     // now. The stuck budget is the time spent waiting, summed over
@@ -336,6 +346,11 @@ int HeadlessDriver::PendingSteps() {
 void HeadlessDriver::SetStuckTimeout(int ms) {
     std::lock_guard lock(mutex_);
     stuckMs_ = std::max(0, ms);
+}
+
+void HeadlessDriver::SetExitAfterFirstPresent(bool on) {
+    std::lock_guard lock(mutex_);
+    exitAfterFirstPresent_ = on;
 }
 
 bool HeadlessDriver::GetClipboardText(std::string* utf8) {
@@ -495,7 +510,10 @@ Driver* MakeHeadlessDriver() {
         std::fprintf(stderr, "headless: PM_HEADLESS_SCREEN=\"%s\" is not WIDTHxHEIGHT; using 1024x768\n",
                      screen);
     }
-    return new HeadlessDriver(cx, cy);
+    auto* driver = new HeadlessDriver(cx, cy);
+    const char* exitFlag = std::getenv("PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT");
+    driver->SetExitAfterFirstPresent(exitFlag && *exitFlag && std::strcmp(exitFlag, "0") != 0);
+    return driver;
 }
 
 }  // namespace pm::driver

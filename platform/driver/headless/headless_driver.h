@@ -72,6 +72,10 @@ public:
     void AddStep(std::function<void()> step);
     int PendingSteps();
     void SetStuckTimeout(int ms);
+    // PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT: once a shown window has been
+    // presented, the first wait with nothing pending and nothing scripted
+    // ends the process with exit code 0 (start-up timings of a whole program).
+    void SetExitAfterFirstPresent(bool on);
     // Queue an event as the host delivers it; stamps its time.
     void Inject(Event event);
     // Let the clock run on, so that the next press starts a gesture of its own.
@@ -113,6 +117,8 @@ private:
     std::deque<std::function<void()>> steps_;
     bool wake_ = false;
     int stuckMs_ = 5000;
+    bool exitAfterFirstPresent_ = false;
+    bool framePresented_ = false;  // a shown window has presented pixels
     // How long the program has waited (real time) since the last input or step.
     bool idle_ = false;
     std::chrono::steady_clock::duration idleWaited_{};
