@@ -1,6 +1,6 @@
 #include "controls_fixture.h"
 
-#include <sys/stat.h>
+#include "support/session.h"
 
 namespace ctltest {
 
@@ -8,22 +8,20 @@ namespace {
 
 const char* kOwnerClass = "ControlsTestOwner";
 
+pmtest::Recorder& OwnerRecorder() {
+    static pmtest::Recorder owner;
+    return owner;
+}
+
 MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_COMMAND:
         case WM_CONTROL:
         case WM_CHAR:
-            ControlsTest::Log().push_back(
-                {msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
-            if (ControlsTest::OnMessage()) ControlsTest::OnMessage()(hwnd, msg, mp1, mp2);
+            OwnerRecorder().Record(hwnd, msg, mp1, mp2);
             return 0;
-        case WM_PAINT: {
-            RECTL rc;
-            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rc);
-            WinFillRect(hps, &rc, SYSCLR_DIALOGBACKGROUND);
-            WinEndPaint(hps);
-            return 0;
-        }
+        case WM_PAINT:
+            return pmtest::PaintFilled(hwnd, SYSCLR_DIALOGBACKGROUND);
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -32,21 +30,15 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 std::vector<Msg>& ControlsTest::Log() {
-    static std::vector<Msg> log;
-    return log;
+    return OwnerRecorder().log;
 }
 
 std::function<void(HWND, ULONG, MPARAM, MPARAM)>& ControlsTest::OnMessage() {
-    static std::function<void(HWND, ULONG, MPARAM, MPARAM)> hook;
-    return hook;
+    return OwnerRecorder().hook;
 }
 
 void ControlsTest::SetUp() {
-    headless::Use(1024, 768);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
     ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, OwnerProc, CS_SIZEREDRAW, 16));
     owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE,
                             HWND_TOP, 1, nullptr, nullptr);
@@ -63,8 +55,7 @@ void ControlsTest::SetUp() {
 void ControlsTest::TearDown() {
     OnMessage() = nullptr;
     if (WinIsWindow(hab, owner)) WinDestroyWindow(owner);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    pmtest::CloseSession(hab, hmq);
 }
 
 HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
@@ -84,19 +75,11 @@ HWND ControlsTest::MakeEntryField(USHORT id, ULONG style, USHORT limit, LONG y, 
 }
 
 void ControlsTest::Pump() {
-    QMSG q;
-    while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
-        if (q.msg == WM_QUIT) continue;
-        WinDispatchMsg(hab, &q);
-    }
+    pmtest::Pump(hab);
 }
 
 void ControlsTest::Run(std::vector<std::function<void()>> steps) {
-    for (auto& s : steps) headless::Step(s);
-    HMQ queue = hmq;
-    headless::Step([queue] { WinPostQueueMsg(queue, WM_QUIT, 0, 0); });
-    QMSG q;
-    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    pmtest::RunSteps(hab, hmq, std::move(steps));
     EXPECT_EQ(headless::PendingSteps(), 0);
 }
 
@@ -115,17 +98,11 @@ std::vector<USHORT> ControlsTest::Codes(USHORT id) {
 }
 
 std::vector<Msg> ControlsTest::Only(ULONG msg) {
-    std::vector<Msg> out;
-    for (const Msg& m : Log()) {
-        if (m.msg == msg) out.push_back(m);
-    }
-    return out;
+    return OwnerRecorder().Only(msg);
 }
 
 std::string ControlsTest::ShotPath(const char* name) {
-    std::string dir = std::string(QUILPOST_BINARY_DIR) + "/shots";
-    mkdir(dir.c_str(), 0755);
-    return dir + "/controls-" + name + ".png";
+    return pmtest::ShotPath("controls", name);
 }
 
 void ControlsTest::Shot(const char* name, HWND what) {

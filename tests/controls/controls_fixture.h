@@ -10,14 +10,11 @@
 
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/recorder.h"
 
 namespace ctltest {
 
-struct Msg {
-    ULONG msg;
-    ULONG mp1;
-    ULONG mp2;
-};
+using pmtest::Msg;
 
 class ControlsTest : public ::testing::Test {
 public:

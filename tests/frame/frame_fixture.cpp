@@ -1,15 +1,17 @@
 #include "frame_fixture.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <sstream>
+#include "support/session.h"
 
 namespace frametest {
 
 namespace {
 
 const char* kClientClass = "FrameTestClient";
+
+pmtest::Recorder& ClientRecorder() {
+    static pmtest::Recorder client;
+    return client;
+}
 
 void Put16(std::vector<unsigned char>& v, unsigned x) {
     v.push_back(static_cast<unsigned char>(x & 0xFF));
@@ -18,21 +20,13 @@ void Put16(std::vector<unsigned char>& v, unsigned x) {
 
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (Recorded(msg)) {
-        ClientLog().push_back(
-            {msg, static_cast<ULONG>(LONGFROMMP(mp1)), static_cast<ULONG>(LONGFROMMP(mp2))});
-        if (OnClientMessage()) OnClientMessage()(hwnd, msg, mp1, mp2);
+        ClientRecorder().Record(hwnd, msg, mp1, mp2);
         if (msg == WM_CLOSE) return 0;  // recorded, not acted on
         if (msg == WM_COMMAND || msg == WM_HELP || msg == WM_CONTROL || msg == WM_VSCROLL ||
             msg == WM_HSCROLL)
             return 0;
     }
-    if (msg == WM_PAINT) {
-        RECTL rc;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rc);
-        WinFillRect(hps, &rc, SYSCLR_WINDOW);
-        WinEndPaint(hps);
-        return 0;
-    }
+    if (msg == WM_PAINT) return pmtest::PaintFilled(hwnd, SYSCLR_WINDOW);
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -54,22 +48,6 @@ bool Recorded(ULONG msg) {
         default:
             return false;
     }
-}
-
-void PrintTo(const Msg& m, std::ostream* os) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "{0x%04x, 0x%08x, 0x%08x}", unsigned(m.msg), unsigned(m.mp1),
-                  unsigned(m.mp2));
-    *os << buf;
-}
-
-std::string Describe(const std::vector<Msg>& log) {
-    std::ostringstream os;
-    for (const Msg& m : log) {
-        PrintTo(m, &os);
-        os << "\n";
-    }
-    return os.str();
 }
 
 MenuTemplate& MenuTemplate::Item(USHORT id, const char* text, USHORT attr) {
@@ -122,11 +100,7 @@ std::vector<unsigned char> StandardMenu() {
 }
 
 void FrameTest::SetUp() {
-    headless::Use(1024, 768);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
     ASSERT_TRUE(WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, 16));
     ClientLog().clear();
     OnClientMessage() = nullptr;
@@ -138,8 +112,7 @@ void FrameTest::TearDown() {
         if (WinIsWindow(hab, f)) WinDestroyWindow(f);
     }
     frames.clear();
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    pmtest::CloseSession(hab, hmq);
 }
 
 HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx, LONG cy,
@@ -171,38 +144,24 @@ HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx,
 }
 
 void FrameTest::Pump() {
-    QMSG q;
-    while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
-        if (q.msg == WM_QUIT) continue;
-        WinDispatchMsg(hab, &q);
-    }
+    pmtest::Pump(hab);
 }
 
 void FrameTest::Run(std::vector<std::function<void()>> steps) {
-    for (auto& s : steps) headless::Step(s);
-    HMQ queue = hmq;
-    headless::Step([queue] { WinPostQueueMsg(queue, WM_QUIT, 0, 0); });
-    QMSG q;
-    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    pmtest::RunSteps(hab, hmq, std::move(steps));
     EXPECT_EQ(headless::PendingSteps(), 0);
 }
 
 std::vector<Msg>& ClientLog() {
-    static std::vector<Msg> log;
-    return log;
+    return ClientRecorder().log;
 }
 
 std::function<void(HWND, ULONG, MPARAM, MPARAM)>& OnClientMessage() {
-    static std::function<void(HWND, ULONG, MPARAM, MPARAM)> hook;
-    return hook;
+    return ClientRecorder().hook;
 }
 
 std::vector<Msg> FrameTest::Only(ULONG msg) {
-    std::vector<Msg> out;
-    for (const Msg& m : ClientLog()) {
-        if (m.msg == msg) out.push_back(m);
-    }
-    return out;
+    return ClientRecorder().Only(msg);
 }
 
 RECTL FrameTest::ScreenRect(HWND hwnd) {
@@ -241,9 +200,7 @@ void FrameTest::ClickItem(HWND menu, USHORT id) {
 }
 
 std::string FrameTest::ShotPath(const char* name) {
-    std::string dir = std::string(QUILPOST_BINARY_DIR) + "/shots";
-    mkdir(dir.c_str(), 0755);
-    return dir + "/frame-" + name + ".png";
+    return pmtest::ShotPath("frame", name);
 }
 
 }  // namespace frametest

@@ -10,17 +10,12 @@
 
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/recorder.h"
 
 namespace frametest {
 
-struct Msg {
-    ULONG msg;
-    ULONG mp1;
-    ULONG mp2;
-    bool operator==(const Msg& o) const { return msg == o.msg && mp1 == o.mp1 && mp2 == o.mp2; }
-};
-std::string Describe(const std::vector<Msg>& log);
-void PrintTo(const Msg& m, std::ostream* os);
+using pmtest::Describe;
+using pmtest::Msg;
 
 // Messages of these kinds are recorded by the client, in this log; the hook
 // (when set) is called for each of them.

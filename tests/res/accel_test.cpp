@@ -6,6 +6,7 @@
 #include "ids.h"
 #include "pmheadless.h"
 #include "res_fixture.h"
+#include "support/session.h"
 
 namespace restest {
 namespace {
@@ -186,14 +187,9 @@ TEST_F(Accelerators, ProgramKeysTypedAtTheFrameReachTheClient) {
     WinSetFocus(HWND_DESKTOP, client);
     Commands().clear();
 
-    headless::Step([] { headless::Key(VK_F4, KC_ALT); });
-    headless::Step([] { headless::Key(VK_F4); });
-    headless::Step([] { headless::Key(VK_F10, KC_SHIFT); });
-    headless::Step([] { headless::Key(VK_F9); });
-    HMQ queue = hmq;
-    headless::Step([queue] { WinPostQueueMsg(queue, WM_QUIT, 0, 0); });
-    QMSG q;
-    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    pmtest::RunSteps(hab, hmq,
+                     {[] { headless::Key(VK_F4, KC_ALT); }, [] { headless::Key(VK_F4); },
+                      [] { headless::Key(VK_F10, KC_SHIFT); }, [] { headless::Key(VK_F9); }});
 
     const ULONG fromKeys = ULONG(CMDSRC_ACCELERATOR) << 16;
     EXPECT_EQ(Commands(), (std::vector<std::pair<ULONG, ULONG>>{{WM_COMMAND, 10013 | fromKeys},

@@ -7,6 +7,7 @@
 
 #include "pmheadless.h"
 #include "res/resformat.h"
+#include "support/session.h"
 
 namespace restest {
 
@@ -215,11 +216,7 @@ std::vector<ImageView> ReadImages(USHORT type, USHORT id) {
 }
 
 void ResTest::SetUp() {
-    headless::Use(1024, 768);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
     saved_ = pm::res::ProgramBlob(&savedSize_);
     std::string tmpl = (std::filesystem::temp_directory_path() / "quilpost-res-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -230,8 +227,7 @@ void ResTest::TearDown() {
     if (saved_) pm::res::RegisterProgramBlob(saved_, savedSize_);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    pmtest::CloseSession(hab, hmq);
 }
 
 rc::Result ResTest::Compile(const std::string& script, const std::map<std::string, std::string>& files) {

@@ -5,6 +5,7 @@
 #include "ids.h"
 #include "pmheadless.h"
 #include "res_fixture.h"
+#include "support/session.h"
 #include "ui/toolkit.h"
 
 namespace restest {
@@ -33,11 +34,8 @@ protected:
         // The screen is up to date when the queue would wait for input.
         std::filesystem::create_directories(QUILPOST_BINARY_DIR "/screenshots");
         std::string shot = QUILPOST_BINARY_DIR "/screenshots/res-" + std::to_string(id) + ".png";
-        headless::Step([frame, shot] { EXPECT_TRUE(headless::SaveScreenshot(frame, shot.c_str())); });
-        HMQ queue = hmq;
-        headless::Step([queue] { WinPostQueueMsg(queue, WM_QUIT, 0, 0); });
-        QMSG q;
-        while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+        pmtest::RunSteps(hab, hmq,
+                         {[frame, shot] { EXPECT_TRUE(headless::SaveScreenshot(frame, shot.c_str())); }});
         return frame;
     }
 };

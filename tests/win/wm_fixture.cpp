@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/session.h"
+
 namespace wmtest {
 
 const char kRecClass[] = "Rec";
@@ -49,11 +51,7 @@ MRESULT EXPENTRY RecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void WmTest::SetUp() {
-    headless::Use(1024, 768);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(hmq, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
     ASSERT_TRUE(WinRegisterClass(hab, kRecClass, RecProc, CS_MOVENOTIFY, 16));
     ASSERT_TRUE(WinRegisterClass(hab, kPlainClass, RecProc, 0, 16));
     Log().clear();
@@ -64,8 +62,7 @@ void WmTest::SetUp() {
 void WmTest::TearDown() {
     OnMessage() = nullptr;
     Recorded().clear();
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    pmtest::CloseSession(hab, hmq);
 }
 
 HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner,
