@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "app/quilpost.h"
 #include "ids.h"
 #include "mainwindow/mainwindow.h"
+#include "support/texts.h"
 #include "ui/toolkit.h"
 
 namespace ptest {
@@ -42,30 +41,6 @@ std::string RunCommand(const std::string& command, int* status) {
 
 std::string Quote(const std::string& s) {
     return "'" + s + "'";
-}
-
-std::string WindowText(HWND hwnd) {
-    CHAR text[1024] = "";
-    WinQueryWindowText(hwnd, sizeof text, text);
-    return text;
-}
-
-bool IsStatic(HWND hwnd) {
-    CHAR name[16] = "";
-    WinQueryClassName(hwnd, sizeof name, name);
-    return std::string(name) == "#" + std::to_string((uintptr_t)WC_STATIC & 0xffff);
-}
-
-// The text of a message box: its static texts, one per line.
-std::string StaticTexts(HWND hwnd) {
-    std::string text;
-    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
-        std::string t = IsStatic(child) ? WindowText(child) : "";
-        std::string inner = StaticTexts(child);
-        for (const std::string& s : {t, inner})
-            if (!s.empty()) text += (text.empty() ? "" : "\n") + s;
-    }
-    return text;
 }
 
 std::string CurrentServer() {
@@ -198,18 +173,6 @@ bool FindPrintedJob(const PrintServer& server, int sinceId, const std::string& b
     return false;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed ^ static_cast<unsigned>(getpid()) ^
                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -251,7 +214,8 @@ void DesktopTest::AnswerBoxes(int n) {
     for (int i = 0; i <= n; i++)
         headless::Step([boxes] {
             HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-            boxes->push_back(Box{active ? WindowText(active) : "", active ? StaticTexts(active) : ""});
+            boxes->push_back(
+                Box{active ? pmtest::WindowText(active) : "", active ? pmtest::StaticTexts(active) : ""});
             headless::Key(VK_NEWLINE);
         });
 }

@@ -12,6 +12,7 @@
 #include "app/quilpost.h"
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/files.h"
 
 namespace ptest {
 
@@ -70,8 +71,8 @@ bool FindPrintedJob(const PrintServer& server, int sinceId, const std::string& b
 // Waits (bounded) until the job has reached a final state.
 bool WaitForFinalState(int jobId, Job* job);
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using pmtest::ReadFile;
+using pmtest::WriteFile;
 std::string RandomBytes(size_t n, unsigned seed);
 
 // A message box seen by the scripted answer.

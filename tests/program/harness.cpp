@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace qtest {
@@ -23,18 +21,6 @@ TempFolder::~TempFolder() {
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
@@ -57,12 +43,6 @@ ULONG RunProgram(const std::vector<std::string>& args) {
     return 0xffffffff;
 }
 
-std::string WindowText(HWND hwnd) {
-    CHAR text[1024] = "";
-    WinQueryWindowText(hwnd, sizeof text, text);
-    return text;
-}
-
 HWND MainControl(USHORT id) { return WinWindowFromID(hwndMainClient, id); }
 
 HWND FindDescendant(HWND hwnd, const std::string& text) {
@@ -73,32 +53,9 @@ HWND FindDescendant(HWND hwnd, const std::string& text) {
     return NULLHANDLE;
 }
 
-namespace {
-
-bool IsClass(HWND hwnd, PSZ builtin) {
-    CHAR name[16] = "";
-    WinQueryClassName(hwnd, sizeof name, name);
-    return std::string(name) == "#" + std::to_string((uintptr_t)builtin & 0xffff);
-}
-
-std::string CollectStaticText(HWND hwnd) {
-    std::string text;
-    for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
-        if (IsClass(child, WC_STATIC)) {
-            std::string t = WindowText(child);
-            if (!t.empty()) text += (text.empty() ? "" : "\n") + t;
-        }
-        std::string inner = CollectStaticText(child);
-        if (!inner.empty()) text += (text.empty() ? "" : "\n") + inner;
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string ActiveBoxText() {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-    return active ? CollectStaticText(active) : "";
+    return active ? pmtest::StaticTexts(active) : "";
 }
 
 std::string ActiveBoxTitle() {

@@ -5,6 +5,8 @@
 
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/files.h"
+#include "support/texts.h"
 
 #include <functional>
 #include <string>
@@ -25,8 +27,8 @@ private:
     std::string previous_;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+using pmtest::ReadFile;
+using pmtest::WriteFile;
 bool FileExists(const std::string& path);
 
 // Runs the program with the arguments given (argv[0] is added) until it
@@ -34,7 +36,7 @@ bool FileExists(const std::string& path);
 ULONG RunProgram(const std::vector<std::string>& args = {});
 
 // Windows and texts.
-std::string WindowText(HWND hwnd);
+using pmtest::WindowText;
 HWND MainControl(USHORT id);  // a control of the main window's client
 // The window of a class "#n" or name, with this text, among hwnd's descendants.
 HWND FindDescendant(HWND hwnd, const std::string& text);
