@@ -160,6 +160,28 @@ TEST(SdlHost, TextWithoutAKeyIsTextUnlessAltIsHeld) {
     EXPECT_EQ(texts[1].mods, pm::driver::kModShift);
 }
 
+// A screenshot read back from a PNG file; the file is removed once read.
+class Picture {
+public:
+    explicit Picture(const std::string& png) : shot_(cairo_image_surface_create_from_png(png.c_str())) {
+        std::remove(png.c_str());
+        cairo_surface_flush(shot_);
+    }
+    ~Picture() { cairo_surface_destroy(shot_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    cairo_status_t Status() const { return cairo_surface_status(shot_); }
+    // The RGB value of a pixel, (0, 0) at the top left.
+    std::uint32_t At(int x, int y) const {
+        unsigned char* row = cairo_image_surface_get_data(shot_) + y * cairo_image_surface_get_stride(shot_);
+        return reinterpret_cast<std::uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+
+private:
+    cairo_surface_t* shot_;
+};
+
 // A private X server for the suite, started with -displayfd so that it
 // picks a free display and tells us when it is ready.
 class SdlOnXvfb : public ::testing::Test {
@@ -296,18 +318,12 @@ TEST_F(SdlOnXvfb, PresentedPixelsReachTheScreen) {
 
     std::string png = std::string(::testing::TempDir()) + "sdl_root_" + std::to_string(getpid()) + ".png";
     ASSERT_EQ(Run("import -window root " + png), 0);
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-    std::remove(png.c_str());
-    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-    cairo_surface_flush(shot);
-    unsigned char* data = cairo_image_surface_get_data(shot);
-    int stride = cairo_image_surface_get_stride(shot);
-    auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
-    EXPECT_EQ(at(20 + 2, 30 + 2), 0x3366CCu);
-    EXPECT_EQ(at(20 + 63, 30 + 47), 0x3366CCu);
-    EXPECT_EQ(at(20 + 12, 30 + 12), 0xFF0000u);
-    EXPECT_NE(at(20 + 64, 30 + 48), 0x3366CCu);
-    cairo_surface_destroy(shot);
+    Picture shot(png);
+    ASSERT_EQ(shot.Status(), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(shot.At(20 + 2, 30 + 2), 0x3366CCu);
+    EXPECT_EQ(shot.At(20 + 63, 30 + 47), 0x3366CCu);
+    EXPECT_EQ(shot.At(20 + 12, 30 + 12), 0xFF0000u);
+    EXPECT_NE(shot.At(20 + 64, 30 + 48), 0x3366CCu);
 }
 
 TEST_F(SdlOnXvfb, TypedKeysArriveAsPmKeysWithTheirText) {
@@ -427,19 +443,13 @@ TEST_F(SdlOnXvfb, AWindowOfTheWindowSystemShowsTheRightWayUp) {
     WinTerminate(hab);
     pm::driver::Install(pm::driver::MakeHeadlessDriver());
     ASSERT_EQ(captured, 0);
-    cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-    std::remove(png.c_str());
-    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-    cairo_surface_flush(shot);
-    unsigned char* data = cairo_image_surface_get_data(shot);
-    int stride = cairo_image_surface_get_stride(shot);
-    auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF; };
-    EXPECT_EQ(at(10 + 40, 20 + 10), 0xFF0000u);
-    EXPECT_EQ(at(10 + 2, 20 + 49), 0x0000FFu);  // the bottom row of the window
-    EXPECT_EQ(at(10 + 2, 20 + 2), 0xFF0000u);
-    EXPECT_EQ(at(10 + 79, 20 + 49), 0xFF0000u);
-    EXPECT_NE(at(10 + 80, 20 + 49), 0xFF0000u);
-    cairo_surface_destroy(shot);
+    Picture shot(png);
+    ASSERT_EQ(shot.Status(), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(shot.At(10 + 40, 20 + 10), 0xFF0000u);
+    EXPECT_EQ(shot.At(10 + 2, 20 + 49), 0x0000FFu);  // the bottom row of the window
+    EXPECT_EQ(shot.At(10 + 2, 20 + 2), 0xFF0000u);
+    EXPECT_EQ(shot.At(10 + 79, 20 + 49), 0xFF0000u);
+    EXPECT_NE(shot.At(10 + 80, 20 + 49), 0xFF0000u);
 }
 
 TEST_F(SdlOnXvfb, WakeFromAnotherThreadEndsAWaitAndClipboardRoundTrips) {
