@@ -45,8 +45,10 @@ run: build
 
 # The private CUPS server (when the printing tools are there) runs for the
 # whole suite; it is stopped whatever the tests' outcome.
-check: build
+# The suite runs twice: as built, and under AddressSanitizer and UBSan.
+check: build build-asan
 	@$(ROOT)/tools/check.sh $(BUILD) $(JOBS)
+	@$(ROOT)/tools/check.sh $(ASAN_BUILD) $(JOBS)
 
 sanitize-check: build-asan
 	@$(ROOT)/tools/check.sh $(ASAN_BUILD) $(JOBS)
