@@ -158,47 +158,6 @@ LONG RoleColor(const Static* s, Role role) {
     return Foreground(s);
 }
 
-// Splits text into the lines that fit width, breaking between words (or inside a
-// word too long for a line).
-std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width) {
-    std::vector<std::string> lines;
-    std::string line;
-    auto fits = [&](const std::string& t) {
-        return gpi::TextWidth(hps, t.data(), static_cast<LONG>(t.size())) <= width;
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++i;
-            continue;
-        }
-        std::size_t end = text.find_first_of(" \r\n", i);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(i, end - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (fits(candidate)) {
-            line = candidate;
-        } else {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            while (!word.empty() && !fits(word)) {
-                std::size_t n = word.size() - 1;
-                while (n > 1 && !fits(word.substr(0, n))) --n;
-                lines.push_back(word.substr(0, n));
-                word.erase(0, n);
-            }
-            line = word;
-        }
-        i = end;
-        while (i < text.size() && text[i] == ' ') ++i;
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
 void PaintText(Static* s, HPS hps, const RECTL& rcl) {
     bool disabled = Style(s) & WS_DISABLED;
     ULONG flags = (Style(s) & kAlignMask) | DT_MNEMONIC;
@@ -209,7 +168,7 @@ void PaintText(Static* s, HPS hps, const RECTL& rcl) {
     LONG ascent = 0, descent = 0;
     gpi::FontExtents(hps, &ascent, &descent);
     LONG lineHeight = std::max<LONG>(ascent + descent, 1);
-    std::vector<std::string> lines = WrapLines(hps, s->text, rcl.xRight - rcl.xLeft);
+    std::vector<std::string> lines = gpi::WrapLines(hps, s->text, rcl.xRight - rcl.xLeft);
     LONG block = lineHeight * static_cast<LONG>(lines.size());
     LONG room = (rcl.yTop - rcl.yBottom) - block;
     LONG top = rcl.yTop;

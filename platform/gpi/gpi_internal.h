@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pm::gpi {
@@ -52,6 +53,10 @@ PangoLayout* Layout(HPS hps);
 void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);
 // Pixel width of text in the PS's font.
 LONG TextWidth(HPS hps, const char* text, LONG len);
+// The lines of a word-breaking static in width pixels: line ends kept
+// (CR, LF or CR LF), words wrapped, a run of blanks shown as one, a word
+// longer than a line broken where it must.
+std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width);
 // Ascent and descent of the PS's font in pixels.
 void FontExtents(HPS hps, LONG* ascent, LONG* descent);
 
