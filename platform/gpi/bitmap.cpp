@@ -223,15 +223,6 @@ HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withM
     return h;
 }
 
-const Image* BitmapImage(HBITMAP hbm) {
-    Picture* pic = FindBitmap(hbm);
-    if (!pic) {
-        Fail(PMERR_INVALID_HBITMAP);
-        return nullptr;
-    }
-    return &pic->image;
-}
-
 HPOINTER PointerFromResource(const unsigned char* data, std::size_t size) {
     if (!data || size < 2) {
         Fail(PMERR_RESOURCE_NOT_FOUND);

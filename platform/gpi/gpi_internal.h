@@ -67,7 +67,6 @@ struct Image {
     cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
 };
 HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withMask);
-const Image* BitmapImage(HBITMAP hbm);
 // A pointer (icon) holds several images; the best one for a size.
 HPOINTER PointerFromResource(const unsigned char* data, std::size_t size);
 const Image* PointerImage(HPOINTER hptr, int cx, int cy);

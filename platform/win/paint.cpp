@@ -218,11 +218,6 @@ bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore) {
     return w && w->update && w->invalidations == invalidationsBefore;
 }
 
-void ValidateAll(Window* w) {
-    SubtractUpdate(w, nullptr);
-    for (Window* c : w->children) ValidateAll(c);
-}
-
 void DamageTop(Window* top, const cairo_region_t* surfaceArea) {
     if (!top || !top->top) return;
     TopLevel* t = top->top.get();

@@ -176,7 +176,6 @@ void InvalidateWindow(Window* w, const RECTL* rcl, bool includeChildren);
 void InvalidateUncovered(Window* parent, const RECTL& rclInParent);
 bool FindPaint(Queue* q, HWND filter, QMSG* out);
 bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore);
-void ValidateAll(Window* w);
 void ComposeAll();
 void DamageTop(Window* top, const cairo_region_t* surfaceArea);
 void ResizeBacking(Window* top);

@@ -23,8 +23,6 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
-
 ULONG RunProgram(const std::vector<std::string>& args) {
     std::vector<std::string> storage = {"quilpost"};
     storage.insert(storage.end(), args.begin(), args.end());

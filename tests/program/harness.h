@@ -29,7 +29,6 @@ private:
 
 using pmtest::ReadFile;
 using pmtest::WriteFile;
-bool FileExists(const std::string& path);
 
 // Runs the program with the arguments given (argv[0] is added) until it
 // ends; returns its exit code. The steps must have been scripted before.
