@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "res/load.h"
 #include "res/resformat.h"
 #include "win/wm_internal.h"
 
@@ -113,13 +114,9 @@ HACCEL APIENTRY WinCreateAccelTable(HAB, PACCELTABLE pAccelTable) {
 }
 
 HACCEL APIENTRY WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable) {
-    PVOID data = nullptr;
     ULONG size = 0;
-    if (DosGetResource(hmod, RT_ACCELTABLE, idAccelTable, &data) != NO_ERROR ||
-        DosQueryResourceSize(hmod, RT_ACCELTABLE, idAccelTable, &size) != NO_ERROR) {
-        pm::win::SetLastError(PMERR_RESOURCE_NOT_FOUND);
-        return NULLHANDLE;
-    }
+    PVOID data = pm::res::LoadResource(hmod, RT_ACCELTABLE, idAccelTable, &size);
+    if (!data) return NULLHANDLE;
     USHORT count = 0;
     if (size >= 2) std::memcpy(&count, data, 2);
     if (size < 4 + std::size_t(count) * sizeof(ACCEL)) {

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "os2.h"
+#include "res/load.h"
 #include "res/resformat.h"
+#include "win/wm_internal.h"
 
 namespace pm::res {
 
@@ -85,6 +87,17 @@ bool IsResourceStart(const void* p) {
         if (gBlob + EntryAt(i).offset == p) return true;
     }
     return false;
+}
+
+PVOID LoadResource(HMODULE hmod, ULONG type, ULONG id, ULONG* size) {
+    PVOID data = nullptr;
+    *size = 0;
+    if (DosGetResource(hmod, type, id, &data) != NO_ERROR ||
+        DosQueryResourceSize(hmod, type, id, size) != NO_ERROR) {
+        pm::win::SetLastError(PMERR_RESOURCE_NOT_FOUND);
+        return nullptr;
+    }
+    return data;
 }
 
 }  // namespace pm::res

@@ -1,6 +1,7 @@
 // WinLoadMenu and WinCreateMenu: a menu window made from a menu template.
 // The menu control parses the template it is given as its control data.
 #include "os2.h"
+#include "res/load.h"
 #include "res/resformat.h"
 #include "win/wm_internal.h"
 
@@ -29,11 +30,9 @@ HWND CreateMenuWindow(HWND hwndParent, PVOID tmpl, ULONG idPopup) {
 extern "C" {
 
 HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
-    PVOID tmpl = nullptr;
-    if (DosGetResource(hmod, RT_MENU, idMenu, &tmpl) != NO_ERROR) {
-        pm::win::SetLastError(PMERR_RESOURCE_NOT_FOUND);
-        return NULLHANDLE;
-    }
+    ULONG size = 0;
+    PVOID tmpl = pm::res::LoadResource(hmod, RT_MENU, idMenu, &size);
+    if (!tmpl) return NULLHANDLE;
     return CreateMenuWindow(hwndFrame, tmpl, idMenu);
 }
 

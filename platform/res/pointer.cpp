@@ -4,6 +4,7 @@
 
 #include "gpi/gpi_internal.h"
 #include "os2.h"
+#include "res/load.h"
 #include "res/resformat.h"
 #include "win/wm_internal.h"
 
@@ -36,13 +37,9 @@ std::vector<unsigned char> Stretched(const unsigned char* image, std::size_t siz
 extern "C" {
 
 HPOINTER APIENTRY WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
-    PVOID data = nullptr;
     ULONG size = 0;
-    if (DosGetResource(hmod, RT_POINTER, idres, &data) != NO_ERROR ||
-        DosQueryResourceSize(hmod, RT_POINTER, idres, &size) != NO_ERROR) {
-        pm::win::SetLastError(PMERR_RESOURCE_NOT_FOUND);
-        return NULLHANDLE;
-    }
+    PVOID data = pm::res::LoadResource(hmod, RT_POINTER, idres, &size);
+    if (!data) return NULLHANDLE;
     return pm::gpi::PointerFromResource(static_cast<const unsigned char*>(data), size);
 }
 
@@ -60,13 +57,9 @@ HBITMAP APIENTRY GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidt
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return NULLHANDLE;
     }
-    PVOID data = nullptr;
     ULONG size = 0;
-    if (DosGetResource(hmod, RT_BITMAP, idBitmap, &data) != NO_ERROR ||
-        DosQueryResourceSize(hmod, RT_BITMAP, idBitmap, &size) != NO_ERROR) {
-        pm::win::SetLastError(PMERR_RESOURCE_NOT_FOUND);
-        return NULLHANDLE;
-    }
+    PVOID data = pm::res::LoadResource(hmod, RT_BITMAP, idBitmap, &size);
+    if (!data) return NULLHANDLE;
     const unsigned char* image = static_cast<const unsigned char*>(data);
     pm::res::ImageHeader h{};
     if (size >= sizeof h) std::memcpy(&h, image, sizeof h);
