@@ -97,9 +97,12 @@ std::unique_ptr<Picture> ParseImage(const unsigned char* data, std::size_t size,
     return pic;
 }
 
-Picture* FindBitmap(HBITMAP hbm) {
+// The bitmap of a handle given to a Gpi call; nullptr with the error set.
+Picture* CheckBitmap(HBITMAP hbm) {
     auto it = Bitmaps().find(hbm);
-    return it == Bitmaps().end() ? nullptr : it->second.get();
+    if (it != Bitmaps().end()) return it->second.get();
+    Fail(PMERR_INVALID_HBITMAP);
+    return nullptr;
 }
 
 Pointer* FindPointer(HPOINTER hptr) {
@@ -300,11 +303,8 @@ BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) {
 }
 
 BOOL APIENTRY GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
-    Picture* pic = FindBitmap(hbm);
-    if (!pic) {
-        Fail(PMERR_INVALID_HBITMAP);
-        return FALSE;
-    }
+    Picture* pic = CheckBitmap(hbm);
+    if (!pic) return FALSE;
     if (!pbmpData) {
         Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
@@ -321,11 +321,8 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const
                             LONG clrBack, ULONG fl) {
     Ps* ps = LookupPS(hpsDst);
     if (!ps) return FALSE;
-    Picture* pic = FindBitmap(hbm);
-    if (!pic) {
-        Fail(PMERR_INVALID_HBITMAP);
-        return FALSE;
-    }
+    Picture* pic = CheckBitmap(hbm);
+    if (!pic) return FALSE;
     if (!pptlDst) {
         Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
