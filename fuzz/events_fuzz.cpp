@@ -5,7 +5,7 @@
 // Between two events the program's invariants must hold: the two option
 // boxes are never both checked, the fields keep their limits and take no
 // control characters, every envelope type has its name block and ">>", the
-// main window exists. Afterwards Esc and Enter bring the program back to its
+// main window exists. Afterwards Esc, Enter and Alt+F4 bring the program back to its
 // main window alone, with no window left over; it never crashes or hangs.
 #include <cstdlib>
 #include <cstring>
@@ -173,26 +173,43 @@ void Cleanup(int keys) {
         for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
             if (w != hwndMainFrame && WinIsWindowVisible(w)) visible += " " + Shown(WindowText(w));
         if (const char* shot = getenv("QUILPOST_FUZZ_SHOT")) headless::SaveScreenshot(HWND_DESKTOP, shot);
-        Fail("Esc and Enter do not lead back to the main window: active %s, modal %s, capture %s, shown:%s",
-             Shown(WindowText(WinQueryActiveWindow(HWND_DESKTOP))).c_str(),
-             Shown(WindowText(TopModalFrame())).c_str(), WinQueryCapture(HWND_DESKTOP) ? "held" : "none",
-             visible.c_str());
+        SWP main;
+        WinQueryWindowPos(hwndMainFrame, &main);
+        Fail(
+            "Esc and Enter do not lead back to the main window: active %s, modal %s, capture %s, main window "
+            "%s%s, shown:%s",
+            Shown(WindowText(WinQueryActiveWindow(HWND_DESKTOP))).c_str(),
+            Shown(WindowText(TopModalFrame())).c_str(), WinQueryCapture(HWND_DESKTOP) ? "held" : "none",
+            WinIsWindowVisible(hwndMainFrame) ? "shown" : "hidden",
+            (main.fl & SWP_MINIMIZE) ? " minimized" : "", visible.c_str());
     }
     // A box owned by the desktop may lie hidden behind the main window,
     // which a click brought to the front: it is brought back, as a person
-    // does from the window list. Then Esc; Enter where Esc does nothing (a
-    // box without Cancel).
+    // does from the window list. Otherwise Esc (it closes lists, menus and
+    // boxes with Cancel), Enter (a box without Cancel), Alt+F4 (the
+    // program's dialogs, where Esc does nothing).
     HWND other = NULLHANDLE;
     for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !other; w = WinQueryWindow(w, QW_NEXT))
         if (w != hwndMainFrame && WinIsWindowVisible(w) && IsFrame(w)) other = w;
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (!active && !TopModalFrame() && !WinQueryCapture(HWND_DESKTOP))
         // Minimized with Alt+F9 or its button: the task bar entry brings it back.
-        WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER | SWP_ACTIVATE);
+        WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0,
+                        SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     else if (other && active == hwndMainFrame && !WinQueryCapture(HWND_DESKTOP))
         WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
     else
-        headless::Key(keys % 3 == 2 ? VK_NEWLINE : VK_ESC);
+        switch (keys % 4) {
+            case 2:
+                headless::Key(VK_NEWLINE);
+                break;
+            case 3:
+                headless::Key(VK_F4, KC_ALT);
+                break;
+            default:
+                headless::Key(VK_ESC);
+                break;
+        }
     headless::Step([keys] { Cleanup(keys + 1); });
 }
 
