@@ -5,8 +5,9 @@
 // Between two events the program's invariants must hold: the two option
 // boxes are never both checked, the fields keep their limits and take no
 // control characters, every envelope type has its name block and ">>", the
-// main window exists. Afterwards Esc, Enter and Alt+F4 bring the program back to its
-// main window alone, with no window left over; it never crashes or hangs.
+// main window exists. Afterwards Esc, Enter and Alt+F4 bring the program
+// back to its main window alone, with no window left over; it never crashes
+// or hangs.
 #include <cstdlib>
 #include <cstring>
 
