@@ -86,46 +86,6 @@ LONG Width(HPS hps, const std::string& s) {
     return s.empty() ? 0 : gpi::TextWidth(hps, s.data(), static_cast<LONG>(s.size()));
 }
 
-// The text's lines as a word-breaking static shows them in maxCx pixels:
-// line feeds kept, words wrapped, runs of blanks between words shown as one,
-// a word longer than a line broken where it must.
-std::vector<std::string> WrapText(HPS hps, const std::string& text, LONG maxCx) {
-    std::vector<std::string> lines;
-    std::string line;
-    auto fits = [&](const std::string& t) { return Width(hps, t) <= maxCx; };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++i;
-            continue;
-        }
-        std::size_t end = text.find_first_of(" \r\n", i);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(i, end - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (fits(candidate)) {
-            line = candidate;
-        } else {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            while (!word.empty() && !fits(word)) {
-                std::size_t n = word.size() - 1;
-                while (n > 1 && !fits(word.substr(0, n))) --n;
-                lines.push_back(word.substr(0, n));
-                word.erase(0, n);
-            }
-            line = word;
-        }
-        i = end;
-        while (i < text.size() && text[i] == ' ') ++i;
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
-}
-
 std::string WithoutMnemonic(const char* text) {
     std::string s;
     for (const char* p = text; *p; ++p) {
@@ -145,7 +105,7 @@ void Measure(Box* box, const std::string& text, const std::string& caption) {
     // About sixty average characters a line, never wider than the screen allows.
     LONG avg = std::max<LONG>(1, Width(hps, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52);
     LONG maxText = std::min<LONG>(avg * 60, screenCx * 3 / 4);
-    box->lines = WrapText(hps, text, maxText);
+    box->lines = gpi::WrapLines(hps, text, maxText);
     box->textCx = 0;
     for (const std::string& l : box->lines) box->textCx = std::max(box->textCx, Width(hps, l));
     box->textCy = static_cast<LONG>(box->lines.size()) * box->lineHeight;

@@ -1,7 +1,6 @@
 // The window list: WinAddSwitchEntry keeps the entry and shows it the host's
 // way, as the title and icon of the entry window's host window (what the
 // task bar shows).
-#include "shell/switchlist.h"
 
 #include <cstring>
 #include <map>
@@ -50,20 +49,6 @@ void Apply(HWND hwndTop, const SWCNTRL& entry) {
 }
 
 }  // namespace
-
-void ApplySwitchEntry(HWND hwndTop) {
-    HSWITCH hsw = static_cast<HSWITCH>(win::GetProp(hwndTop, win::Prop::SwitchEntry));
-    if (!hsw) return;
-    SWCNTRL entry;
-    {
-        std::lock_guard<std::mutex> guard(entriesLock);
-        auto it = Entries().find(hsw);
-        if (it == Entries().end()) return;
-        entry = it->second;
-    }
-    Apply(hwndTop, entry);
-}
-
 }  // namespace pm::shell
 
 using namespace pm;
