@@ -51,6 +51,8 @@ bool SdlDriver::Init(std::string* whyNot) {
         SDL_Quit();
         return false;
     }
+    const char* video = SDL_GetCurrentVideoDriver();
+    hostMovesWindows_ = !(video && std::string(video) == "x11") || X11WindowManagerRunning(nullptr);
     SDL_StartTextInput();
     up_ = true;
     return true;
@@ -133,7 +135,7 @@ HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
     w.y = y;
     w.cx = cx;
     w.cy = cy;
-    if (hitTest_) SDL_SetWindowHitTest(window, HitTestThunk, this);
+    if (hitTest_ && hostMovesWindows_) SDL_SetWindowHitTest(window, HitTestThunk, this);
     return id;
 }
 
@@ -223,6 +225,7 @@ void SdlDriver::SetIcon(HostWindow window, const std::uint32_t* argb, int cx, in
 
 void SdlDriver::SetHitTest(HitTestFn fn) {
     hitTest_ = fn;
+    if (!hostMovesWindows_) return;
     for (auto& [id, w] : windows_) SDL_SetWindowHitTest(w.window, fn ? HitTestThunk : nullptr, this);
 }
 

@@ -15,6 +15,8 @@ namespace pm::driver {
 
 // Keeps X errors that follow a window's destruction from ending the program.
 void GuardXErrors();
+// Whether a window manager runs on the X display named (NULL: DISPLAY).
+bool X11WindowManagerRunning(const char* displayName);
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -83,6 +85,7 @@ private:
     std::deque<Event> ready_;
     std::map<SDL_Scancode, unsigned> pressedVk_;
     HitTestFn hitTest_ = nullptr;
+    bool hostMovesWindows_ = true;  // a window manager acts on hit-test areas
 
     bool audioTried_ = false;
     SDL_AudioDeviceID audio_ = 0;

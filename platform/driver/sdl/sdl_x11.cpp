@@ -1,4 +1,4 @@
-// X errors that must not end the program. Kept apart: Xlib's headers and
+// What the SDL host asks of X directly. Kept apart: Xlib's headers and
 // the PM header do not mix.
 #include <X11/Xlib.h>
 
@@ -25,6 +25,33 @@ int IgnoreWakeToGoneWindow(Display* display, XErrorEvent* error) {
 // while SDL closes its connections.
 void GuardXErrors() {
     if (!previousXErrorHandler) previousXErrorHandler = XSetErrorHandler(IgnoreWakeToGoneWindow);
+}
+
+}  // namespace pm::driver
+
+namespace pm::driver {
+
+// Whether a window manager runs on the X display: only one can move and size
+// an undecorated window for SDL's hit-testing; without one, the platform's
+// frame moves and sizes itself.
+bool X11WindowManagerRunning(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return false;
+    bool running = false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success) {
+            running = count > 0;
+            if (data) XFree(data);
+        }
+    }
+    XCloseDisplay(display);
+    return running;
 }
 
 }  // namespace pm::driver
