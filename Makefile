@@ -1,7 +1,7 @@
 # The two commands: `make run` starts QUILPOST, `make check` runs the tests.
 # Both install the Debian packages the project needs when they are missing.
 
-PACKAGES := build-essential cmake pkg-config libsdl2-dev libcairo2-dev \
+PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-dev \
 	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox
