@@ -2,6 +2,7 @@
 // itself is not here yet: every panel request answers
 // HMERR_PANEL_NOT_FOUND, so callers fall back as they would for a library
 // without the panel, and nothing pretends to show help.
+#include "controls/frame_internal.h"
 #include "win/wm_internal.h"
 
 #include <string_view>
@@ -32,18 +33,35 @@ bool IsHelpInstance(HWND hwnd) {
     return hwnd && WinQueryClassName(hwnd, sizeof name, name) > 0 && std::string_view(name) == kHelpClass;
 }
 
+// F1 in a window with a help instance is the help manager's: without a
+// viewer it shows nothing, and above all it does not reach the window as a
+// command of the focused control's id. Elsewhere F1 stays an ordinary key.
+BOOL HelpKey(HWND hwndFrame, USHORT, SHORT, PQMSG pqmsg) {
+    if (!WinQueryHelpInstance(hwndFrame)) return FALSE;
+    if (pqmsg) pqmsg->msg = WM_NULL;
+    return TRUE;
+}
+
+int instances = 0;
+
 }  // namespace
 
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
     if (!phinit) return NULLHANDLE;
+    pm::controls::SetHelpKeyRoute(HelpKey);
     WinRegisterClass(hab, kHelpClass, HelpInstanceProc, 0, 0);
     HWND hwnd = WinCreateWindow(HWND_OBJECT, kHelpClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, NULL, NULL);
     phinit->ulReturnCode = hwnd ? 0 : HMERR_NO_MEMORY;
+    if (hwnd) instances++;
     return hwnd;
 }
 
 BOOL APIENTRY WinDestroyHelpInstance(HWND hwndHelpInstance) {
     if (!IsHelpInstance(hwndHelpInstance)) return FALSE;
+    if (--instances <= 0) {
+        instances = 0;
+        pm::controls::SetHelpKeyRoute(nullptr);
+    }
     return WinDestroyWindow(hwndHelpInstance);
 }
 

@@ -206,3 +206,25 @@ TEST_F(MainWindowTest, WhileAMessageBoxIsUpClicksAndKeysOnTheMainWindowAreSwallo
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+TEST_F(ProgramTest, F1OnAControlIsHelpNotTheControlsCommand) {
+    WriteSettings(kPlainSettings);
+    bool dirty = true;
+    headless::Step([] {
+        WinSetFocus(HWND_DESKTOP, MainControl(IDC_AUTOCLOSE));
+        headless::Key(VK_F1);
+    });
+    headless::Step([&] {
+        dirty = SettingsDirty;
+        EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(MainControl(IDC_AUTOCLOSE), BM_QUERYCHECK, 0, 0)));
+        headless::Key(VK_F4, KC_ALT);
+    });
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_FALSE(dirty);
+}
+
+}  // namespace
+}  // namespace qtest
