@@ -99,6 +99,15 @@ struct Event {
     }
 };
 
+// A window as a report names it: class, text, shown or not.
+std::string Describe(HWND hwnd) {
+    if (!hwnd) return "none";
+    CHAR cls[32] = "";
+    WinQueryClassName(hwnd, sizeof cls, cls);
+    return std::string(cls) + ":" + Shown(WindowText(hwnd)) +
+           (WinIsWindowVisible(hwnd) ? "(shown)" : "(hidden)");
+}
+
 void CheckField(USHORT id, size_t limit, const char* what) {
     std::string text = WindowText(MainControl(id));
     if (text.size() > limit) Fail("the %s holds %zu characters: %s", what, text.size(), Shown(text).c_str());
@@ -110,6 +119,9 @@ void CheckInvariants() {
     if (!hwndMainFrame || !WinIsWindow(hab, hwndMainFrame) || !hwndMainClient)
         Fail("the main window is gone");
     if (Checked(IDC_AUTOMINIMIZE) && Checked(IDC_AUTOCLOSE)) Fail("both after-printing options are checked");
+    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (active && !WinIsWindowVisible(active))
+        Fail("the active window is hidden: %s", Describe(active).c_str());
     for (USHORT id : AddressFieldIds) CheckField(id, ADDRESS_LINE_ROOM - 1, "address field");
     CheckField(IDC_REMINDER, 99, "reminder");
     for (const std::string& type : EnvelopeTypes())
@@ -119,12 +131,8 @@ void CheckInvariants() {
 
 std::string DesktopWindowList() {
     std::string list;
-    for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
-        CHAR cls[32] = "";
-        WinQueryClassName(w, sizeof cls, cls);
-        list +=
-            std::string(" ") + cls + ":" + Shown(WindowText(w)) + (WinIsWindowVisible(w) ? "(shown)" : "");
-    }
+    for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+        list += " " + Describe(w);
     return list;
 }
 
@@ -177,11 +185,12 @@ void Cleanup(int keys) {
         SWP main;
         WinQueryWindowPos(hwndMainFrame, &main);
         Fail(
-            "Esc and Enter do not lead back to the main window: active %s, modal %s, capture %s, main window "
-            "%s%s, shown:%s",
-            Shown(WindowText(WinQueryActiveWindow(HWND_DESKTOP))).c_str(),
-            Shown(WindowText(TopModalFrame())).c_str(), WinQueryCapture(HWND_DESKTOP) ? "held" : "none",
+            "Esc, Enter and Alt+F4 do not lead back to the main window: active %s, modal %s, capture %s, "
+            "main window %s%s%s, shown:%s",
+            Describe(WinQueryActiveWindow(HWND_DESKTOP)).c_str(), Shown(WindowText(TopModalFrame())).c_str(),
+            WinQueryCapture(HWND_DESKTOP) ? "held" : "none",
             WinIsWindowVisible(hwndMainFrame) ? "shown" : "hidden",
+            WinIsWindowEnabled(hwndMainFrame) ? "" : " disabled",
             (main.fl & SWP_MINIMIZE) ? " minimized" : "", visible.c_str());
     }
     // A box owned by the desktop may lie hidden behind the main window,
@@ -282,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headless::Step([] { Cleanup(0); });
     RunUntilEndMark();
     if (headless::PendingSteps() != 0) Fail("%d scripted steps never ran", headless::PendingSteps());
+    if (!WinIsWindowEnabled(hwndMainFrame)) Fail("the main window is left disabled");
     int frames = DesktopWindows(true), windows = DesktopWindows(false);
     if (frames != framesAtHome || windows > windowsAtHome + kKeptWindows)
         Fail("%d top-level frames and %d windows after the run, %d and %d at the start: left behind:%s",
