@@ -202,7 +202,11 @@ void ActivateOnPress(const QMSG& m) {
     State& s = S();
     if (!IsPress(m.msg)) return;
     Window* top = TopOf(Find(m.hwnd));
-    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
+    // A press queued while its window was still up may arrive after it was
+    // hidden (the second press of a double click on a dropped list).
+    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE) ||
+        !InsideSysModal(top))
+        return;
     WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
 }
 

@@ -179,3 +179,33 @@ TEST_F(MainWindowTest, ChoosingAnotherTypeIsNoChange) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+TEST_F(MainWindowTest, ADoubleClickOnADroppedItemChoosesItAndLeavesTheMainWindowActive) {
+    Start(ThreeTypes());
+    HWND box = MainControl(IDC_ENVTYPE);
+    headless::ClickCentre(box);
+    Pump();
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0)));
+    // The dropped list: the visible top-level window the combo box owns.
+    HWND list = NULLHANDLE;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w; (w = WinGetNextWindow(e));)
+        if (WinQueryWindow(w, QW_OWNER) == box && WinIsWindowVisible(w)) list = w;
+    WinEndEnumWindows(e);
+    ASSERT_TRUE(list);
+    RECTL rc;
+    WinQueryWindowRect(list, &rc);
+    headless::DoubleClick(list, 20, rc.yTop - 30);  // the second item
+    Pump();
+    EXPECT_EQ(SelectedType(), 1);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
+    headless::Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(SelectedType(), 2) << "the keyboard still reaches the combo box";
+}
+
+}  // namespace
+}  // namespace qtest
