@@ -2,6 +2,9 @@
 // the PM header do not mix.
 #include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace pm::driver {
 
 namespace {
@@ -18,6 +21,14 @@ int IgnoreWakeToGoneWindow(Display* display, XErrorEvent* error) {
     return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
 }
 
+// The display went away (the X server ended): nothing can be shown or
+// asked any more. Xlib would call exit(), whose clean-up talks to the lost
+// display again and spins; end at once instead.
+int DisplayLost(Display*) {
+    std::fputs("quilpost: the connection to the display was lost\n", stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 // Called before SDL opens the display: SDL keeps the handler it finds and
@@ -25,6 +36,7 @@ int IgnoreWakeToGoneWindow(Display* display, XErrorEvent* error) {
 // while SDL closes its connections.
 void GuardXErrors() {
     if (!previousXErrorHandler) previousXErrorHandler = XSetErrorHandler(IgnoreWakeToGoneWindow);
+    XSetIOErrorHandler(DisplayLost);
 }
 
 }  // namespace pm::driver
