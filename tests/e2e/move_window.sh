@@ -6,7 +6,7 @@ start_x
 printf '     100     100  --\r\nReminder\r\n' >"$WORK/QUILPOST.INI"
 start_program
 window=$(wait_window '^QUILPOST$')
-sleep 0.3
+sleep 0.8  # the window drawn and idle, also on a slow, loaded machine
 # The frame's top edge is at y = 768 - (100 + 420) on the host; its title bar just below.
 x=300
 y=$((768 - 100 - 420 + 10))
@@ -17,8 +17,8 @@ for step in 1 2 3 4 5; do
     sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.3
-xdotool getwindowgeometry "$window" | grep -q 'Position: 200,298' || fail "window at $(xdotool getwindowgeometry "$window" | grep Position)"
+wait_for "xdotool getwindowgeometry $window | grep -q 'Position: 200,298'" 50 ||
+    fail "window at $(xdotool getwindowgeometry "$window" | grep Position)"
 keys alt+F4
 wait_exit 0
 head -n 1 "$WORK/QUILPOST.INI" | grep -q '^     200      50  --' || fail "line 1: $(head -n 1 "$WORK/QUILPOST.INI")"

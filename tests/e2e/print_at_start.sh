@@ -11,7 +11,7 @@ printf '     100     100  AC\r\nReminder\r\n%s>>%s\r\n' "$name" "$WORK/test.BIN"
 printf 'Ann Smith\r\n12 Main Street\r\nSpringfield' >"$WORK/clip.txt"
 xclip -selection clipboard -i -quiet <"$WORK/clip.txt" >/dev/null 2>&1 &
 XCLIP_PID=$!
-sleep 0.3
+wait_for "xclip -selection clipboard -o | grep -q 'Ann Smith'" 50 || fail "the clipboard did not take the address"
 start_program /C
 wait_exit 0
 job=$(ls "$CUPS_DIR/jobs" | grep -v part | head -n 1)
