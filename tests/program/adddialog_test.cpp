@@ -29,12 +29,6 @@ bool ListsHold(HWND hwnd, const std::string& item) {
 }
 bool ActiveWindowChild(const std::string& item) { return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item); }
 
-void RunLoopUntilStepsAreDone() {
-    headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
-    QMSG qmsg;
-    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-}
-
 TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
     WriteFile("notes.txt", "not a template");

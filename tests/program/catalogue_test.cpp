@@ -97,9 +97,7 @@ TEST_F(MainWindowTest, AMessageShownWhileADialogRunsIsOwnedByTheDialog) {
         owner = WinQueryWindow(WinQueryActiveWindow(HWND_DESKTOP), QW_OWNER);
         PressButton("~No");
     });
-    headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
-    QMSG qmsg;
-    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    RunLoopUntilStepsAreDone();
     EXPECT_TRUE(dialog);
     EXPECT_EQ(owner, dialog);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);

@@ -103,13 +103,8 @@ TEST_F(MainWindowTest, DeleteDialogDeletesTheSelectedTypeAndItsEnterCancels) {
         PressButton("~Delete");
     });
     AnswerBox("~No");
-    headless::Step([] {
-        EXPECT_FALSE(hwndDelEnvFrame);
-        WinPostMsg(hwndMainClient, WM_USER, 0, 0);
-    });
-    // Runs the main window's loop until the steps are done.
-    QMSG qmsg;
-    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    headless::Step([] { EXPECT_FALSE(hwndDelEnvFrame); });
+    RunLoopUntilStepsAreDone();
     EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kDL, kC5}));
     EXPECT_EQ(SelectedType(), 0) << "the former second type is the default and current one";
     EXPECT_TRUE(SettingsDirty);
@@ -125,9 +120,7 @@ TEST_F(MainWindowTest, SetDefaultMovesTheChosenTypeToTheTopAndOkIsTheDefaultButt
         headless::Key(VK_NEWLINE);
     });
     AnswerBox("~Yes");
-    headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
-    QMSG qmsg;
-    while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    RunLoopUntilStepsAreDone();
     EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kC5, kCom10, kDL}));
     EXPECT_EQ(SelectedType(), 0);
     EXPECT_FALSE(SettingsDirty);

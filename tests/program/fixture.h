@@ -91,6 +91,12 @@ protected:
             WinDispatchMsg(hab, &qmsg);
         }
     }
+    // Runs the main window's loop until every scripted step has run.
+    static void RunLoopUntilStepsAreDone() {
+        headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
+        QMSG qmsg;
+        while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    }
     static bool QuitQueued() {
         Pump();
         return quitSeen_;
