@@ -1,5 +1,9 @@
 /* Building the print data: a template file with six address markers. */
+#include <stdint.h>
 #include <string.h>
+#if defined(__SSE2__) && !defined(QUILPOST_PORTABLE_SCAN)
+#include <emmintrin.h>
+#endif
 
 #include "print/print.h"
 #include "ui/errorbox.h"
@@ -59,6 +63,64 @@ static ULONG PutLine(PCHAR out, PCSZ line, PBOOL postScript) {
     return n;
 }
 
+/* The scan looks at 64 bytes at a time: bit k of a block's mask is set when
+   byte k is the marker byte. */
+#define SCAN_BLOCK 64
+/* The data is scanned and copied in windows small enough to stay in the
+   cache between the two, so a cold template is read from memory once. */
+#define SCAN_WINDOW 16384
+
+#if defined(__SSE2__) && !defined(QUILPOST_PORTABLE_SCAN)
+static uint64_t MarkerByteMask(const unsigned char* p) {
+    const __m128i a = _mm_set1_epi8(MARKER_BYTE);
+    uint64_t m0 = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), a));
+    uint64_t m1 = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + 16)), a));
+    uint64_t m2 = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + 32)), a));
+    uint64_t m3 = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(p + 48)), a));
+    return m0 | m1 << 16 | m2 << 32 | m3 << 48;
+}
+#else
+/* Eight bytes at a time: the high bit of each byte of the result is set
+   exactly where the byte is the marker byte (no carries between bytes). */
+static uint64_t MarkerByteMask(const unsigned char* p) {
+    const uint64_t ones7 = 0x7F7F7F7F7F7F7F7FULL;
+    uint64_t mask = 0;
+    uint64_t w, x, hits;
+    int i;
+
+    for (i = 0; i < SCAN_BLOCK / 8; i++) {
+        memcpy(&w, p + 8 * i, 8);
+        x = w ^ (0x0101010101010101ULL * (unsigned char)MARKER_BYTE);
+        hits = ~(((x & ones7) + ones7) | x | ones7);
+        /* The eight high bits, gathered into the low byte in address order. */
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        hits = __builtin_bswap64(hits);
+#endif
+        mask |= (((hits >> 7) * 0x0102040810204080ULL) >> 56) << (8 * i);
+    }
+    return mask;
+}
+#endif
+
+/* The first place in [from, end) where all three marker bytes stand, or end
+   when there is none; end + 2 must not pass size. */
+static ULONG FindMarker(const unsigned char* base, ULONG from, ULONG end, ULONG size) {
+    ULONG i = from;
+    uint64_t m, next, starts;
+
+    while (i < end && size - i >= SCAN_BLOCK + 2) {
+        m = MarkerByteMask(base + i);
+        next = (uint64_t)(base[i + SCAN_BLOCK] == MARKER_BYTE) | (uint64_t)(base[i + SCAN_BLOCK + 1] == MARKER_BYTE) << 1;
+        starts = m & (m >> 1 | next << 63) & (m >> 2 | next << 62);
+        if (end - i < SCAN_BLOCK) starts &= (1ULL << (end - i)) - 1;
+        if (starts != 0) return i + (ULONG)__builtin_ctzll(starts);
+        i += SCAN_BLOCK;
+    }
+    for (; i < end; i++)
+        if (base[i] == MARKER_BYTE && base[i + 1] == MARKER_BYTE && base[i + 2] == MARKER_BYTE) return i;
+    return end;
+}
+
 BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
     PCHAR base = *data;
     ULONG size = *length;
@@ -66,25 +128,27 @@ BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript)
     ULONG pending = 0;
     ULONG scan = 0;
     ULONG count = 0;
-    PCHAR p;
+    ULONG limit = size >= TEMPLATE_MARKER_LENGTH ? size - 2 : 0; /* a marker starts only where it fits */
+    ULONG window;
     ULONG at;
 
-    /* A marker starts only where all three of its bytes fit. */
-    while (count < TEMPLATE_MARKERS && size >= TEMPLATE_MARKER_LENGTH && scan < size - 2) {
-        p = (PCHAR)memchr(base + scan, MARKER_BYTE, size - 2 - scan);
-        if (p == NULL) break;
-        at = (ULONG)(p - base);
-        if (p[1] == MARKER_BYTE && p[2] == MARKER_BYTE) {
-            memcpy(out, base + pending, at - pending);
-            out += at - pending;
-            pending = at + TEMPLATE_MARKER_LENGTH;
-            out += PutLine(out, lines[count], postScript);
-            count++;
-            /* The byte behind a marker never starts the next one. */
-            scan = at + TEMPLATE_MARKER_LENGTH + 1;
-        } else {
-            scan = at + 1;
+    while (count < TEMPLATE_MARKERS && scan < limit) {
+        window = limit - scan < SCAN_WINDOW ? limit : scan + SCAN_WINDOW;
+        at = FindMarker((const unsigned char*)base, scan, window, size);
+        if (at == window) {
+            /* No marker here: what is scanned is template text, copied while it is in the cache. */
+            memcpy(out, base + pending, window - pending);
+            out += window - pending;
+            pending = scan = window;
+            continue;
         }
+        memcpy(out, base + pending, at - pending);
+        out += at - pending;
+        pending = at + TEMPLATE_MARKER_LENGTH;
+        out += PutLine(out, lines[count], postScript);
+        count++;
+        /* The byte behind a marker never starts the next one. */
+        scan = at + TEMPLATE_MARKER_LENGTH + 1;
     }
     if (count < TEMPLATE_MARKERS) {
         ErrorBox("Could not find 6 address markers");

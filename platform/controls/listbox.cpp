@@ -31,6 +31,7 @@ struct ListBox {
     std::vector<Item> items;
     LONG top = 0;         // first visible item
     LONG cursor = 0;      // the item with the keyboard cursor
+    LONG selection = -1;  // single selection: the selected item, -1 for none
     LONG xOffset = 0;     // pixels scrolled sideways
     LONG itemHeight = 0;  // 0: from the font
     LONG maxWidth = -1;   // widest item, -1 when stale
@@ -111,16 +112,26 @@ LONG MaxTop(const ListBox* lb) {
     return std::max<LONG>(Count(lb) - VisibleRows(lb), 0);
 }
 
+LONG ItemWidth(HPS hps, const Item& item) {
+    return gpi::TextWidth(hps, item.text.data(), static_cast<LONG>(item.text.size())) + 2 * kItemPadding;
+}
+
 LONG MaxWidth(ListBox* lb) {
     if (lb->maxWidth >= 0) return lb->maxWidth;
     HPS hps = WinGetPS(lb->hwnd);
-    LONG widest = 0;
-    for (const Item& item : lb->items) {
-        widest = std::max(widest, gpi::TextWidth(hps, item.text.data(), static_cast<LONG>(item.text.size())));
-    }
+    LONG widest = 2 * kItemPadding;
+    for (const Item& item : lb->items) widest = std::max(widest, ItemWidth(hps, item));
     if (hps) WinReleasePS(hps);
-    lb->maxWidth = widest + 2 * kItemPadding;
+    lb->maxWidth = widest;
     return lb->maxWidth;
+}
+
+// A new item widens the list at most: the widest is known without measuring every item again.
+void WidenFor(ListBox* lb, const Item& item) {
+    if (lb->maxWidth < 0) return;
+    HPS hps = WinGetPS(lb->hwnd);
+    lb->maxWidth = std::max(lb->maxWidth, ItemWidth(hps, item));
+    if (hps) WinReleasePS(hps);
 }
 
 LONG MaxXOffset(ListBox* lb) {
@@ -149,8 +160,13 @@ void UpdateScrollBars(ListBox* lb) {
     }
 }
 
-void ItemsChanged(ListBox* lb) {
-    lb->maxWidth = -1;
+// After a change of items; added: the one item inserted, whose width is all that can change the widest.
+void ItemsChanged(ListBox* lb, const Item* added = nullptr) {
+    if (added) {
+        WidenFor(lb, *added);
+    } else {
+        lb->maxWidth = -1;
+    }
     lb->cursor = std::clamp<LONG>(lb->cursor, 0, std::max<LONG>(Count(lb) - 1, 0));
     UpdateScrollBars(lb);
     Invalidate(lb);
@@ -195,8 +211,8 @@ LONG ItemAtY(const ListBox* lb, LONG y) {
     return lb->top + (area.yTop - 1 - y) / ItemHeight(lb);
 }
 
-// Single selection: index becomes the only selected item (-1: none). Sends LN_SELECT on a change.
-bool SelectOnly(ListBox* lb, LONG index) {
+// Deselects every item of a multiple-selection list but index.
+bool SelectOnlyOfMany(ListBox* lb, LONG index) {
     bool changed = false;
     for (LONG i = 0; i < Count(lb); ++i) {
         bool want = i == index;
@@ -205,13 +221,27 @@ bool SelectOnly(ListBox* lb, LONG index) {
             changed = true;
         }
     }
+    return changed;
+}
+
+// Single selection: index becomes the only selected item (-1: none). Sends LN_SELECT on a change.
+bool SelectOnly(ListBox* lb, LONG index) {
+    bool changed;
+    if (Multiple(lb)) {
+        changed = SelectOnlyOfMany(lb, index);
+    } else {
+        changed = index != lb->selection;
+        if (Valid(lb, lb->selection)) lb->items[lb->selection].selected = false;
+        lb->selection = Valid(lb, index) ? index : -1;
+        if (lb->selection >= 0) lb->items[lb->selection].selected = true;
+    }
     if (!changed) return true;
     Invalidate(lb);
     return Notify(lb, LN_SELECT);
 }
 
 bool SetSelected(ListBox* lb, LONG index, bool select) {
-    if (!Multiple(lb) && select) return SelectOnly(lb, index);
+    if (!Multiple(lb)) return SelectOnly(lb, select ? index : (index == lb->selection ? -1 : lb->selection));
     Item& item = lb->items[index];
     if (item.selected == select) return true;
     item.selected = select;
@@ -285,7 +315,8 @@ MRESULT ListBox_InsertItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(LIT_MEMERROR);
     }
     if (Count(lb) > 1 && index <= lb->cursor) ++lb->cursor;
-    ItemsChanged(lb);
+    if (lb->selection >= index) ++lb->selection;
+    ItemsChanged(lb, &lb->items[index]);
     return MRFROMSHORT(index);
 }
 
@@ -294,6 +325,8 @@ MRESULT ListBox_DeleteItem(ListBox* lb, MPARAM mp1) {
     if (!Valid(lb, index)) return MRFROMSHORT(LIT_ERROR);
     lb->items.erase(lb->items.begin() + index);
     if (index < lb->cursor) --lb->cursor;
+    if (index == lb->selection) lb->selection = -1;
+    if (index < lb->selection) --lb->selection;
     ItemsChanged(lb);
     return MRFROMSHORT(Count(lb));
 }
@@ -301,6 +334,7 @@ MRESULT ListBox_DeleteItem(ListBox* lb, MPARAM mp1) {
 MRESULT ListBox_DeleteAll(ListBox* lb) {
     lb->items.clear();
     lb->top = lb->cursor = lb->xOffset = 0;
+    lb->selection = -1;
     ItemsChanged(lb);
     return MRFROMLONG(TRUE);
 }
@@ -349,6 +383,10 @@ MRESULT ListBox_SelectItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
 
 MRESULT ListBox_QuerySelection(ListBox* lb, MPARAM mp1) {
     LONG after = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    if (!Multiple(lb)) {
+        bool ahead = after == LIT_FIRST || (after >= 0 && lb->selection > after);
+        return MRFROMSHORT(lb->selection >= 0 && ahead ? lb->selection : LIT_NONE);
+    }
     for (LONG i = after == LIT_FIRST ? 0 : after + 1; i >= 0 && i < Count(lb); ++i) {
         if (lb->items[i].selected) return MRFROMSHORT(i);
     }
