@@ -54,13 +54,17 @@ BOOL FindDefaultPrinter(HAB hab, PBOOL postScript) {
     HDC hdc;
     LONG caps[3];
 
+    BOOL asked;
+
     if (!ReadPrinterProfile(hab)) return FALSE;
     *postScript = FALSE;
+    /* A printer that could not be asked may still speak PostScript: sending
+       it unescaped lines would let an address run as a program. A queue that
+       does not exist takes no job, and the spooler says so. */
     hdc = DevOpenDC(hab, OD_INFO, PrinterToken, 5, (PDEVOPENDATA)&PrinterTarget, NULLHANDLE);
-    if (hdc != NULLHANDLE) {
-        if (DevQueryCaps(hdc, CAPS_FAMILY, 3, caps) && caps[CAPS_TECHNOLOGY] == CAPS_TECH_POSTSCRIPT)
-            *postScript = TRUE;
-        DevCloseDC(hdc);
-    }
-    return TRUE;
+    if (hdc == NULLHANDLE) return WinGetLastError(hab) == PMERR_SPL_QUEUE_NOT_FOUND;
+    asked = DevQueryCaps(hdc, CAPS_FAMILY, 3, caps);
+    if (asked && caps[CAPS_TECHNOLOGY] == CAPS_TECH_POSTSCRIPT) *postScript = TRUE;
+    DevCloseDC(hdc);
+    return asked;
 }

@@ -23,7 +23,8 @@ extern CHAR PrinterDescription[257]; /* the queue and driver point into it */
 /* The default printer's queue and driver into PrinterTarget; FALSE when the
    user has been told that there is none. */
 BOOL ReadPrinterProfile(HAB hab);
-/* The same, and whether the printer speaks PostScript. */
+/* The same, and whether the printer speaks PostScript; FALSE also when the
+   printer could not be asked (the caller then says "Printer Error"). */
 BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
 
 /* The template file into a new block of 2 x size + TEMPLATE_EXTRA bytes. On

@@ -46,7 +46,7 @@ BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     return TRUE;
 }
 
-void PrintEnvelope(void) {
+static void PrintSteps(void) {
     CHAR path[CCHMAXPATH];
     PVOID block;
     PCHAR data;
@@ -74,4 +74,13 @@ void PrintEnvelope(void) {
         WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
     else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
         WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
+}
+
+/* The print waits for the print server on this thread: the wait pointer says so. */
+void PrintEnvelope(void) {
+    HPOINTER before = WinQueryPointer(HWND_DESKTOP);
+
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+    PrintSteps();
+    WinSetPointer(HWND_DESKTOP, before);
 }

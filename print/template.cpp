@@ -110,7 +110,8 @@ static ULONG FindMarker(const unsigned char* base, ULONG from, ULONG end, ULONG 
 
     while (i < end && size - i >= SCAN_BLOCK + 2) {
         m = MarkerByteMask(base + i);
-        next = (uint64_t)(base[i + SCAN_BLOCK] == MARKER_BYTE) | (uint64_t)(base[i + SCAN_BLOCK + 1] == MARKER_BYTE) << 1;
+        next = (uint64_t)(base[i + SCAN_BLOCK] == MARKER_BYTE) |
+               (uint64_t)(base[i + SCAN_BLOCK + 1] == MARKER_BYTE) << 1;
         starts = m & (m >> 1 | next << 63) & (m >> 2 | next << 62);
         if (end - i < SCAN_BLOCK) starts &= (1ULL << (end - i)) - 1;
         if (starts != 0) return i + (ULONG)__builtin_ctzll(starts);

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
+
 namespace {
 
 const USHORT kNone = 0xffff;
@@ -51,16 +53,43 @@ BOOL IsImageStatic(PSZ cls, ULONG style) {
     return IsClass(cls, WC_STATIC) && (kind == SS_ICON || kind == SS_BITMAP);
 }
 
+/* A static shows the image it is given but never deletes it: the image
+   loaded for a template's static is deleted here when the static goes. */
+struct OwnedImage {
+    PFNWP previous;
+    ULONG handle;
+    BOOL bitmap;
+};
+std::map<HWND, OwnedImage> ownedImages;
+
+MRESULT EXPENTRY ImageOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    OwnedImage owned = ownedImages.at(hwnd);
+    MRESULT result = owned.previous(hwnd, msg, mp1, mp2);
+    if (msg == WM_DESTROY) {
+        if (owned.bitmap) {
+            GpiDeleteBitmap(owned.handle);
+        } else {
+            WinDestroyPointer(owned.handle);
+        }
+        ownedImages.erase(hwnd);
+    }
+    return result;
+}
+
 void SetStaticImage(HWND hwnd, ULONG style, ULONG id, HMODULE hmod) {
     ULONG handle;
-    if ((style & 0x7f) == SS_BITMAP) {
+    BOOL bitmap = (style & 0x7f) == SS_BITMAP;
+    if (bitmap) {
         HPS hps = WinGetPS(hwnd);
         handle = GpiLoadBitmap(hps, hmod, id, 0, 0);
         WinReleasePS(hps);
     } else {
         handle = WinLoadPointer(HWND_DESKTOP, hmod, id);
     }
-    if (handle) WinSendMsg(hwnd, SM_SETHANDLE, MPFROMLONG(handle), 0);
+    if (!handle) return;
+    WinSendMsg(hwnd, SM_SETHANDLE, MPFROMLONG(handle), 0);
+    ownedImages[hwnd] = OwnedImage{NULL, handle, bitmap};
+    ownedImages[hwnd].previous = WinSubclassWindow(hwnd, ImageOwnerProc);
 }
 
 void PlaceFromTemplate(HWND hwnd, PSZ cls, const DLGTITEM *item) {

@@ -9,13 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "shell/codepage.h"
+#include "win/wm_internal.h"
 
 namespace pm::spl {
 namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
+// A print server that takes a connection but never answers is given up on
+// after this long, for every request and every piece of a job.
+constexpr double kRequestTimeoutSeconds = 10.0;
+// A wait this long is seen: the user may have given input meant for later.
+constexpr auto kNoticedWait = std::chrono::milliseconds(500);
 constexpr size_t kMaxProfileName = 78;
 
 // libcups would otherwise ask for a password on the terminal and wait.
@@ -58,6 +65,14 @@ std::string ResourceFor(const std::string& queue, const char* suffix) {
     return r + suffix;
 }
 
+}  // namespace
+
+std::string ResourcePath(const std::string& queue) {
+    return ResourceFor(queue, "");
+}
+
+namespace {
+
 ERRORID ErrorOfLastRequest() {
     switch (cupsLastError()) {
         case IPP_STATUS_OK:
@@ -79,18 +94,22 @@ std::string StringAttr(ipp_t* response, const char* name) {
     return v ? v : "";
 }
 
-std::string FetchPpd(http_t* http, const std::string& queue) {
+// The queue's PPD: PMERR_OK with its text (empty for a queue without one),
+// or the error when the server could not be asked.
+ERRORID FetchPpd(http_t* http, const std::string& queue, std::string* text) {
+    text->clear();
     int fd = memfd_create("ppd", MFD_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    if (cupsGetFd(http, ResourceFor(queue, ".ppd").c_str(), fd) == HTTP_STATUS_OK) {
+    if (fd < 0) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    http_status_t status = cupsGetFd(http, ResourceFor(queue, ".ppd").c_str(), fd);
+    if (status == HTTP_STATUS_OK) {
         lseek(fd, 0, SEEK_SET);
         char buf[8192];
         ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+        while ((n = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
     }
     close(fd);
-    return text;
+    return status == HTTP_STATUS_OK || status == HTTP_STATUS_NOT_FOUND ? PMERR_OK
+                                                                       : PMERR_SPL_SPOOLER_NOT_REACHABLE;
 }
 
 ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
@@ -113,9 +132,13 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
     }
     ippDelete(response);
     if (error != PMERR_OK) return error;
-    dest->postScript =
-        DeviceIdSpeaksPostScript(dest->deviceId) || PpdSpeaksPostScript(FetchPpd(http, dest->queue));
-    return PMERR_OK;
+    dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId);
+    if (dest->postScript) return PMERR_OK;
+    // Without an answer the printer's kind is unknown: that is an error, never "not PostScript".
+    std::string ppd;
+    error = FetchPpd(http, dest->queue, &ppd);
+    dest->postScript = error == PMERR_OK && PpdSpeaksPostScript(ppd);
+    return error;
 }
 
 ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
@@ -135,17 +158,96 @@ ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
     return PMERR_OK;
 }
 
+// The connection of the print under way and the destination it found:
+// the lookups of one print (the profile's printer entries, the information
+// device context, the queue opened for the job) ask the server once, on one
+// connection. It holds until the program next reads its message queue, so
+// every print asks anew.
+struct Recent {
+    http_t* http = nullptr;
+    bool found = false;  // dest holds a destination looked up on http
+    Destination dest;
+    unsigned long queueReads = 0;
+    std::string server;  // CUPS_SERVER when it was asked
+};
+
+std::mutex recentMutex;
+Recent recent;
+
+std::string ServerSetting() {
+    const char* server = std::getenv("CUPS_SERVER");
+    return server ? server : "";
+}
+
+bool Current(const Recent& r) {
+    return r.http && r.queueReads == pm::win::QueueReads() && r.server == ServerSetting();
+}
+
+bool Names(const Destination& dest, const std::string& name) {
+    return name == dest.queue || name == ProfileName(dest.queue);
+}
+
+// Keeps http (and what was found on it) for the lookups that follow.
+void Remember(http_t* http, const Destination* dest) {
+    std::lock_guard<std::mutex> lock(recentMutex);
+    if (recent.http && recent.http != http) httpClose(recent.http);
+    recent.http = http;
+    recent.found = dest != nullptr;
+    if (dest) recent.dest = *dest;
+    recent.queueReads = pm::win::QueueReads();
+    recent.server = ServerSetting();
+}
+
+// The connection of the print under way, taken from the record, or a new one.
+http_t* RecentOrNewConnection() {
+    {
+        std::lock_guard<std::mutex> lock(recentMutex);
+        if (Current(recent)) {
+            http_t* http = recent.http;
+            recent = Recent();
+            return http;
+        }
+    }
+    return Connect();
+}
+
+bool Recall(const std::string& name, Destination* dest) {
+    std::lock_guard<std::mutex> lock(recentMutex);
+    if (!Current(recent) || !recent.found || !Names(recent.dest, name)) return false;
+    *dest = recent.dest;
+    return true;
+}
+
 }  // namespace
+
+ServerWait::ServerWait() : fromMs_(pm::driver::Current().NowMs()), start_(std::chrono::steady_clock::now()) {}
+
+ServerWait::~ServerWait() {
+    if (std::chrono::steady_clock::now() - start_ >= kNoticedWait)
+        pm::win::IgnoreInputBetween(fromMs_, pm::driver::Current().NowMs());
+}
 
 http_t* Connect() {
     cupsSetPasswordCB2(NoPassword, nullptr);
     // Re-read CUPS_SERVER and client.conf, so a changed server takes effect.
     cupsSetServer(nullptr);
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                        nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectTimeoutMs, nullptr);
+    if (http) httpSetTimeout(http, kRequestTimeoutSeconds, nullptr, nullptr);
+    return http;
+}
+
+http_t* TakeConnection(const std::string& name, Destination* dest) {
+    std::lock_guard<std::mutex> lock(recentMutex);
+    if (!Current(recent) || !recent.found || !Names(recent.dest, name)) return nullptr;
+    *dest = recent.dest;
+    http_t* http = recent.http;
+    recent = Recent();
+    return http;
 }
 
 ERRORID DefaultQueue(std::string* queue) {
+    ServerWait wait;
     http_t* http = Connect();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     const char* name = cupsGetDefault2(http);
@@ -160,11 +262,16 @@ ERRORID DefaultQueue(std::string* queue) {
                     ? PMERR_SPL_NO_DEFAULT_PRINTER
                     : PMERR_SPL_SPOOLER_NOT_REACHABLE;
     }
-    httpClose(http);
+    if (error == PMERR_OK) {
+        Remember(http, nullptr);  // the printer's own entry is asked for next
+    } else {
+        httpClose(http);
+    }
     return error;
 }
 
 ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest) {
+    ServerWait wait;
     ERRORID error = LookUpExact(http, name, dest);
     if (error != PMERR_SPL_QUEUE_NOT_FOUND || ProfileName(name) != name) return error;
     std::vector<std::string> queues;
@@ -175,14 +282,21 @@ ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest) {
 }
 
 ERRORID LookUpQueue(const std::string& name, Destination* dest) {
-    http_t* http = Connect();
+    if (Recall(name, dest)) return PMERR_OK;
+    ServerWait wait;
+    http_t* http = RecentOrNewConnection();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     ERRORID error = LookUpQueue(http, name, dest);
-    httpClose(http);
+    if (error == PMERR_OK) {
+        Remember(http, dest);
+    } else {
+        httpClose(http);
+    }
     return error;
 }
 
 ERRORID QueueNames(std::vector<std::string>* queues) {
+    ServerWait wait;
     http_t* http = Connect();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     ERRORID error = ListQueues(http, queues);

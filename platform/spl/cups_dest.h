@@ -2,6 +2,8 @@
 // Never seen by programs.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,18 +21,43 @@ struct Destination {
     bool postScript = false;  // the printer speaks PostScript natively
 };
 
+// Spans one call that may wait for the print server: when it waited long,
+// the input given meanwhile is dropped (see pm::win::IgnoreInputBetween).
+class ServerWait {
+public:
+    ServerWait();
+    ~ServerWait();
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+
+private:
+    std::uint32_t fromMs_;
+    std::chrono::steady_clock::time_point start_;
+};
+
 // A connection of its own to the print server (nullptr when it does not
-// answer). Close it with httpClose.
+// answer), on which every request gives up after 10 s without an answer.
+// Close it with httpClose.
 http_t* Connect();
+
+// The connection on which the print under way looked up the destination
+// name, and the destination (nullptr when there is none: look it up anew).
+// The connection is the caller's from then on.
+http_t* TakeConnection(const std::string& name, Destination* dest);
 
 // The default destination's queue name: PMERR_OK, PMERR_SPL_NO_DEFAULT_PRINTER
 // or PMERR_SPL_SPOOLER_NOT_REACHABLE.
 ERRORID DefaultQueue(std::string* queue);
 
 // A destination by its queue name or its profile name: PMERR_OK,
-// PMERR_SPL_QUEUE_NOT_FOUND or PMERR_SPL_SPOOLER_NOT_REACHABLE.
+// PMERR_SPL_QUEUE_NOT_FOUND or PMERR_SPL_SPOOLER_NOT_REACHABLE (also when
+// the server did not say whether the printer speaks PostScript). Without a
+// connection given, the lookups of one print share one answer.
 ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest);
 ERRORID LookUpQueue(const std::string& name, Destination* dest);
+
+// The path of a queue on the print server: "/printers/" and its name, encoded.
+std::string ResourcePath(const std::string& queue);
 
 // Every queue's name.
 ERRORID QueueNames(std::vector<std::string>* queues);

@@ -50,6 +50,21 @@ void CancelOpenDocument(QueueHandle* h) {
     h->documentOpen = false;
 }
 
+// Create-Job asked directly: libcups' cupsCreateJob looks the destination
+// up twice more first, which the queue's opening has done already.
+int CreateJob(http_t* http, const std::string& queue, const char* title) {
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    std::string uri = "ipp://localhost" + ResourcePath(queue);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    ipp_t* response = cupsDoRequest(http, request, ResourcePath(queue).c_str());
+    ipp_attribute_t* id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+    int jobId = id && cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return jobId;
+}
+
 void Release(HSPL hspl, QueueHandle* h) {
     CancelOpenDocument(h);
     if (h->http) httpClose(h->http);
@@ -62,6 +77,7 @@ void Release(HSPL hspl, QueueHandle* h) {
 using namespace pm::spl;
 
 HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
+    ServerWait wait;
     if (!pszToken || lCount < 1 || !pqmdopData || !pqmdopData[0] || !*pqmdopData[0]) {
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return SPL_ERROR;
@@ -70,13 +86,17 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
         pm::win::SetLastError(PMERR_SPL_INV_DATATYPE);
         return SPL_ERROR;
     }
-    http_t* http = Connect();
-    if (!http) {
-        pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
-        return SPL_ERROR;
-    }
     Destination dest;
-    ERRORID error = LookUpQueue(http, pqmdopData[0], &dest);
+    ERRORID error = PMERR_OK;
+    http_t* http = TakeConnection(pqmdopData[0], &dest);
+    if (!http) {
+        http = Connect();
+        if (!http) {
+            pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
+            return SPL_ERROR;
+        }
+        error = LookUpQueue(http, pqmdopData[0], &dest);
+    }
     if (error != PMERR_OK) {
         httpClose(http);
         pm::win::SetLastError(error);
@@ -92,6 +112,7 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
 }
 
 BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
+    ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
     QueueHandle* h = Find(hspl);
     if (!h) return FALSE;
@@ -100,7 +121,7 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
         return FALSE;
     }
     const char* title = pszDocName ? pszDocName : "";
-    int jobId = cupsCreateJob(h->http, h->queue.c_str(), title, 0, nullptr);
+    int jobId = CreateJob(h->http, h->queue, title);
     if (jobId == 0) {
         ipp_status_t status = cupsLastError();
         pm::win::SetLastError(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PMERR_SPL_SPOOLER_NOT_REACHABLE
@@ -121,6 +142,7 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
 }
 
 BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
+    ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
     QueueHandle* h = Find(hspl);
     if (!h) return FALSE;
@@ -143,6 +165,7 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
 }
 
 ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
+    ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
     QueueHandle* h = Find(hspl);
     if (!h) return 0;
@@ -161,6 +184,7 @@ ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
 }
 
 BOOL APIENTRY SplQmClose(HSPL hspl) {
+    ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
     QueueHandle* h = Find(hspl);
     if (!h) return FALSE;

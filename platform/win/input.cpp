@@ -3,6 +3,7 @@
 // windows' state.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "shell/codepage.h"
 #include "win/wm.h"
@@ -182,7 +183,6 @@ void Convert(Queue* q, const driver::Event& e) {
     }
 }
 
-
 void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
     SWP swp{};
     swp.fl = fl | SWP_NOADJUST;
@@ -210,14 +210,33 @@ void ActivateOnPress(const QMSG& m) {
     WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
 }
 
+namespace {
+std::mutex ignoredMutex;
+std::uint32_t ignoredFrom = 0, ignoredLength = 0;
+
+bool Ignored(const driver::Event& e) {
+    std::lock_guard<std::mutex> lock(ignoredMutex);
+    return ignoredLength > 0 && e.timeMs - ignoredFrom <= ignoredLength;
+}
+}  // namespace
+
+void IgnoreInputBetween(std::uint32_t fromMs, std::uint32_t toMs) {
+    std::lock_guard<std::mutex> lock(ignoredMutex);
+    ignoredFrom = fromMs;
+    ignoredLength = toMs - fromMs;
+}
+
 void HandleHostEvent(Queue* q, const driver::Event& e) {
     State& s = S();
     using driver::EventType;
     switch (e.type) {
         case EventType::Key:
         case EventType::Text:
-        case EventType::MouseMove:
         case EventType::MouseButton:
+            if (Ignored(e)) return;
+            q->raw.push_back(e);
+            return;
+        case EventType::MouseMove:
             q->raw.push_back(e);
             return;
         case EventType::Quit:

@@ -1,6 +1,7 @@
 // The message queue: posting (from any thread), taking messages in PM's
 // order (posted, input, paint, timer), hooks and timers.
 #include <algorithm>
+#include <atomic>
 
 #include "win/wm.h"
 
@@ -177,6 +178,12 @@ void PostFromHost(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     PostLocked(q, hwnd, msg, mp1, mp2, true);
 }
 
+std::atomic<unsigned long> queueReads{0};
+
+unsigned long QueueReads() {
+    return queueReads.load(std::memory_order_relaxed);
+}
+
 }  // namespace pm::win
 
 using namespace pm::win;
@@ -220,6 +227,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFi
         if (q) SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
+    queueReads.fetch_add(1, std::memory_order_relaxed);
     Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true, true);
     Remember(q, *pqmsg);
     return pqmsg->msg != WM_QUIT;
@@ -232,6 +240,7 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterF
         if (q) SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
+    queueReads.fetch_add(1, std::memory_order_relaxed);
     if (!Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, (fl & PM_REMOVE) != 0, false))
         return FALSE;
     if (fl & PM_REMOVE) Remember(q, *pqmsg);

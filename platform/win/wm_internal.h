@@ -34,6 +34,16 @@ HMQ CurrentHmq();
 // Record an error for WinGetLastError of the calling thread.
 void SetLastError(ERRORID error);
 
+// How often any thread has read its message queue (WinGetMsg, WinPeekMsg):
+// work done between two equal counts belongs to the handling of one message.
+unsigned long QueueReads();
+
+// Keys, characters and mouse presses the host saw in this span of driver
+// time (Driver::NowMs) are dropped: they were given while the program could
+// not answer them, waiting for another program, and they would otherwise run
+// all at once when it could, a press on Print starting the same wait again.
+void IgnoreInputBetween(std::uint32_t fromMs, std::uint32_t toMs);
+
 // Built-in class check: is hwnd of the WC_ class given (e.g. WC_TITLEBAR)?
 bool IsOfClass(HWND hwnd, PCSZ wcClass);
 

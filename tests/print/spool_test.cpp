@@ -261,7 +261,7 @@ TEST_F(PrintCommandTest, PrintingAgainAfterAFailureWorks) {
     setenv("CUPS_SERVER", (folder_ + "/no-server.sock").c_str(), 1);
     AnswerBoxes(1);
     PressPrint();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Spooler Error Code 0x4002"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Printer Error"}) << "a printer that cannot be asked";
 
     server_->Use();
     int since = LastJobId();

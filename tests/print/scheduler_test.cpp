@@ -1,0 +1,146 @@
+// The print server as the print command meets it: asked once per print on
+// one connection, given up on when it takes a request and never answers or
+// hangs up, and never sent a job for a printer whose kind it did not tell.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ids.h"
+#include "print/print.h"
+#include "print_fixture.h"
+#include "scheduler_standin.h"
+
+namespace ptest {
+namespace {
+
+constexpr int kCupsGetDefault = 0x4001;
+constexpr int kGetPrinterAttributes = 0x000B;
+constexpr int kPrintJob = 0x0002;
+constexpr int kCreateJob = 0x0005;
+constexpr int kSendDocument = 0x0006;
+
+using Mode = SchedulerStandIn::Mode;
+
+class SchedulerTest : public MainWindowPrintTest {
+protected:
+    void StartPrinting() {
+        WriteFile(folder_ + "/env.BIN", "%!\n(aaa)(aaa)(aaa)(aaa)(aaa)(aaa) show\n");
+        StartMainWindow(folder_ + "/env.BIN");
+        SetAddress({"Ann (x) Smith", "1 Main St", "", "", "", ""});
+    }
+    // CUPS_SERVER names the stand-in until the test ends.
+    std::unique_ptr<SchedulerStandIn> StandIn(Mode mode) {
+        auto s = std::make_unique<SchedulerStandIn>(folder_ + "/standin.sock", mode, server_->Socket());
+        setenv("CUPS_SERVER", s->Socket().c_str(), 1);
+        return s;
+    }
+    static bool SentAJob(const SchedulerStandIn& s) {
+        std::vector<int> ops = s.Operations();
+        return std::count(ops.begin(), ops.end(), kCreateJob) +
+                   std::count(ops.begin(), ops.end(), kPrintJob) >
+               0;
+    }
+};
+
+TEST_F(SchedulerTest, EachPrintAsksTheServerOnceOnOneConnection) {
+    StartPrinting();
+    auto standIn = StandIn(Mode::Relay);
+    ASSERT_TRUE(standIn->Listening());
+    for (int print = 1; print <= 2; ++print) {
+        standIn->Forget();
+        PressPrint();
+        EXPECT_TRUE(BoxTexts().empty()) << "print " << print;
+        EXPECT_EQ(standIn->Connections(), 1) << "print " << print;
+        EXPECT_EQ(standIn->Operations(),
+                  (std::vector<int>{kCupsGetDefault, kGetPrinterAttributes, kCreateJob, kSendDocument}))
+            << "print " << print << ": the default, its printer once, the job";
+        EXPECT_LE(standIn->Downloads().size(), 1u) << "the PPD at most once";
+    }
+}
+
+struct Unanswered {
+    const char* name;
+    Mode mode;
+    const char* queue;  // the profile names the printer; nullptr: the server's default
+    std::vector<std::string> boxes;
+};
+void PrintTo(const Unanswered& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnansweredServerTest : public SchedulerTest, public ::testing::WithParamInterface<Unanswered> {};
+
+// A silent server costs each print one 10 s wait, a hang-up none; either
+// way nothing is sent unescaped, and the window works afterwards.
+TEST_P(UnansweredServerTest, EndsThePrintWithTheUsualErrorAndSendsNoJob) {
+    const Unanswered& c = GetParam();
+    if (c.queue) SetDefaultPrinter("P;", (std::string("LPT1;PSCRIPT.x;") + c.queue + ";;").c_str());
+    StartPrinting();
+    int since = LastJobId();
+    auto standIn = StandIn(c.mode);
+    ASSERT_TRUE(standIn->Listening());
+    AnswerBoxes(static_cast<int>(c.boxes.size()));
+    PressPrint();
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_FALSE(SentAJob(*standIn));
+    EXPECT_GE(standIn->Connections(), 1);
+    server_->Use();
+    EXPECT_EQ(LastJobId(), since) << "no job reached the server";
+    EXPECT_NE(headless::PointerShape(), SPTR_WAIT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, UnansweredServerTest,
+    ::testing::Values(
+        Unanswered{"silent_at_the_default_printer",
+                   Mode::Silent,
+                   nullptr,
+                   {"First profile read error 0x4002", "Printer Error"}},
+        Unanswered{"hangs_up_at_the_default_printer",
+                   Mode::HangUp,
+                   nullptr,
+                   {"First profile read error 0x4002", "Printer Error"}},
+        Unanswered{"silent_at_the_capability_query", Mode::Silent, "ps", {"Printer Error"}},
+        Unanswered{"hangs_up_at_the_capability_query", Mode::HangUp, "ps", {"Printer Error"}},
+        Unanswered{"hangs_up_when_the_ppd_is_asked_for", Mode::HangUpOnDownload, "raw", {"Printer Error"}}),
+    [](const ::testing::TestParamInfo<Unanswered>& info) { return std::string(info.param.name); });
+
+TEST_F(SchedulerTest, WhileAPrintWaitsThePointerSaysSoAndKeysGivenMeanwhileAreDropped) {
+    SetDefaultPrinter("P;", "LPT1;PSCRIPT.x;ps;;");
+    StartPrinting();
+    HWND first = WinWindowFromID(hwndMainClient, IDC_ADDRESS1);
+    WinSetFocus(HWND_DESKTOP, first);
+    auto standIn = StandIn(Mode::Silent);
+    ASSERT_TRUE(standIn->Listening());
+    std::atomic<int> shapeWhileWaiting{0};
+    std::atomic<bool> done{false};
+    std::thread impatientUser([&] {
+        // The request has been sent once the stand-in saw it.
+        while (!done && standIn->Operations().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        shapeWhileWaiting = headless::PointerShape();
+        headless::Type("zz");
+    });
+    AnswerBoxes(1);
+    PressPrint();
+    done = true;
+    impatientUser.join();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Printer Error"});
+    EXPECT_EQ(shapeWhileWaiting, SPTR_WAIT);
+    EXPECT_NE(headless::PointerShape(), SPTR_WAIT);
+    char text[64];
+    WinQueryWindowText(first, sizeof text, text);
+    EXPECT_STREQ(text, "Ann (x) Smith") << "keys typed while the print waited";
+    WinSetFocus(HWND_DESKTOP, first);
+    WinSendMsg(first, EM_SETSEL, MPFROM2SHORT(0, 0), 0);
+    headless::Type("!");
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    WinQueryWindowText(first, sizeof text, text);
+    EXPECT_STREQ(text, "!Ann (x) Smith") << "keys typed after the wait count";
+}
+
+}  // namespace
+}  // namespace ptest
