@@ -106,6 +106,10 @@ int PointerShape();
 std::string HostTitle(HWND hwndTop);
 bool HostIconSize(HWND hwndTop, int* cx, int* cy);
 bool HostMinimized(HWND hwndTop);
+// As the SDL host does (until the next Use): a window shown is mapped only
+// when its first frame is composed. HostShown: the host window is mapped.
+void MapWithFirstFrame(bool on);
+bool HostShown(HWND hwndTop);
 
 // Process exit: DosExit ends the process by default. A test that runs a
 // whole program in-process installs a handler; DosExit then calls it, and

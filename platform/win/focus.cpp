@@ -61,7 +61,7 @@ BOOL FocusChange(HWND hwndNew, ULONG fl, bool fromHost) {
         if (newTop && Find(newTopHwnd)) {
             BringToTop(newTop);
             // A hidden host window gets the keyboard when it is shown.
-            if (newTop->top && newTop->top->hostShown && !fromHost) {
+            if (newTop->top && newTop->top->hostShown && !newTop->top->hostShowPending && !fromHost) {
                 driver::Current().RaiseWindow(newTop->top->host);
                 driver::Current().FocusWindow(newTop->top->host);
             }

@@ -261,19 +261,53 @@ void FreePaintsOf(Window* top) {
     }
 }
 
+namespace {
+// Maps the host window; the platform's active window takes the host's keyboard with it.
+void MapHost(Window* top) {
+    driver::Driver& d = driver::Current();
+    d.ShowWindow(top->top->host, true);
+    if (S().active == top->hwnd) {
+        d.RaiseWindow(top->top->host);
+        d.FocusWindow(top->top->host);
+    }
+}
+}  // namespace
+
+void ShowHost(Window* top) {
+    TopLevel* t = top->top.get();
+    t->hostShown = true;
+    t->hostShowPending = !(top->style & WS_MINIMIZED) && driver::Current().MapsWithFirstFrame();
+    if (!t->hostShowPending) MapHost(top);
+}
+
+void HideHost(Window* top) {
+    TopLevel* t = top->top.get();
+    t->hostShown = false;
+    t->hostShowPending = false;
+    driver::Current().ShowWindow(t->host, false);
+}
+
 void ComposeAll() {
     State& s = S();
     if (!s.desktop) return;
     driver::Driver& d = driver::Current();
     for (Window* top : s.desktop->children) {
         TopLevel* t = top->top.get();
-        if (!t || !t->damage || cairo_region_is_empty(t->damage)) continue;
-        if (!t->hostShown) continue;
+        if (!t || !t->hostShown) continue;
+        if (t->hostShowPending && (!t->damage || cairo_region_is_empty(t->damage))) {
+            t->hostShowPending = false;
+            MapHost(top);
+        }
+        if (!t->damage || cairo_region_is_empty(t->damage)) continue;
         EnsureBacking(top);
         driver::Surface surface;
         if (!d.GetSurface(t->host, &surface) || !surface.pixels) {
             cairo_region_destroy(t->damage);
             t->damage = nullptr;
+            if (t->hostShowPending) {
+                t->hostShowPending = false;
+                MapHost(top);
+            }
             continue;
         }
         cairo_surface_flush(t->backing);
@@ -298,6 +332,10 @@ void ComposeAll() {
         }
         cairo_region_destroy(t->damage);
         t->damage = nullptr;
+        if (t->hostShowPending) {
+            t->hostShowPending = false;
+            MapHost(top);
+        }
         if (n > 0) d.Present(t->host, rects.data(), n);
     }
 }

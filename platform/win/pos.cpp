@@ -121,10 +121,7 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
     if (!w->top && redraw && parentShown && wasVisible && (moved || sized || !visible || zorder))
         InvalidateUncovered(w->parent, RECTL{ox, oy, ox + ocx, oy + ocy});
     if (!visible && wasVisible) {
-        if (w->top && w->top->hostShown && !fromHost) {
-            driver::Current().ShowWindow(w->top->host, false);
-            w->top->hostShown = false;
-        }
+        if (w->top && w->top->hostShown && !fromHost) HideHost(w);
         MoveFocusAway(w);
     }
     if (!Find(hwnd)) return FALSE;
@@ -153,12 +150,10 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
                 w->top->hostMinimized = false;
             }
             if (visible != w->top->hostShown) {
-                d.ShowWindow(w->top->host, visible);
-                w->top->hostShown = visible;
-                // Activated while hidden: the host's keyboard comes now.
-                if (visible && s.active == hwnd) {
-                    d.RaiseWindow(w->top->host);
-                    d.FocusWindow(w->top->host);
+                if (visible) {
+                    ShowHost(w);
+                } else {
+                    HideHost(w);
                 }
             }
             if (zorder && swp.hwndInsertBehind == HWND_TOP && visible) d.RaiseWindow(w->top->host);

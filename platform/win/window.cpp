@@ -210,8 +210,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
         InvalidateWindow(w, nullptr, true);
         if (w->top) {
             HostPlace(w);
-            pm::driver::Current().ShowWindow(w->top->host, true);
-            w->top->hostShown = true;
+            ShowHost(w);
         }
     }
     return hwnd;
@@ -286,8 +285,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     // The host window goes out of sight before another one takes the
     // keyboard: a window manager hands its focus on when a window disappears.
     if (w->top && w->top->hostShown) {
-        pm::driver::Current().ShowWindow(w->top->host, false);
-        w->top->hostShown = false;
+        HideHost(w);
     }
     MoveFocusAway(w);
     if (!Find(hwnd) || w->destroying) return TRUE;
@@ -391,8 +389,7 @@ BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
     } else if (!w->top && top) {
         CreateHost(w);
         if (w->style & WS_VISIBLE) {
-            pm::driver::Current().ShowWindow(w->top->host, true);
-            w->top->hostShown = true;
+            ShowHost(w);
         }
     }
     if (IsShown(w)) InvalidateWindow(w, nullptr, true);

@@ -39,6 +39,9 @@ struct TopLevel {
     cairo_surface_t* backing = nullptr;  // RGB24, the window's size
     cairo_region_t* damage = nullptr;    // surface coordinates (y down) not yet presented
     bool hostShown = false;
+    // Shown, but the host window is mapped only when its first frame is
+    // composed, so it never appears blank.
+    bool hostShowPending = false;
     bool hostMinimized = false;
 };
 
@@ -177,6 +180,10 @@ void InvalidateUncovered(Window* parent, const RECTL& rclInParent);
 bool FindPaint(Queue* q, HWND filter, QMSG* out);
 bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore);
 void ComposeAll();
+// The host window of a top-level window shown or hidden. A window shown
+// (not minimized) is mapped by ComposeAll with its first frame.
+void ShowHost(Window* top);
+void HideHost(Window* top);
 void DamageTop(Window* top, const cairo_region_t* surfaceArea);
 void ResizeBacking(Window* top);
 void FreeTopLevel(Window* w);

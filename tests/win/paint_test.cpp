@@ -211,4 +211,28 @@ TEST_F(PaintTest, AWindowThatDoesNotValidateIsNotPaintedForEver) {
     EXPECT_FALSE(WinQueryUpdateRect(lazy, nullptr));
 }
 
+// As on the SDL host: a window shown is mapped with its first frame, never
+// blank; painting it and everything in it happens while it is unmapped.
+TEST_F(PaintTest, AShownWindowIsMappedWithItsFirstFrame) {
+    headless::MapWithFirstFrame(true);
+    for (bool createdVisible : {true, false}) {
+        SCOPED_TRACE(createdVisible ? "created visible" : "shown later");
+        Paints().clear();
+        HWND top = Painter(HWND_DESKTOP, 100, 50, 120, 80, kGrey, createdVisible ? WS_VISIBLE : 0);
+        HWND child = Painter(top, 10, 20, 40, 30, kBlue);
+        if (!createdVisible) WinShowWindow(top, TRUE);
+        EXPECT_FALSE(headless::HostShown(top)) << "mapped before it was painted";
+        EXPECT_TRUE(WinIsWindowVisible(top)) << "shown as far as the program can tell";
+        Idle();
+        EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{top, child}));
+        EXPECT_TRUE(headless::HostShown(top));
+        EXPECT_EQ(Presents(top), 1) << "one frame, presented as it maps";
+        EXPECT_EQ(headless::PixelAt(100, 50), kGrey);
+        EXPECT_EQ(headless::PixelAt(110, 70), kBlue);
+        WinShowWindow(top, FALSE);
+        EXPECT_FALSE(headless::HostShown(top));
+        WinDestroyWindow(top);
+    }
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ void HeadlessDriver::Reset(int screenCx, int screenCy) {
     alarms_.clear();
     tones_.clear();
     pointer_ = SPTR_ARROW;
+    mapWithFirstFrame_ = false;
     captureHost = 0;
     buttonsDown = 0;
     heldMods = 0;
@@ -346,6 +347,16 @@ int HeadlessDriver::PendingSteps() {
 void HeadlessDriver::SetStuckTimeout(int ms) {
     std::lock_guard lock(mutex_);
     stuckMs_ = std::max(0, ms);
+}
+
+void HeadlessDriver::SetMapWithFirstFrame(bool on) {
+    std::lock_guard lock(mutex_);
+    mapWithFirstFrame_ = on;
+}
+
+bool HeadlessDriver::MapsWithFirstFrame() {
+    std::lock_guard lock(mutex_);
+    return mapWithFirstFrame_;
 }
 
 void HeadlessDriver::SetExitAfterFirstPresent(bool on) {

@@ -65,6 +65,7 @@ public:
     void Tone(int frequencyHz, int durationMs) override;
     void Alarm(unsigned waType) override;
     void SetPointer(int sptr) override;
+    bool MapsWithFirstFrame() override;
     std::uint32_t NowMs() override;
 
     // The test side. Everything here may be called from any thread.
@@ -76,6 +77,8 @@ public:
     // presented, the first wait with nothing pending and nothing scripted
     // ends the process with exit code 0 (start-up timings of a whole program).
     void SetExitAfterFirstPresent(bool on);
+    // As the SDL host does: a window shown maps with its first frame.
+    void SetMapWithFirstFrame(bool on);
     // Queue an event as the host delivers it; stamps its time.
     void Inject(Event event);
     // Let the clock run on, so that the next press starts a gesture of its own.
@@ -118,6 +121,7 @@ private:
     bool wake_ = false;
     int stuckMs_ = 5000;
     bool exitAfterFirstPresent_ = false;
+    bool mapWithFirstFrame_ = false;
     bool framePresented_ = false;  // a shown window has presented pixels
     // How long the program has waited (real time) since the last input or step.
     bool idle_ = false;

@@ -353,4 +353,13 @@ bool HostMinimized(HWND hwndTop) {
     return ActiveHeadless().WindowState(HostOf(hwndTop), &state) && state.minimized;
 }
 
+void MapWithFirstFrame(bool on) {
+    ActiveHeadless().SetMapWithFirstFrame(on);
+}
+
+bool HostShown(HWND hwndTop) {
+    pm::driver::HeadlessWindow state;
+    return ActiveHeadless().WindowState(HostOf(hwndTop), &state) && state.visible;
+}
+
 }  // namespace headless

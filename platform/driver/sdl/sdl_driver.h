@@ -61,6 +61,9 @@ public:
     void Tone(int frequencyHz, int durationMs) override;
     void Alarm(unsigned waType) override;
     void SetPointer(int sptr) override;
+    // The first frame is composed before the window is mapped and presented
+    // right after: it never shows blank (an unmapped X window keeps no pixels).
+    bool MapsWithFirstFrame() override { return true; }
     std::uint32_t NowMs() override;
 
     // Bytes of sound queued and not yet played (0 without a sound device).
