@@ -57,9 +57,7 @@ bench: packages
 	cmake -S $(ROOT) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@if cmake --build $(BUILD) --target help | grep -qw benchmarks; then \
 	  cmake --build $(BUILD) -j$(JOBS) --target benchmarks && \
-	  for b in $(BUILD)/bench_*; do \
-	    [ -x "$$b" ] || continue; echo "== $$b"; PM_DRIVER=headless "$$b" || exit 1; \
-	  done; \
+	  PM_DRIVER=headless $(BUILD)/bench_table; \
 	else echo "No benchmarks yet."; fi
 
 clean:

@@ -2,7 +2,7 @@
 #include <stdint.h>
 #include <string.h>
 #if defined(__SSE2__) && !defined(QUILPOST_PORTABLE_SCAN)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "print/print.h"
@@ -66,11 +66,17 @@ static ULONG PutLine(PCHAR out, PCSZ line, PBOOL postScript) {
 /* The scan looks at 64 bytes at a time: bit k of a block's mask is set when
    byte k is the marker byte. */
 #define SCAN_BLOCK 64
-/* The data is scanned and copied in windows small enough to stay in the
-   cache between the two, so a cold template is read from memory once. */
-#define SCAN_WINDOW 16384
-
 #if defined(__SSE2__) && !defined(QUILPOST_PORTABLE_SCAN)
+#define HAVE_AVX2_SCAN 1
+/* With AVX2 (most x86-64 since 2013) a block is two loads; chosen at run time. */
+__attribute__((target("avx2"))) static uint64_t MarkerByteMaskAvx2(const unsigned char* p) {
+    const __m256i a = _mm256_set1_epi8(MARKER_BYTE);
+    uint64_t lo = (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i*)p), a));
+    uint64_t hi =
+        (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i*)(p + 32)), a));
+    return lo | hi << 32;
+}
+
 static uint64_t MarkerByteMask(const unsigned char* p) {
     const __m128i a = _mm_set1_epi8(MARKER_BYTE);
     uint64_t m0 = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), a));
@@ -102,54 +108,72 @@ static uint64_t MarkerByteMask(const unsigned char* p) {
 }
 #endif
 
-/* The first place in [from, end) where all three marker bytes stand, or end
-   when there is none; end + 2 must not pass size. */
-static ULONG FindMarker(const unsigned char* base, ULONG from, ULONG end, ULONG size) {
+/* Copies the template from `from` on to *out until a marker starts, and
+   returns where it starts (or end, having copied up to end); end + 2 must not
+   pass size. Scanning and copying in one pass reads the template once. */
+template <uint64_t (*Mask)(const unsigned char*)>
+static inline __attribute__((always_inline)) ULONG CopyToMarkerWith(const unsigned char* base, ULONG from,
+                                                                    ULONG end, ULONG size, PCHAR* out) {
     ULONG i = from;
     uint64_t m, next, starts;
+    ULONG at;
 
-    while (i < end && size - i >= SCAN_BLOCK + 2) {
-        m = MarkerByteMask(base + i);
+    /* The whole block and the two bytes behind it lie before end + 2. */
+    while (size - i >= SCAN_BLOCK + 2 && i < end) {
+        m = Mask(base + i);
         next = (uint64_t)(base[i + SCAN_BLOCK] == MARKER_BYTE) |
                (uint64_t)(base[i + SCAN_BLOCK + 1] == MARKER_BYTE) << 1;
         starts = m & (m >> 1 | next << 63) & (m >> 2 | next << 62);
-        if (end - i < SCAN_BLOCK) starts &= (1ULL << (end - i)) - 1;
-        if (starts != 0) return i + (ULONG)__builtin_ctzll(starts);
+        if (starts != 0) {
+            at = i + (ULONG)__builtin_ctzll(starts);
+            memcpy(*out, base + i, at - i);
+            *out += at - i;
+            return at;
+        }
+        memcpy(*out, base + i, SCAN_BLOCK);
+        *out += SCAN_BLOCK;
         i += SCAN_BLOCK;
     }
-    for (; i < end; i++)
+    for (; i < end; i++) {
         if (base[i] == MARKER_BYTE && base[i + 1] == MARKER_BYTE && base[i + 2] == MARKER_BYTE) return i;
+        *(*out)++ = (CHAR)base[i];
+    }
     return end;
+}
+
+#if defined(HAVE_AVX2_SCAN)
+__attribute__((target("avx2"))) static ULONG CopyToMarkerAvx2(const unsigned char* base, ULONG from,
+                                                              ULONG end, ULONG size, PCHAR* out) {
+    return CopyToMarkerWith<MarkerByteMaskAvx2>(base, from, end, size, out);
+}
+#endif
+
+static ULONG CopyToMarker(const unsigned char* base, ULONG from, ULONG end, ULONG size, PCHAR* out) {
+#if defined(HAVE_AVX2_SCAN)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return CopyToMarkerAvx2(base, from, end, size, out);
+#endif
+    return CopyToMarkerWith<MarkerByteMask>(base, from, end, size, out);
 }
 
 BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
     PCHAR base = *data;
     ULONG size = *length;
     PCHAR out = base + size;
-    ULONG pending = 0;
-    ULONG scan = 0;
+    ULONG pending = 0; /* the template is copied up to here */
     ULONG count = 0;
     ULONG limit = size >= TEMPLATE_MARKER_LENGTH ? size - 2 : 0; /* a marker starts only where it fits */
-    ULONG window;
     ULONG at;
 
-    while (count < TEMPLATE_MARKERS && scan < limit) {
-        window = limit - scan < SCAN_WINDOW ? limit : scan + SCAN_WINDOW;
-        at = FindMarker((const unsigned char*)base, scan, window, size);
-        if (at == window) {
-            /* No marker here: what is scanned is template text, copied while it is in the cache. */
-            memcpy(out, base + pending, window - pending);
-            out += window - pending;
-            pending = scan = window;
-            continue;
-        }
-        memcpy(out, base + pending, at - pending);
-        out += at - pending;
-        pending = at + TEMPLATE_MARKER_LENGTH;
+    while (count < TEMPLATE_MARKERS && pending < limit) {
+        at = CopyToMarker((const unsigned char*)base, pending, limit, size, &out);
+        pending = at;
+        if (at == limit) break;
         out += PutLine(out, lines[count], postScript);
         count++;
+        pending = at + TEMPLATE_MARKER_LENGTH;
         /* The byte behind a marker never starts the next one. */
-        scan = at + TEMPLATE_MARKER_LENGTH + 1;
+        if (pending < size) *out++ = base[pending++];
     }
     if (count < TEMPLATE_MARKERS) {
         ErrorBox("Could not find 6 address markers");

@@ -1,6 +1,5 @@
 #include "spl/cups_dest.h"
 
-#include <cups/cups.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "shell/codepage.h"
+#include "spl/cups_lib.h"
 #include "win/wm_internal.h"
 
 namespace pm::spl {
@@ -74,7 +74,7 @@ std::string ResourcePath(const std::string& queue) {
 namespace {
 
 ERRORID ErrorOfLastRequest() {
-    switch (cupsLastError()) {
+    switch (Cups().cupsLastError()) {
         case IPP_STATUS_OK:
         case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
         case IPP_STATUS_OK_CONFLICTING:
@@ -89,8 +89,8 @@ ERRORID ErrorOfLastRequest() {
 }
 
 std::string StringAttr(ipp_t* response, const char* name) {
-    ipp_attribute_t* a = ippFindAttribute(response, name, IPP_TAG_ZERO);
-    const char* v = a ? ippGetString(a, 0, nullptr) : nullptr;
+    ipp_attribute_t* a = Cups().ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* v = a ? Cups().ippGetString(a, 0, nullptr) : nullptr;
     return v ? v : "";
 }
 
@@ -100,7 +100,7 @@ ERRORID FetchPpd(http_t* http, const std::string& queue, std::string* text) {
     text->clear();
     int fd = memfd_create("ppd", MFD_CLOEXEC);
     if (fd < 0) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    http_status_t status = cupsGetFd(http, ResourceFor(queue, ".ppd").c_str(), fd);
+    http_status_t status = Cups().cupsGetFd(http, ResourceFor(queue, ".ppd").c_str(), fd);
     if (status == HTTP_STATUS_OK) {
         lseek(fd, 0, SEEK_SET);
         char buf[8192];
@@ -114,15 +114,16 @@ ERRORID FetchPpd(http_t* http, const std::string& queue, std::string* text) {
 
 ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
     if (queue.empty() || queue.find('/') != std::string::npos) return PMERR_SPL_QUEUE_NOT_FOUND;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     std::string uri = "ipp://localhost" + ResourceFor(queue, "");
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     static const char* const kAttrs[] = {"printer-name", "printer-make-and-model", "device-uri",
                                          "printer-device-id"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, kAttrs);
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                         kAttrs);
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     ERRORID error = response ? ErrorOfLastRequest() : PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    if (response && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) error = PMERR_SPL_QUEUE_NOT_FOUND;
+    if (response && Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) error = PMERR_SPL_QUEUE_NOT_FOUND;
     if (error == PMERR_OK) {
         dest->queue = StringAttr(response, "printer-name");
         if (dest->queue.empty()) dest->queue = queue;
@@ -130,7 +131,7 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
         dest->deviceUri = StringAttr(response, "device-uri");
         dest->deviceId = StringAttr(response, "printer-device-id");
     }
-    ippDelete(response);
+    Cups().ippDelete(response);
     if (error != PMERR_OK) return error;
     dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId);
     if (dest->postScript) return PMERR_OK;
@@ -142,18 +143,18 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
 }
 
 ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
-    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                        "printer-name");
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     if (!response) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     queues->clear();
-    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
-        const char* name = ippGetName(a);
-        if (name && std::strcmp(name, "printer-name") == 0 && ippGetString(a, 0, nullptr))
-            queues->push_back(ippGetString(a, 0, nullptr));
+    for (ipp_attribute_t* a = Cups().ippFirstAttribute(response); a; a = Cups().ippNextAttribute(response)) {
+        const char* name = Cups().ippGetName(a);
+        if (name && std::strcmp(name, "printer-name") == 0 && Cups().ippGetString(a, 0, nullptr))
+            queues->push_back(Cups().ippGetString(a, 0, nullptr));
     }
-    ippDelete(response);
+    Cups().ippDelete(response);
     std::sort(queues->begin(), queues->end());
     return PMERR_OK;
 }
@@ -190,7 +191,7 @@ bool Names(const Destination& dest, const std::string& name) {
 // Keeps http (and what was found on it) for the lookups that follow.
 void Remember(http_t* http, const Destination* dest) {
     std::lock_guard<std::mutex> lock(recentMutex);
-    if (recent.http && recent.http != http) httpClose(recent.http);
+    if (recent.http && recent.http != http) Cups().httpClose(recent.http);
     recent.http = http;
     recent.found = dest != nullptr;
     if (dest) recent.dest = *dest;
@@ -228,12 +229,13 @@ ServerWait::~ServerWait() {
 }
 
 http_t* Connect() {
-    cupsSetPasswordCB2(NoPassword, nullptr);
+    if (!CupsLoaded()) return nullptr;
+    Cups().cupsSetPasswordCB2(NoPassword, nullptr);
     // Re-read CUPS_SERVER and client.conf, so a changed server takes effect.
-    cupsSetServer(nullptr);
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                kConnectTimeoutMs, nullptr);
-    if (http) httpSetTimeout(http, kRequestTimeoutSeconds, nullptr, nullptr);
+    Cups().cupsSetServer(nullptr);
+    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                       Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+    if (http) Cups().httpSetTimeout(http, kRequestTimeoutSeconds, nullptr, nullptr);
     return http;
 }
 
@@ -250,14 +252,14 @@ ERRORID DefaultQueue(std::string* queue) {
     ServerWait wait;
     http_t* http = Connect();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    const char* name = cupsGetDefault2(http);
+    const char* name = Cups().cupsGetDefault2(http);
     ERRORID error;
     if (name && *name) {
         *queue = name;
         *queue = queue->substr(0, queue->find('/'));  // no instance
         error = PMERR_OK;
     } else {
-        ipp_status_t status = cupsLastError();
+        ipp_status_t status = Cups().cupsLastError();
         error = (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK)
                     ? PMERR_SPL_NO_DEFAULT_PRINTER
                     : PMERR_SPL_SPOOLER_NOT_REACHABLE;
@@ -265,7 +267,7 @@ ERRORID DefaultQueue(std::string* queue) {
     if (error == PMERR_OK) {
         Remember(http, nullptr);  // the printer's own entry is asked for next
     } else {
-        httpClose(http);
+        Cups().httpClose(http);
     }
     return error;
 }
@@ -290,7 +292,7 @@ ERRORID LookUpQueue(const std::string& name, Destination* dest) {
     if (error == PMERR_OK) {
         Remember(http, dest);
     } else {
-        httpClose(http);
+        Cups().httpClose(http);
     }
     return error;
 }
@@ -300,7 +302,7 @@ ERRORID QueueNames(std::vector<std::string>* queues) {
     http_t* http = Connect();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     ERRORID error = ListQueues(http, queues);
-    httpClose(http);
+    Cups().httpClose(http);
     return error;
 }
 

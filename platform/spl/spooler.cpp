@@ -1,6 +1,5 @@
 // The spooler's queue manager calls: one raw job per document, streamed to
 // the print server in the caller's pieces.
-#include <cups/cups.h>
 
 #include <cstring>
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "os2.h"
 #include "spl/cups_dest.h"
+#include "spl/cups_lib.h"
 #include "win/wm_internal.h"
 
 namespace pm::spl {
@@ -41,11 +41,11 @@ QueueHandle* Find(HSPL hspl) {
 // request is dropped with its connection and the job is cancelled.
 void CancelOpenDocument(QueueHandle* h) {
     if (!h->documentOpen) return;
-    httpClose(h->http);
+    Cups().httpClose(h->http);
     h->http = nullptr;
     if (http_t* http = Connect()) {
-        cupsCancelJob2(http, h->queue.c_str(), h->jobId, 0);
-        httpClose(http);
+        Cups().cupsCancelJob2(http, h->queue.c_str(), h->jobId, 0);
+        Cups().httpClose(http);
     }
     h->documentOpen = false;
 }
@@ -53,21 +53,22 @@ void CancelOpenDocument(QueueHandle* h) {
 // Create-Job asked directly: libcups' cupsCreateJob looks the destination
 // up twice more first, which the queue's opening has done already.
 int CreateJob(http_t* http, const std::string& queue, const char* title) {
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
     std::string uri = "ipp://localhost" + ResourcePath(queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
-    ipp_t* response = cupsDoRequest(http, request, ResourcePath(queue).c_str());
-    ipp_attribute_t* id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-    int jobId = id && cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0;
-    ippDelete(response);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    ipp_t* response = Cups().cupsDoRequest(http, request, ResourcePath(queue).c_str());
+    ipp_attribute_t* id = response ? Cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+    int jobId = id && Cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? Cups().ippGetInteger(id, 0) : 0;
+    Cups().ippDelete(response);
     return jobId;
 }
 
 void Release(HSPL hspl, QueueHandle* h) {
     CancelOpenDocument(h);
-    if (h->http) httpClose(h->http);
+    if (h->http) Cups().httpClose(h->http);
     handles.erase(hspl);
 }
 
@@ -98,7 +99,7 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
         error = LookUpQueue(http, pqmdopData[0], &dest);
     }
     if (error != PMERR_OK) {
-        httpClose(http);
+        Cups().httpClose(http);
         pm::win::SetLastError(error);
         return SPL_ERROR;
     }
@@ -123,7 +124,7 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     const char* title = pszDocName ? pszDocName : "";
     int jobId = CreateJob(h->http, h->queue, title);
     if (jobId == 0) {
-        ipp_status_t status = cupsLastError();
+        ipp_status_t status = Cups().cupsLastError();
         pm::win::SetLastError(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PMERR_SPL_SPOOLER_NOT_REACHABLE
                                                                              : PMERR_SPL_JOB_NOT_STARTED);
         return FALSE;
@@ -131,7 +132,7 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     h->jobId = jobId;
     h->documentOpen = true;
     h->writeFailed = false;
-    if (cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
+    if (Cups().cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         CancelOpenDocument(h);
         h->http = Connect();
@@ -155,8 +156,8 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
         return FALSE;
     }
     if (h->writeFailed ||
-        (lCount > 0 && cupsWriteRequestData(h->http, static_cast<const char*>(pData),
-                                            static_cast<size_t>(lCount)) != HTTP_STATUS_CONTINUE)) {
+        (lCount > 0 && Cups().cupsWriteRequestData(h->http, static_cast<const char*>(pData),
+                                                   static_cast<size_t>(lCount)) != HTTP_STATUS_CONTINUE)) {
         h->writeFailed = true;
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
         return FALSE;
@@ -173,7 +174,7 @@ ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return 0;
     }
-    if (h->writeFailed || cupsFinishDocument(h->http, h->queue.c_str()) != IPP_STATUS_OK) {
+    if (h->writeFailed || Cups().cupsFinishDocument(h->http, h->queue.c_str()) != IPP_STATUS_OK) {
         CancelOpenDocument(h);
         h->http = Connect();
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);

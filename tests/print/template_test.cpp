@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 // The scan looks at many bytes at once: markers and near misses that
-// straddle its 64-byte blocks and its 16 KiB windows, and long runs of "a",
+// straddle its 64-byte blocks, far into a long template, and long runs of "a",
 // must follow the same rules as in a short template.
 const std::string kSixMarkers = "aaa|aaa|aaa|aaa|aaa|aaa";
 const std::string kSixLines = "L1|L2|L3|L4|L5|L6";
@@ -157,25 +157,28 @@ Substitution DenseBody(const char* name, size_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     LongTemplates, SubstitutionTest,
-    ::testing::Values(
-        Straddling("marker_ends_a_block", 57), Straddling("marker_ends_a_block_plus_1", 58),
-        Straddling("marker_crosses_a_block_by_2", 59), Straddling("marker_crosses_a_block_by_1", 60),
-        Straddling("marker_starts_a_block", 61), Straddling("near_miss_crosses_a_block", 62),
-        Straddling("near_miss_ends_a_block", 63), Straddling("in_the_second_block", 130),
-        Straddling("marker_crosses_a_window_by_2", 16379), Straddling("marker_crosses_a_window_by_1", 16380),
-        Straddling("marker_starts_a_window", 16381), Straddling("near_miss_crosses_a_window", 16382),
-        Straddling("in_the_third_window", 40000), DenseBody("dense_a_body_of_64_k", 65536),
-        Substitution{"run_of_200_a", std::string(200, 'a'), kLines, false,
-                     "L1aL2aL3aL4aL5aL6" + std::string(177, 'a')},
-        Substitution{"markers_each_in_their_own_window",
-                     std::string(20000, 'x') + "aaa" + std::string(20000, 'a').replace(0, 20000, 20000, 'y') +
-                         "aaa|aaa|aaa|aaa|" + std::string(33000, 'z') + "aaa",
-                     kLines, false,
-                     std::string(20000, 'x') + "L1" + std::string(20000, 'y') + "L2|L3|L4|L5|" +
-                         std::string(33000, 'z') + "L6"},
-        Substitution{"five_markers_in_a_long_template",
-                     std::string(70000, 'a').replace(20, 69980, 69980, '.') + "aa", kLines, false,
-                     std::nullopt}),
+    ::testing::Values(Straddling("marker_ends_a_block", 57), Straddling("marker_ends_a_block_plus_1", 58),
+                      Straddling("marker_crosses_a_block_by_2", 59),
+                      Straddling("marker_crosses_a_block_by_1", 60), Straddling("marker_starts_a_block", 61),
+                      Straddling("near_miss_crosses_a_block", 62), Straddling("near_miss_ends_a_block", 63),
+                      Straddling("in_the_second_block", 130),
+                      Straddling("marker_crosses_a_block_at_16_k_by_2", 16379),
+                      Straddling("marker_crosses_a_block_at_16_k_by_1", 16380),
+                      Straddling("marker_starts_a_block_at_16_k", 16381),
+                      Straddling("near_miss_crosses_a_block_at_16_k", 16382), Straddling("at_40_k", 40000),
+                      DenseBody("dense_a_body_of_64_k", 65536),
+                      Substitution{"run_of_200_a", std::string(200, 'a'), kLines, false,
+                                   "L1aL2aL3aL4aL5aL6" + std::string(177, 'a')},
+                      Substitution{"markers_far_apart",
+                                   std::string(20000, 'x') + "aaa" +
+                                       std::string(20000, 'a').replace(0, 20000, 20000, 'y') +
+                                       "aaa|aaa|aaa|aaa|" + std::string(33000, 'z') + "aaa",
+                                   kLines, false,
+                                   std::string(20000, 'x') + "L1" + std::string(20000, 'y') + "L2|L3|L4|L5|" +
+                                       std::string(33000, 'z') + "L6"},
+                      Substitution{"five_markers_in_a_long_template",
+                                   std::string(70000, 'a').replace(20, 69980, 69980, '.') + "aa", kLines,
+                                   false, std::nullopt}),
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 int OpenFiles() {

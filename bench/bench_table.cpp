@@ -1,0 +1,594 @@
+// One table of ratios: every row times QUILPOST and its floor in the same
+// run, in pairs whose order alternates, and reports the medians and the
+// median of the pairs' ratios, so that a machine shared with other work
+// slows both sides alike.
+//   substitution   SubstituteMarkers against plain memcpy of the same buffer
+//                  (PostScript-like body, markers near the end), hot and cold
+//   start-up       the program (headless, to its first frame) with 10,000 and
+//                  30,000 envelope types against one type
+//   print          the print path (discovery, template, spool job, the job
+//                  complete in the spooler) against an in-process libcups raw
+//                  job and `lp -o raw` of the same bytes
+//   X start-up     the program on a private Xvfb until its main window is on
+//                  the screen, against bench_floor_window (SDL2 + cairo +
+//                  pango drawing the same controls), time and peak memory
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "os2.h"
+#include "print/print.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// ---- the table
+
+struct Row {
+    Row(std::string name, std::string unit) : name(std::move(name)), unit(std::move(unit)) {}
+    std::string name;
+    std::string unit;  // "us", "ms", "MiB"
+    double ours = 0, floor = 0, ratio = 0;
+    double goal = 0;  // the ratio to stay at or below; 0: shown only
+    std::string note;
+    bool failed = false;
+};
+
+std::vector<Row> rows;
+
+// One measurement of a side; negative: it failed.
+using Measure = std::function<double()>;
+
+void Paired(const std::string& name, const std::string& unit, double goal, int pairs, const Measure& ours,
+            const Measure& floor, const std::string& note = "") {
+    std::vector<double> a, b, r;
+    Row row{name, unit};
+    row.goal = goal;
+    row.note = note;
+    ours();  // warm both before timing
+    floor();
+    for (int i = 0; i < pairs; ++i) {
+        double x, y;
+        if (i % 2 == 0) {
+            x = ours();
+            y = floor();
+        } else {
+            y = floor();
+            x = ours();
+        }
+        if (x < 0 || y <= 0) {
+            row.failed = true;
+            break;
+        }
+        a.push_back(x);
+        b.push_back(y);
+        r.push_back(x / y);
+    }
+    row.ours = Median(a);
+    row.floor = Median(b);
+    row.ratio = Median(r);
+    rows.push_back(row);
+    std::fprintf(stderr, "  measured: %s\n", name.c_str());
+}
+
+void PrintTable() {
+    std::printf("\n%-52s %12s %12s %8s %8s\n", "Row (QUILPOST / floor)", "QUILPOST", "floor", "ratio",
+                "goal");
+    for (const Row& row : rows) {
+        if (row.failed) {
+            std::printf("%-52s %12s %12s %8s %8s  %s\n", row.name.c_str(), "-", "-", "-", "-",
+                        "could not be measured");
+            continue;
+        }
+        char goal[32] = "";
+        if (row.goal > 0) std::snprintf(goal, sizeof goal, "<=%.2f", row.goal);
+        const char* verdict = row.goal <= 0 ? "" : row.ratio <= row.goal ? "met" : "NOT MET";
+        std::printf("%-52s %9.3f %-2s %9.3f %-2s %7.2fx %8s  %s %s\n", row.name.c_str(), row.ours,
+                    row.unit.c_str(), row.floor, row.unit.c_str(), row.ratio, goal, verdict,
+                    row.note.c_str());
+    }
+}
+
+// ---- substitution
+
+// Printer data that looks like a PostScript page: text with an "a" every
+// 16 bytes or so but no marker until the last kilobyte.
+std::string MakeTemplate(size_t size) {
+    const std::string filler =
+        "/Helvetica findfont 10 scalefont setfont 72 720 moveto (an example area) show\n";
+    std::string t;
+    t.reserve(size);
+    while (t.size() + filler.size() < size - 64) t += filler;
+    while (t.size() < size - 64) t += ' ';
+    t += "(aaa)(aaa)(aaa)(aaa)(aaa)(aaa)\n";
+    t.resize(size, '\n');
+    return t;
+}
+
+char kLine[] = "Mr. J. (Jim) Smith";
+PSZ kLines[6] = {kLine, kLine, kLine, kLine, kLine, kLine};
+
+// Blocks laid out as a template load lays them out; `copies` of them so a
+// cold run touches more memory than the caches hold.
+struct Blocks {
+    size_t size;
+    std::vector<std::vector<char>> blocks;
+    size_t next = 0;
+    Blocks(size_t size, size_t copies) : size(size) {
+        std::string t = MakeTemplate(size);
+        for (size_t i = 0; i < copies; ++i) {
+            blocks.emplace_back(2 * size + TEMPLATE_EXTRA);
+            std::memcpy(blocks.back().data(), t.data(), size);
+        }
+    }
+    std::vector<char>& Next() {
+        std::vector<char>& b = blocks[next];
+        next = (next + 1) % blocks.size();
+        return b;
+    }
+};
+
+volatile size_t sink;
+
+void SubstitutionRow(const std::string& name, size_t size, size_t copies, int repeat) {
+    Blocks blocks(size, copies);
+    auto ours = [&] {
+        auto start = Clock::now();
+        for (int i = 0; i < repeat; ++i) {
+            std::vector<char>& b = blocks.Next();
+            PCHAR data = b.data();
+            ULONG length = static_cast<ULONG>(size);
+            BOOL postScript = TRUE;
+            if (!SubstituteMarkers(&data, &length, kLines, &postScript)) return -1.0;
+            sink = sink + static_cast<size_t>(data[0]);
+        }
+        return Seconds(start) * 1e6 / repeat;
+    };
+    auto floor = [&] {
+        auto start = Clock::now();
+        for (int i = 0; i < repeat; ++i) {
+            std::vector<char>& b = blocks.Next();
+            std::memcpy(b.data() + size, b.data(), size);
+            sink = sink + static_cast<size_t>(b[size]);
+        }
+        return Seconds(start) * 1e6 / repeat;
+    };
+    Paired(name, "us", 2.0, 21, ours, floor);
+}
+
+// ---- processes
+
+std::string BesideMe(const char* name) {
+    return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+std::vector<std::string> Environment(const std::vector<std::string>& set,
+                                     const std::vector<std::string>& drop) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& s : set) replaced |= s.compare(0, name.size() + 1, name + "=") == 0;
+        for (const std::string& d : drop) replaced |= d == name;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    return env;
+}
+
+pid_t Spawn(const std::string& program, const std::string& folder, const std::vector<std::string>& env) {
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A folder with a settings file of n envelope types that asks nothing at start.
+class RunFolder {
+public:
+    explicit RunFolder(int types) {
+        char pattern[] = "/tmp/quilpost-bench-XXXXXX";
+        path_ = mkdtemp(pattern);
+        std::ofstream out(path_ + "/QUILPOST.INI", std::ios::binary);
+        out << "      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n";
+        for (int i = 0; i < types; ++i) {
+            std::string name = "Envelope type " + std::to_string(i);
+            name.resize(60, ' ');
+            out << name << ">>" << path_ << "/t" << i << ".bin\r\n";
+        }
+    }
+    ~RunFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Seconds from the spawn to the end of a program that ends by itself; peak RSS in MiB.
+double RunToEnd(const std::string& program, const std::string& folder, const std::vector<std::string>& env,
+                double* peakMiB = nullptr) {
+    auto start = Clock::now();
+    pid_t pid = Spawn(program, folder, env);
+    if (pid < 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (peakMiB) *peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return Seconds(start);
+}
+
+void StartupRows() {
+    std::string program = BesideMe("quilpost");
+    if (access(program.c_str(), X_OK) != 0) {
+        rows.push_back(Row{"start-up (quilpost is not built)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    std::vector<std::string> env =
+        Environment({"PM_DRIVER=headless", "PM_HEADLESS_EXIT_AFTER_FIRST_PRESENT=1"}, {"DISPLAY"});
+    RunFolder one(1), tenThousand(10000), thirtyThousand(30000);
+    auto run = [&](const RunFolder& f) {
+        return [&] {
+            double s = RunToEnd(program, f.Path(), env);
+            return s < 0 ? s : s * 1e3;
+        };
+    };
+    Paired("start-up headless, 10,000 types / 1 type", "ms", 1.2, 15, run(tenThousand), run(one));
+    Paired("start-up headless, 30,000 types / 1 type", "ms", 0, 9, run(thirtyThousand), run(one),
+           "(linear: about 3x the 10,000 row's excess)");
+}
+
+// ---- printing
+
+std::string ServerScript() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::exists(p / "tools/cups/cups-server")) return (p / "tools/cups/cups-server").string();
+    return "tools/cups/cups-server";
+}
+
+// A private print server for the print rows, with "raw" as the default queue.
+struct Server {
+    std::string dir;
+    bool running = false;
+    int nextJob = 1;
+    Server() {
+        char pattern[] = "/tmp/quilpost-bench-cups-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir = pattern;
+        chmod(dir.c_str(), 0755);
+        running = std::system(("'" + ServerScript() + "' start '" + dir + "' >/dev/null").c_str()) == 0;
+        if (running) setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
+        unsetenv("LPDEST");
+        unsetenv("PRINTER");
+        unsetenv("PM_PROFILE");
+    }
+    ~Server() {
+        if (running) std::system(("'" + ServerScript() + "' stop '" + dir + "' >/dev/null 2>&1").c_str());
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // The job is complete when the spooler has written its whole file.
+    bool WaitForJob() {
+        std::string path = dir + "/jobs/" + std::to_string(nextJob++);
+        for (int i = 0; i < 400000; i++) {
+            if (access(path.c_str(), F_OK) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return false;
+    }
+};
+
+void PrintRows(HAB hab) {
+    Server server;
+    if (!server.running) {
+        rows.push_back(Row{"print (no private print server: is cupsd installed?)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    for (size_t size : {size_t{2} << 10, size_t{200} << 10, size_t{10} << 20}) {
+        std::string label =
+            size < (1 << 20) ? std::to_string(size >> 10) + " KB" : std::to_string(size >> 20) + " MB";
+        std::string templatePath = server.dir + "/T" + std::to_string(size) + ".BIN";
+        std::ofstream(templatePath, std::ios::binary) << MakeTemplate(size);
+        // The bytes the print sends, for the floors.
+        std::string printed;
+        {
+            PVOID block = nullptr;
+            PCHAR data;
+            ULONG length;
+            BOOL postScript = FALSE;
+            if (!PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript)) return;
+            printed.assign(data, length);
+            DosFreeMem(block);
+        }
+        std::string lpInput = server.dir + "/lp" + std::to_string(size) + ".bin";
+        std::ofstream(lpInput, std::ios::binary) << printed;
+
+        auto ours = [&] {
+            auto start = Clock::now();
+            BOOL postScript = FALSE;
+            PVOID block = nullptr;
+            PCHAR data;
+            ULONG length;
+            if (!FindDefaultPrinter(hab, &postScript) ||
+                !PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript))
+                return -1.0;
+            BOOL sent = SpoolPrintData(hab, data, length);
+            DosFreeMem(block);
+            if (!sent || !server.WaitForJob()) return -1.0;
+            QMSG qmsg;
+            WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_NOREMOVE);  // the next print is a new one
+            return Seconds(start) * 1e3;
+        };
+        auto libcups = [&] {
+            auto start = Clock::now();
+            int job = cupsCreateJob(CUPS_HTTP_DEFAULT, "raw", "QUILPOST PRINT", 0, nullptr);
+            if (job == 0 || cupsStartDocument(CUPS_HTTP_DEFAULT, "raw", job, "QUILPOST PRINT",
+                                              CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
+                return -1.0;
+            for (size_t at = 0; at < printed.size(); at += SPOOL_CHUNK) {
+                size_t n = std::min<size_t>(SPOOL_CHUNK, printed.size() - at);
+                if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, printed.data() + at, n) != HTTP_STATUS_CONTINUE)
+                    return -1.0;
+            }
+            if (cupsFinishDocument(CUPS_HTTP_DEFAULT, "raw") != IPP_STATUS_OK || !server.WaitForJob())
+                return -1.0;
+            return Seconds(start) * 1e3;
+        };
+        auto lp = [&] {
+            auto start = Clock::now();
+            char lpName[] = "lp", s[] = "-s", o[] = "-o", raw[] = "raw", d[] = "-d", q[] = "raw";
+            char* argv[] = {lpName, s, o, raw, d, q, lpInput.data(), nullptr};
+            pid_t pid;
+            int status = 0;
+            if (posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) != 0 ||
+                waitpid(pid, &status, 0) < 0 || status != 0 || !server.WaitForJob())
+                return -1.0;
+            return Seconds(start) * 1e3;
+        };
+        int pairs = size > (1 << 20) ? 7 : 21;
+        Paired("print -> job complete, " + label + " / libcups job", "ms", 1.2, pairs, ours, libcups);
+        Paired("print -> job complete, " + label + " / lp -o raw", "ms", 0.8, pairs, ours, lp);
+    }
+}
+
+// ---- the main window on an X server
+
+// A window that went away between two requests is no error here.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class PrivateX {
+public:
+    PrivateX() {
+        XSetErrorHandler(IgnoreXError);
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int n = 40;
+        for (; n < 100; ++n) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n),
+                        lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) break;
+        }
+        name_ = ":" + std::to_string(n);
+        std::string xvfb = "/usr/bin/Xvfb", screen = "1024x768x24";
+        char* argv[] = {xvfb.data(),
+                        name_.data(),
+                        const_cast<char*>("-screen"),
+                        const_cast<char*>("0"),
+                        screen.data(),
+                        const_cast<char*>("-noreset"),
+                        const_cast<char*>("-nolisten"),
+                        const_cast<char*>("tcp"),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        for (int tries = 0; pid_ > 0 && tries < 200 && !display_; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            display_ = XOpenDisplay(name_.c_str());
+        }
+    }
+    ~PrivateX() {
+        if (display_) XCloseDisplay(display_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const { return display_ != nullptr; }
+    const std::string& Name() const { return name_; }
+    Display* Dpy() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+constexpr unsigned long kActiveTitle = 0x000080;  // the active title bar's colour, drawn by both sides
+
+// A viewable top-level window with the active title colour in its top rows: its first frame is on the screen.
+bool FirstFrameShown(Display* dpy) {
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count)) return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(dpy, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        int rows = std::min(attributes.height, 40);
+        XImage* image = XGetImage(dpy, children[i], 0, 0, attributes.width, rows, AllPlanes, ZPixmap);
+        if (!image) continue;
+        for (int y = 0; y < rows && !shown; ++y)
+            for (int x = 0; x < attributes.width && !shown; x += 4)
+                shown = (XGetPixel(image, x, y) & 0xFFFFFF) == kActiveTitle;
+        XDestroyImage(image);
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+double PeakResidentMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// Seconds from the spawn until the window is on the screen; the peak RSS in MiB of the whole run.
+double UntilShown(PrivateX& x, const std::string& program, const std::string& folder,
+                  const std::vector<std::string>& env, double* peakMiB) {
+    auto start = Clock::now();
+    pid_t pid = Spawn(program, folder, env);
+    if (pid < 0) return -1;
+    bool shown = false;
+    while (!shown && Seconds(start) < 20) {
+        shown = FirstFrameShown(x.Dpy());
+        if (!shown) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    double elapsed = Seconds(start);
+    // Both sides are ended the same way once shown, so their peaks compare. The peak is
+    // the process's own (VmHWM): the child's rusage would count what it shared with this
+    // process before its exec.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    *peakMiB = PeakResidentMiB(pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    XSync(x.Dpy(), False);
+    return shown ? elapsed : -1;
+}
+
+void XRows() {
+    PrivateX x;
+    std::string program = BesideMe("quilpost"), floorProgram = BesideMe("bench_floor_window");
+    if (!x.Ready() || access(program.c_str(), X_OK) != 0 || access(floorProgram.c_str(), X_OK) != 0) {
+        rows.push_back(Row{"X start-up (no Xvfb, or a program not built)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    RunFolder folder(2);
+    std::vector<std::string> env =
+        Environment({"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"}, {"PM_DRIVER"});
+    std::vector<double> oursPeak, floorPeak;
+    auto ours = [&] {
+        double peak = 0, s = UntilShown(x, program, folder.Path(), env, &peak);
+        oursPeak.push_back(peak);
+        return s < 0 ? s : s * 1e3;
+    };
+    auto floor = [&] {
+        double peak = 0, s = UntilShown(x, floorProgram, folder.Path(), env, &peak);
+        floorPeak.push_back(peak);
+        return s < 0 ? s : s * 1e3;
+    };
+    Paired("start-up to the main window drawn (Xvfb) / floor", "ms", 1.25, 15, ours, floor);
+    Row memory{"peak memory of that start-up / floor", "MiB"};
+    memory.ours = Median(oursPeak);
+    memory.floor = Median(floorPeak);
+    memory.ratio = memory.floor > 0 ? memory.ours / memory.floor : 0;
+    memory.goal = 1.15;
+    memory.failed = memory.floor <= 0;
+    rows.push_back(memory);
+}
+
+// The load of the machine while the table was measured.
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " (1 min), " + five + " (5 min) on " + std::to_string(std::thread::hardware_concurrency()) +
+           " CPUs";
+}
+
+}  // namespace
+
+// bench_table [GROUP...]: only the groups named (substitution, startup, print, x).
+bool Wanted(int argc, char** argv, const char* group) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], group) == 0) return true;
+    return false;
+}
+
+int main(int argc, char** argv) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    std::string loadBefore = LoadAverage();
+    std::fprintf(stderr, "measuring (load %s)\n", loadBefore.c_str());
+
+    if (Wanted(argc, argv, "substitution")) {
+        SubstitutionRow("substitution 4 KiB hot / memcpy", 4 << 10, 1, 2000);
+        SubstitutionRow("substitution 1 MiB hot / memcpy", 1 << 20, 1, 50);
+        SubstitutionRow("substitution 64 MiB / memcpy", 64 << 20, 1, 1);
+        SubstitutionRow("substitution 1 MiB cold (128 MiB cycled) / memcpy", 1 << 20, 128, 128);
+    }
+    if (Wanted(argc, argv, "startup")) StartupRows();
+    if (Wanted(argc, argv, "print")) PrintRows(hab);
+    if (Wanted(argc, argv, "x")) XRows();
+
+    PrintTable();
+    std::printf("\nload average before: %s; after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    bool allMet = true;
+    for (const Row& row : rows) allMet &= !row.failed && (row.goal <= 0 || row.ratio <= row.goal);
+    std::printf("%s\n", allMet ? "every goal met" : "some goals not met");
+    return 0;
+}
