@@ -29,14 +29,16 @@ struct Item {
 struct ListBox {
     HWND hwnd = NULLHANDLE;
     std::vector<Item> items;
-    LONG top = 0;         // first visible item
-    LONG cursor = 0;      // the item with the keyboard cursor
-    LONG selection = -1;  // single selection: the selected item, -1 for none
-    LONG xOffset = 0;     // pixels scrolled sideways
-    LONG itemHeight = 0;  // 0: from the font
-    LONG maxWidth = -1;   // widest item, -1 when stale
+    LONG top = 0;             // first visible item
+    LONG cursor = 0;          // the item with the keyboard cursor
+    LONG selection = -1;      // single selection: the selected item, -1 for none
+    LONG xOffset = 0;         // pixels scrolled sideways
+    LONG itemHeight = 0;      // 0: from the font
+    LONG fontItemHeight = 0;  // the font's, measured once (0: not yet, or the font changed)
+    LONG maxWidth = -1;       // widest item, -1 when stale
     HWND vscroll = NULLHANDLE, hscroll = NULLHANDLE;
     bool tracking = false;
+    bool scrollBarsStale = false;  // items were added while the list was not visible
 };
 
 // What a key does in a list box.
@@ -79,11 +81,14 @@ bool Notify(ListBox* lb, USHORT code) {
 
 LONG ItemHeight(const ListBox* lb) {
     if (lb->itemHeight > 0) return lb->itemHeight;
+    if (lb->fontItemHeight > 0) return lb->fontItemHeight;
     HPS hps = WinGetPS(lb->hwnd);
     LONG ascent = 13, descent = 4;
     gpi::FontExtents(hps, &ascent, &descent);
     if (hps) WinReleasePS(hps);
-    return std::max<LONG>(ascent + descent + kItemPadding, 1);
+    // Asked for several times per item inserted: measured once per font.
+    const_cast<ListBox*>(lb)->fontItemHeight = std::max<LONG>(ascent + descent + kItemPadding, 1);
+    return lb->fontItemHeight;
 }
 
 RECTL Inner(const ListBox* lb) {
@@ -168,8 +173,21 @@ void ItemsChanged(ListBox* lb, const Item* added = nullptr) {
         lb->maxWidth = -1;
     }
     lb->cursor = std::clamp<LONG>(lb->cursor, 0, std::max<LONG>(Count(lb) - 1, 0));
+    // A list filled while hidden (a combo box's, a dialog's being built) sets
+    // its scroll bars once, when it is next seen: an insertion moves no top.
+    if (added && !WinIsWindowVisible(lb->hwnd)) {
+        lb->scrollBarsStale = true;
+        return;
+    }
     UpdateScrollBars(lb);
+    lb->scrollBarsStale = false;
     Invalidate(lb);
+}
+
+void RefreshScrollBars(ListBox* lb) {
+    if (!lb->scrollBarsStale) return;
+    lb->scrollBarsStale = false;
+    UpdateScrollBars(lb);
 }
 
 bool SetTop(ListBox* lb, LONG top) {
@@ -463,6 +481,7 @@ MRESULT ListBox_Destroy(ListBox* lb) {
 }
 
 MRESULT ListBox_Paint(ListBox* lb) {
+    RefreshScrollBars(lb);
     RECTL update;
     HPS hps = WinBeginPaint(lb->hwnd, NULLHANDLE, &update);
     if (!hps) return 0;
@@ -741,6 +760,9 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(0);
         case WM_ADJUSTWINDOWPOS:
             return ListBox_AdjustWindowPos(lb, mp1);
+        case WM_SHOW:
+            RefreshScrollBars(lb);
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         case WM_SIZE:
             PlaceScrollBars(lb);
             Invalidate(lb);
@@ -748,6 +770,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_ENABLE:
         case WM_PRESPARAMCHANGED:
             lb->maxWidth = -1;
+            lb->fontItemHeight = 0;
             UpdateScrollBars(lb);
             Invalidate(lb);
             return 0;
