@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <stdio.h>
 
 namespace {
 
@@ -62,7 +63,9 @@ void Draw(cairo_t* cr) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // bench_floor_window N: N full redraws and presents, the mean microseconds of one on stdout.
+    int redraws = argc > 1 ? SDL_atoi(argv[1]) : 0;
     // The window surface in plain memory, as the program's host uses it (no GL renderer).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -79,6 +82,22 @@ int main() {
     cairo_surface_flush(target);
     SDL_ShowWindow(window);
     SDL_UpdateWindowSurface(window);
+    if (redraws > 0) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        for (int i = 0; i < redraws; ++i) {
+            cr = cairo_create(target);
+            Draw(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(target);
+            SDL_UpdateWindowSurface(window);
+        }
+        double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        printf("%f\n", seconds * 1e6 / redraws);
+        cairo_surface_destroy(target);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
+    }
     // Like the program, it keeps its window until it is ended (at most a few seconds).
     for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < 5000;) {
         SDL_Event event;

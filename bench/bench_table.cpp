@@ -36,8 +36,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/quilpost.h"
+#include "mainwindow/mainwindow.h"
 #include "os2.h"
 #include "print/print.h"
+#include "ui/toolkit.h"
+
+// The window manager's compose step (win/wm.h, whose names clash with Xlib's).
+namespace pm::win {
+void ComposeAll();
+}
 
 extern char** environ;
 
@@ -516,6 +524,73 @@ double UntilShown(PrivateX& x, const std::string& program, const std::string& fo
     return shown ? elapsed : -1;
 }
 
+// ---- full repaint on the X server
+
+// In a child on the X server: the main window repainted whole and presented,
+// `count` times; prints the mean microseconds of one.
+int RepaintChild(int count) {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    CreateMainWindow(0);
+    if (!hwndMainFrame) return 1;
+    ShowMainWindow(0);
+    QMSG qmsg;
+    auto settle = [&] {
+        while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+        pm::win::ComposeAll();
+    };
+    settle();
+    auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        WinInvalidateRect(hwndMainFrame, nullptr, TRUE);
+        settle();
+    }
+    std::printf("%f\n", Seconds(start) * 1e6 / count);
+    return 0;
+}
+
+// Runs a repaint child and reads the microseconds it printed.
+double RepaintRun(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                  const std::vector<std::string>& env) {
+    std::string out = folder + "/repaint.out";
+    std::vector<char*> argv;
+    std::vector<std::string> all = args;
+    all.insert(all.begin(), program);
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    int status = 0;
+    bool ran = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0 &&
+               waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    double us = -1;
+    if (ran) std::ifstream(out) >> us;
+    return us > 0 ? us : -1;
+}
+
+void RepaintRow(PrivateX& x) {
+    RunFolder folder(2);
+    std::vector<std::string> env =
+        Environment({"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"}, {"PM_DRIVER"});
+    const std::string count = "200";
+    auto ours = [&] {
+        return RepaintRun(BesideMe("bench_table"), {"--repaint-child", count}, folder.Path(), env);
+    };
+    auto floor = [&] { return RepaintRun(BesideMe("bench_floor_window"), {count}, folder.Path(), env); };
+    Paired("full repaint + present of the main window (Xvfb) / floor", "us", 1.25, 9, ours, floor);
+}
+
 void XRows() {
     PrivateX x;
     std::string program = BesideMe("quilpost"), floorProgram = BesideMe("bench_floor_window");
@@ -546,6 +621,7 @@ void XRows() {
     memory.goal = 1.15;
     memory.failed = memory.floor <= 0;
     rows.push_back(memory);
+    RepaintRow(x);
 }
 
 // The load of the machine while the table was measured.
@@ -568,8 +644,9 @@ bool Wanted(int argc, char** argv, const char* group) {
 }
 
 int main(int argc, char** argv) {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    if (argc == 3 && std::strcmp(argv[1], "--repaint-child") == 0) return RepaintChild(std::atoi(argv[2]));
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
     std::string loadBefore = LoadAverage();
     std::fprintf(stderr, "measuring (load %s)\n", loadBefore.c_str());
 

@@ -1,13 +1,13 @@
 // Fonts through fontconfig and pango at 96 dpi, with one set of cairo font
 // options for every layout, so metrics and rendering agree everywhere.
-#include "gpi/gpi_private.h"
-#include "shell/codepage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+
+#include "gpi/gpi_private.h"
+#include "shell/codepage.h"
 
 namespace pm::gpi {
 namespace {
@@ -42,7 +42,9 @@ PangoContext* Context() {
     return context;
 }
 
-LONG Round(double v) { return LONG(std::lround(v)); }
+LONG Round(double v) {
+    return LONG(std::lround(v));
+}
 
 void Measure(Font* f) {
     PangoContext* ctx = Context();
@@ -52,9 +54,12 @@ void Measure(Font* f) {
     f->aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE));
     LONG height = Round(pango_font_metrics_get_height(m) / double(PANGO_SCALE));
     f->externalLeading = std::max<LONG>(0, height - (f->ascent + f->descent));
-    f->underlineSize = std::max<LONG>(1, Round(pango_font_metrics_get_underline_thickness(m) / double(PANGO_SCALE)));
-    f->underlinePos = std::max<LONG>(1, Round(-pango_font_metrics_get_underline_position(m) / double(PANGO_SCALE)) + 1);
-    f->strikeoutSize = std::max<LONG>(1, Round(pango_font_metrics_get_strikethrough_thickness(m) / double(PANGO_SCALE)));
+    f->underlineSize =
+        std::max<LONG>(1, Round(pango_font_metrics_get_underline_thickness(m) / double(PANGO_SCALE)));
+    f->underlinePos =
+        std::max<LONG>(1, Round(-pango_font_metrics_get_underline_position(m) / double(PANGO_SCALE)) + 1);
+    f->strikeoutSize =
+        std::max<LONG>(1, Round(pango_font_metrics_get_strikethrough_thickness(m) / double(PANGO_SCALE)));
     f->strikeoutPos = Round(pango_font_metrics_get_strikethrough_position(m) / double(PANGO_SCALE));
     pango_font_metrics_unref(m);
     f->emHeight = Round(f->pointSize * kDpi / 72.0);
@@ -90,11 +95,18 @@ std::string Lower(std::string s) {
 
 std::string MapFamily(const std::string& face) {
     std::string f = Lower(face);
-    static const char* const kSans[] = {"warpsans", "helv", "helvetica", "system proportional",
-                                        "system proportional non-iso", "sans", "sans-serif", "workplace sans",
-                                        "arial", "dejavu sans"};
-    static const char* const kMono[] = {"courier", "courier new", "system monospaced", "system vio",
-                                        "monospace", "mono", "dejavu sans mono"};
+    static const char* const kSans[] = {"warpsans",
+                                        "helv",
+                                        "helvetica",
+                                        "system proportional",
+                                        "system proportional non-iso",
+                                        "sans",
+                                        "sans-serif",
+                                        "workplace sans",
+                                        "arial",
+                                        "dejavu sans"};
+    static const char* const kMono[] = {"courier",   "courier new", "system monospaced", "system vio",
+                                        "monospace", "mono",        "dejavu sans mono"};
     static const char* const kSerif[] = {"tms rmn", "times new roman", "times", "serif", "dejavu serif"};
     for (const char* s : kSans)
         if (f == s) return kSansFamily;
@@ -191,13 +203,40 @@ std::string Utf8(const char* text, std::size_t len) {
     return s;
 }
 
+namespace {
+constexpr std::size_t kShapedPerFont = 512;
+}
+
+PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len) {
+    std::string utf8 = Utf8(text, len);
+    auto it = font->shaped.find(utf8);
+    if (it != font->shaped.end()) {
+        font->shapedAge.splice(font->shapedAge.begin(), font->shapedAge, it->second.age);
+        return it->second.layout;
+    }
+    if (font->shaped.size() >= kShapedPerFont) {
+        auto oldest = font->shaped.find(font->shapedAge.back());
+        g_object_unref(oldest->second.layout);
+        font->shaped.erase(oldest);
+        font->shapedAge.pop_back();
+    }
+    PangoLayout* layout = pango_layout_new(pango_layout_get_context(font->layout));
+    pango_layout_set_font_description(layout, font->desc);
+    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    font->shapedAge.push_front(utf8);
+    font->shaped.emplace(std::move(utf8), Font::Shaped{layout, font->shapedAge.begin()});
+    return layout;
+}
+
 void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len) {
     std::string utf8 = Utf8(text, len);
     pango_layout_set_attributes(layout, nullptr);
     pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
 }
 
-PangoFontDescription* SystemFont() { return SystemFontEntry()->desc; }
+PangoFontDescription* SystemFont() {
+    return SystemFontEntry()->desc;
+}
 
 PangoLayout* Layout(HPS hps) {
     Ps* ps = LookupPS(hps);
@@ -209,9 +248,8 @@ LONG TextWidth(HPS hps, const char* text, LONG len) {
     if (!ps || !text) return 0;
     if (len < 0) len = LONG(std::strlen(text));
     if (len == 0) return 0;
-    SetLayoutText(ps->font->layout, text, std::size_t(len));
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(ps->font->layout, &w, &h);
+    pango_layout_get_pixel_size(ShapedLayout(ps->font, text, std::size_t(len)), &w, &h);
     return w;
 }
 

@@ -1,9 +1,11 @@
 // What the files of the drawing layer share among themselves.
 #pragma once
 
-#include "gpi/gpi_internal.h"
-
+#include <list>
 #include <string>
+#include <unordered_map>
+
+#include "gpi/gpi_internal.h"
 
 namespace pm::gpi {
 
@@ -19,7 +21,20 @@ struct Font {
     LONG lowerAscent = 0, lowerDescent = 0, externalLeading = 0;
     LONG underlinePos = 0, underlineSize = 1, strikeoutPos = 0, strikeoutSize = 1;
     std::string family;
+    // Layouts already shaped, by their UTF-8 text, the most recently used
+    // first: a repaint draws the same texts again, and shaping is most of
+    // what drawing a text costs.
+    struct Shaped {
+        PangoLayout* layout;
+        std::list<std::string>::iterator age;
+    };
+    std::unordered_map<std::string, Shaped> shaped;
+    std::list<std::string> shapedAge;
 };
+
+// The font's layout of the text (in the process code page), shaped once and
+// kept for the next time; valid until the next call for this font.
+PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len);
 
 struct Ps {
     cairo_surface_t* surface = nullptr;

@@ -1,15 +1,17 @@
 // Text: WinDrawText's one line at a time, GpiCharStringAt and text boxes.
-#include "gpi/gpi_private.h"
-
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "gpi/gpi_private.h"
+
 namespace pm::gpi {
 namespace {
 
-LONG FloorHalf(LONG v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+LONG FloorHalf(LONG v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 ULONG Mix(ULONG a, ULONG b) {
     ULONG r = (((a >> 16) & 0xFF) + ((b >> 16) & 0xFF)) / 2;
@@ -103,16 +105,14 @@ Label StripMnemonic(const char* text, std::size_t len) {
 
 LONG MeasureText(Font* font, const char* text, std::size_t len) {
     if (!text || len == 0) return 0;
-    SetLayoutText(font->layout, text, len);
     int w = 0, h = 0;
-    pango_layout_get_pixel_size(font->layout, &w, &h);
+    pango_layout_get_pixel_size(ShapedLayout(font, text, len), &w, &h);
     return w;
 }
 
 void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, ULONG rgb) {
     if (ps->measuring || text.empty()) return;
-    PangoLayout* layout = ps->font->layout;
-    SetLayoutText(layout, text.data(), text.size());
+    PangoLayout* layout = ShapedLayout(ps->font, text.data(), text.size());
     double sx = double(ps->originX) + x;
     double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
     if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
@@ -200,7 +200,8 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
     ULONG bg = ResolveBackColor(clrBack);
 
     Piece piece = FirstLine(font, lpchText, len, flCmd & DT_WORDBREAK, rc.xRight - rc.xLeft, mnemonic);
-    Label label = mnemonic ? StripMnemonic(lpchText, piece.length) : Label{std::string(lpchText, piece.length), -1};
+    Label label =
+        mnemonic ? StripMnemonic(lpchText, piece.length) : Label{std::string(lpchText, piece.length), -1};
     LONG width = MeasureText(font, label.text.data(), label.text.size());
     LONG lineHeight = font->ascent + font->descent;
 
@@ -231,12 +232,14 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
     LONG baseline = top - font->ascent;
     DrawTextAt(ps, x, baseline, label.text, label.mnemonic, fg);
     if (flCmd & DT_UNDERSCORE)
-        FillRect(ps, RECTL{x, baseline - font->underlinePos - font->underlineSize, x + width,
-                           baseline - font->underlinePos},
+        FillRect(ps,
+                 RECTL{x, baseline - font->underlinePos - font->underlineSize, x + width,
+                       baseline - font->underlinePos},
                  fg);
     if (flCmd & DT_STRIKEOUT)
-        FillRect(ps, RECTL{x, baseline + font->strikeoutPos, x + width,
-                           baseline + font->strikeoutPos + font->strikeoutSize},
+        FillRect(ps,
+                 RECTL{x, baseline + font->strikeoutPos, x + width,
+                       baseline + font->strikeoutPos + font->strikeoutSize},
                  fg);
     cairo_restore(cr);
     return LONG(piece.consumed);
