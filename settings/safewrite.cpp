@@ -87,7 +87,8 @@ APIRET CreateTemporary(PCSZ target, char *temporary, size_t room, HFILE *file) {
         rc = DosOpen(temporary, file, &action, 0, FILE_NORMAL,
                      OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, NULL);
-        if (rc != ERROR_OPEN_FAILED) return rc; /* the name is taken: another one */
+        /* A name that is taken is passed over for another one. */
+        if (rc != ERROR_OPEN_FAILED) return rc;
     }
     return rc;
 }
