@@ -28,8 +28,10 @@ install_tree() {
     echo "$prefix"
 }
 
-# The files an install holds, relative to its prefix, sorted.
+# The files an install holds, relative to its prefix, sorted: among them
+# the sample templates that the build placed beside the program.
 expected_files() {
+    compgen -G "$BIN/templates/*.BIN" >/dev/null || fail "the build placed no sample templates in $BIN/templates"
     {
         echo bin/quilpost
         [ -x "$BIN/quilpost-template" ] && echo bin/quilpost-template
@@ -45,7 +47,7 @@ expected_files() {
         echo share/metainfo/quilpost.metainfo.xml
         [ -f "$BIN/Quilpost.Hlp" ] && echo share/quilpost/Quilpost.Hlp
         echo share/quilpost/templates/README.md
-        (cd "$SRC/templates" && ls -- *.BIN) | sed 's|^|share/quilpost/templates/|'
+        (cd "$BIN/templates" && ls -- *.BIN) | sed 's|^|share/quilpost/templates/|'
     } | LC_ALL=C sort
 }
 
