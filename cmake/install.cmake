@@ -1,25 +1,25 @@
 # What `cmake --install` puts into the prefix, and the Debian package made of it.
 include(GNUInstallDirs)
 
-# The sample templates beside the program, where it looks for them first.
+# The sample templates beside the program, where it looks for them first
+# (the template tool, where there is one, writes them there itself).
 set(SAMPLE_TEMPLATES_DIR ${CMAKE_BINARY_DIR}/templates)
-file(GLOB SAMPLE_TEMPLATE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/*.BIN)
-set(SAMPLE_TEMPLATE_COPIES ${SAMPLE_TEMPLATES_DIR}/README.md)
 if(NOT TARGET quilpost-template)
+  file(GLOB SAMPLE_TEMPLATE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/templates/*.BIN)
+  set(SAMPLE_TEMPLATE_COPIES ${SAMPLE_TEMPLATES_DIR}/README.md)
   foreach(file ${SAMPLE_TEMPLATE_FILES})
     get_filename_component(name ${file} NAME)
     list(APPEND SAMPLE_TEMPLATE_COPIES ${SAMPLE_TEMPLATES_DIR}/${name})
   endforeach()
-  set(SAMPLE_TEMPLATE_SOURCES ${SAMPLE_TEMPLATE_FILES})
+  add_custom_command(
+    OUTPUT ${SAMPLE_TEMPLATE_COPIES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SAMPLE_TEMPLATES_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/templates/README.md ${SAMPLE_TEMPLATE_FILES}
+            ${SAMPLE_TEMPLATES_DIR}
+    DEPENDS ${CMAKE_SOURCE_DIR}/templates/README.md ${SAMPLE_TEMPLATE_FILES}
+    COMMENT "Placing the sample templates in templates/")
+  add_custom_target(sample_templates ALL DEPENDS ${SAMPLE_TEMPLATE_COPIES})
 endif()
-add_custom_command(
-  OUTPUT ${SAMPLE_TEMPLATE_COPIES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SAMPLE_TEMPLATES_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/templates/README.md ${SAMPLE_TEMPLATE_SOURCES}
-          ${SAMPLE_TEMPLATES_DIR}
-  DEPENDS ${CMAKE_SOURCE_DIR}/templates/README.md ${SAMPLE_TEMPLATE_SOURCES}
-  COMMENT "Placing the sample templates in templates/")
-add_custom_target(sample_templates ALL DEPENDS ${SAMPLE_TEMPLATE_COPIES})
 
 # The desktop's icons, drawn from the same art as the program's icon resource.
 set(DESKTOP_ICONS_DIR ${CMAKE_BINARY_DIR}/icons)
@@ -58,8 +58,8 @@ endif()
 if(TARGET helplib)
   install(FILES ${CMAKE_BINARY_DIR}/Quilpost.Hlp DESTINATION ${QUILPOST_DATA_DIR})
 endif()
-install(DIRECTORY ${SAMPLE_TEMPLATES_DIR}/ DESTINATION ${QUILPOST_DATA_DIR}/templates
-        FILES_MATCHING PATTERN "*.BIN" PATTERN "README.md")
+install(DIRECTORY ${SAMPLE_TEMPLATES_DIR}/ DESTINATION ${QUILPOST_DATA_DIR}/templates FILES_MATCHING PATTERN "*.BIN")
+install(FILES templates/README.md DESTINATION ${QUILPOST_DATA_DIR}/templates)
 install(PROGRAMS data/launcher DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quilpost)
 install(DIRECTORY ${DESKTOP_ICONS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

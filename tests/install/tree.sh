@@ -12,9 +12,9 @@ same_list "$WORK/expected" "$WORK/installed" "the install tree holds other files
 
 [ -x "$prefix/bin/quilpost" ] || fail "bin/quilpost is not executable"
 [ -x "$prefix/libexec/quilpost/launcher" ] || fail "the launcher is not executable"
-for file in "$BIN"/templates/*.BIN "$BIN/templates/README.md"; do
+for file in "$BIN"/templates/*.BIN "$SRC/templates/README.md"; do
     cmp -s "$file" "$prefix/share/quilpost/templates/$(basename "$file")" ||
-        fail "installed $(basename "$file") differs from the build's"
+        fail "the installed $(basename "$file") differs from $file"
 done
 
 desktop="$prefix/share/applications/quilpost.desktop"
