@@ -67,12 +67,16 @@ install(FILES data/quilpost.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/me
 install(FILES data/copyright ${DEB_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop entry names the launcher by its full path, which is known only
-# once the prefix is (`cmake --install --prefix` may choose another).
+# once the prefix is (`cmake --install --prefix` may choose another). Each
+# prefix gets a folder of its own, so that installs side by side never mix.
 install(CODE "
   set(QUILPOST_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/quilpost/launcher\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/data/quilpost.desktop.in\" \"${CMAKE_BINARY_DIR}/quilpost.desktop\" @ONLY)
+  string(MD5 entry_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(entry \"${CMAKE_BINARY_DIR}/desktop-entries/\${entry_dir}/quilpost.desktop\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/data/quilpost.desktop.in\" \"\${entry}\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
-       FILES \"${CMAKE_BINARY_DIR}/quilpost.desktop\")")
+       FILES \"\${entry}\")
+  file(REMOVE_RECURSE \"${CMAKE_BINARY_DIR}/desktop-entries/\${entry_dir}\")")
 
 # The Debian package: `make package`, or `cpack` in the build folder.
 set(CPACK_GENERATOR DEB)
