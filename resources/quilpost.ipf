@@ -303,8 +303,9 @@ focus.
 box takes the tick off :link reftype=hd res=10032.Auto-Minimize after
 printing.:elink.&period. (A settings file edited by hand can turn both on;
 then Auto-Minimize wins.)
-:p.Nothing happens after a print that failed. QUILPOST ends the usual way,
-so it may ask whether to save changed settings first.
+:p.After a print that failed, nothing happens. After a successful one,
+QUILPOST ends the usual way, so it may first ask whether to save changed
+settings.
 :p.The option is kept in :link reftype=hd res=20030.QUILPOST.INI:elink.&period.
 A click on the box counts as a change of the settings.
 
