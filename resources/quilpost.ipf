@@ -820,18 +820,22 @@ folder; a pattern such as *.BIN shows the files that match it.
 :dt.Esc
 :dd.Back to the topic shown before (:hp2.Previous:ehp2.); at the first topic,
 closes the help window.
+:dt.Ctrl+S
+:dd.Search&colon. lists the topics that contain a word or phrase.
+:dt.Ctrl+I
+:dd.The index.
+:dt.Ctrl+C
+:dd.The contents&colon. all topics in order.
+:dt.Ctrl+P
+:dd.Prints the topic on the default printer.
 :dt.typing
-:dd.In the index&colon. narrows the list to the entries that start with what
-you type.
-:dt.Shift+F10
-:dd.How to use the help window.
-:dt.F11
-:dd.The help index.
+:dd.In the index and the search&colon. narrows the list to what you type;
+Backspace takes the last letter back.
 :edl.
-:p.The help window's buttons&colon. :hp2.Previous:ehp2. (the topic before),
-:hp2.Search:ehp2. (topics containing a word), :hp2.Print:ehp2. (prints the
-topic on the default printer), :hp2.Index:ehp2. and :hp2.Contents:ehp2.
-(all topics in order).
+:p.The help window's buttons do the same&colon. :hp2.Previous:ehp2.,
+:hp2.Search:ehp2., :hp2.Print:ehp2., :hp2.Index:ehp2. and
+:hp2.Contents:ehp2.&period. The help window stays open beside QUILPOST
+until you close it.
 
 .* ------------------------------------------------------------------
 :h1 res=20000.Envelope templates
