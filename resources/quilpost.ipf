@@ -1088,6 +1088,8 @@ operation.:elink.
 ">>".:elink.
 :li.:link reftype=hd res=10177.Would you like to save the latest changes to
 QUILPOST settings?:elink.
+:li.:link reftype=hd res=10179.QUILPOST settings could not be saved to
+QUILPOST.INI.:elink.
 :eul.
 :p.Messages while printing&colon.
 :ul compact.
@@ -1145,7 +1147,8 @@ QUILPOST.INI:elink.&period.
 :i2 refid=messages.Can not read file.
 :p.The template file you chose in the :hp2.Template File Name:ehp2. window
 cannot be opened for reading&colon. you may not have permission to read it,
-or it has just been removed or renamed.
+it has just been removed or renamed, or it is no ordinary file (a device or
+a pipe, for example).
 :p.After :hp2.OK:ehp2. the file window opens again. Choose another file, or
 press :hp2.Cancel:ehp2. to stop adding. Check the file's permissions in your
 file manager (or with :hp1.ls -l:ehp1.).
@@ -1197,6 +1200,30 @@ gone, and deleted ones are back at the next start.
 :p.Either way, QUILPOST then records the window's place, so the window opens
 there next time.
 
+:h2 res=10179.QUILPOST settings could not be saved to QUILPOST.INI.
+:i2 refid=messages.could not be saved
+:i2 refid=settings.could not be saved
+:i2 refid=save.when it fails
+:i1.disk full
+:p.QUILPOST tried to write its settings file and could not. A second line
+says why&colon.
+:dl tsize=3 break=all.
+:dt.:hp2.The disk is full.:ehp2.
+:dd.Make room on the disk that holds the folder QUILPOST runs in.
+:dt.:hp2.The folder or the file may not be written.:ehp2.
+:dd.You have no right to change QUILPOST.INI or its folder. Ask the owner,
+or start QUILPOST in a folder of your own.
+:dt.:hp2.There is not enough memory.:ehp2.
+:dd.Close other programs and try again.
+:dt.:hp2.The file could not be written.:ehp2.
+:dd.Another fault of the disk or of a network share.
+:edl.
+:p.Nothing is lost yet&colon. QUILPOST.INI still holds the settings it held
+before, and your changes stay in the window, marked as unsaved. Put the
+cause right, then choose :hp2.File:ehp2., :hp2.Save changes:ehp2.&period.
+If you close QUILPOST instead, it asks about the changes again and tries
+once more; if that save fails too, the changes are lost.
+
 :h2 res=20021.Messages about the printer
 :i2 refid=messages.about the printer
 :i2 refid=printer.no printer found
@@ -1244,8 +1271,8 @@ printed.
 :dl tsize=3 break=all.
 :dt.:hp2.Error on File Open:ehp2.
 :dd.The template file cannot be opened&colon. it has been moved, renamed or
-deleted, it is on a disk or network share that is not there now, or you
-may not read it. Put the file back where it was, or delete the envelope type
+deleted, it is on a disk or network share that is not there now, you may
+not read it, or something else (a folder, a device) has taken its name. Put the file back where it was, or delete the envelope type
 (File, Change setup, Delete envelope type) and add it again with the file's
 new place. To see which file an envelope type uses, scroll the list of the
 Delete Envelope Type dialog sideways.
@@ -1357,10 +1384,22 @@ not been saved are written only when you answer :hp2.Yes:ehp2. to "Would you
 like to save the latest changes to QUILPOST settings?"; :hp2.No:ehp2. puts
 the file's settings back first.
 :eul.
-:p.The file is replaced whole, through a new file that takes the old one's
-place, so it is never left half written. When the folder may not be written
-to, the settings cannot be saved&colon. start QUILPOST in a folder of your
-own.
+:p.A save never leaves the file half written&colon. a crash or a power
+loss leaves either the old settings or the new ones. When a save fails, for
+example on a full disk, QUILPOST says so with
+:link reftype=hd res=10179."QUILPOST settings could not be saved to
+QUILPOST.INI.":elink.
+:p.Some files QUILPOST reads but never writes, without a word&colon.
+:ul.
+:li.a QUILPOST.INI that is read-only. To keep a set of settings fixed, make
+the file read-only; changes then last only until QUILPOST ends;
+:li.a QUILPOST.INI that QUILPOST cannot read whole (you may not read it, or
+it is far larger than any settings file). QUILPOST then starts with its
+starting settings, and does not ask to create a new file;
+:li.a QUILPOST.INI with a line QUILPOST cannot keep whole, such as an
+envelope type longer than 321 characters (possible only by editing the file
+by hand). It is loaded, but not written over, so nothing of it is cut.
+:eul.
 :p.The file is plain text, and you may edit it while QUILPOST is not running&colon.
 :ul.
 :li.Line 1 holds the window's position (two numbers) and then "AI"
