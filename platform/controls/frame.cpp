@@ -334,6 +334,10 @@ MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     FrameData* d = Data(hwnd);
     bool active = SHORT1FROMMP(mp1) != 0;
     d->active = active;
+    // An Alt held while the active window changes went with a key taken
+    // elsewhere (Alt+F4 closing another window, by us or by a window
+    // manager): its release leads into no menu.
+    g_altPending = false;
     if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(active), 0);
     if (!WinIsWindow(NULLHANDLE, hwnd) || !(d = Data(hwnd))) return 0;
     WinInvalidateRect(hwnd, nullptr, FALSE);

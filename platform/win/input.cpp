@@ -165,6 +165,31 @@ void MakeText(Queue* q, const driver::Event& e) {
     }
 }
 
+void MakeHostActivation(Queue* q, const driver::Event& e) {
+    Window* top = Find(WindowOfHost(e.window));
+    if (!top || S().active == top->hwnd || (top->style & WS_DISABLED)) return;
+    QMSG m{};
+    m.hwnd = top->hwnd;
+    m.msg = WM_ACTIVATE;
+    m.mp1 = MPFROMSHORT(TRUE);
+    m.mp2 = MPFROMLONG(kHostActivation);
+    m.time = e.timeMs ? e.timeMs : Now();
+    m.ptl = S().pointerPos;
+    q->input.push_back(m);
+}
+
+// A shown, enabled top-level window owned by w (the modal window that w
+// waits for).
+Window* EnabledOwnedWindow(Window* w) {
+    for (Window* c : S().desktop->children) {
+        if (c == w || c->dead || !c->top || !c->top->hostShown || (c->style & WS_DISABLED)) continue;
+        Window* o = TopOf(Find(c->owner));
+        for (int depth = 0; o && depth < 16; ++depth, o = TopOf(Find(o->owner)))
+            if (o == w) return c;
+    }
+    return nullptr;
+}
+
 void Convert(Queue* q, const driver::Event& e) {
     switch (e.type) {
         case driver::EventType::MouseMove:
@@ -176,6 +201,9 @@ void Convert(Queue* q, const driver::Event& e) {
             break;
         case driver::EventType::Text:
             MakeText(q, e);
+            break;
+        case driver::EventType::FocusGained:
+            MakeHostActivation(q, e);
             break;
         default:
             break;
@@ -198,16 +226,32 @@ void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
 
 // A press activates its top-level window when it is dispatched, so that a
 // modal loop's message filter that discards it also keeps the activation.
+bool IsHostActivation(const QMSG& m) {
+    return m.msg == WM_ACTIVATE && LONGFROMMP(m.mp2) == kHostActivation;
+}
+
 void ActivateOnPress(const QMSG& m) {
     State& s = S();
+    if (IsHostActivation(m)) {
+        Window* top = Find(m.hwnd);
+        if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
+        HWND target = Find(top->lastFocus) ? top->lastFocus : top->hwnd;
+        FocusChange(target, 0, true);
+        return;
+    }
     if (!IsPress(m.msg)) return;
     Window* top = TopOf(Find(m.hwnd));
     // A press queued while its window was still up may arrive after it was
     // hidden (the second press of a double click on a dropped list).
-    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE) ||
-        !InsideSysModal(top))
+    if (!top || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE) || !InsideSysModal(top)) return;
+    if (s.active != top->hwnd) {
+        WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
         return;
-    WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+    }
+    // Already active, but the host's keyboard went elsewhere (to nobody, on
+    // an X server without a window manager): a press brings it back.
+    if (top->top && top->top->hostShown && s.hostFocus != top->top->host)
+        driver::Current().FocusWindow(top->top->host);
 }
 
 void HandleHostEvent(Queue* q, const driver::Event& e) {
@@ -254,12 +298,22 @@ void HandleHostEvent(Queue* q, const driver::Event& e) {
         case EventType::Exposed:
             DamageTop(top, nullptr);
             break;
+        case EventType::FocusLost:
+            if (s.hostFocus == e.window) s.hostFocus = 0;
+            break;
         case EventType::FocusGained:
+            s.hostFocus = e.window;
             if (Window* modal = TopOf(Find(s.sysModal)); modal && modal != top) {
                 driver::Current().FocusWindow(modal->top->host);
-            } else if (s.active != top->hwnd && !(top->style & WS_DISABLED)) {
-                HWND target = Find(top->lastFocus) ? top->lastFocus : top->hwnd;
-                FocusChange(target, 0, true);
+            } else if (top->style & WS_DISABLED) {
+                // A window disabled for a modal window of its own hands the
+                // keyboard on to it.
+                if (Window* modal = EnabledOwnedWindow(top)) driver::Current().FocusWindow(modal->top->host);
+            } else if (s.active != top->hwnd) {
+                // The host's activation is input like a press: it waits its
+                // turn in the queue, and the input hooks and message filters
+                // of modal loops may hold it off.
+                q->raw.push_back(e);
             }
             break;
         default:

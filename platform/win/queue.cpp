@@ -250,7 +250,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
         return r;
     }
     ActivateOnPress(*pqmsg);
-    if (!Find(pqmsg->hwnd)) return nullptr;
+    if (IsHostActivation(*pqmsg) || !Find(pqmsg->hwnd)) return nullptr;
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 

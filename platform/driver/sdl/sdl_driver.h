@@ -84,6 +84,10 @@ private:
     std::map<HostWindow, SdlWindow> windows_;
     std::deque<Event> ready_;
     std::map<SDL_Scancode, unsigned> pressedVk_;
+    // When a window last gained the keyboard; SDL reports the modifiers held
+    // at that moment as presses with the same time.
+    Uint32 focusGainedAt_ = 0;
+    bool focusGained_ = false;
     HitTestFn hitTest_ = nullptr;
     bool hostMovesWindows_ = true;  // a window manager acts on hit-test areas
 
