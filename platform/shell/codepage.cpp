@@ -149,15 +149,30 @@ Tables& Get() {
     return *tables;
 }
 
-// What a character the code page lacks becomes: iconv's transliteration when
-// it is a real equivalent, else nothing. iconv answers "?" when it knows none.
+// Code page bytes of an ASCII text, "" when the code page lacks one of them.
+std::string FromAscii(const Tables& t, const char* ascii) {
+    std::string out;
+    for (const char* p = ascii; *p; ++p) {
+        auto it = t.fromUnicode.find(static_cast<unsigned char>(*p));
+        if (it == t.fromUnicode.end()) return std::string();
+        out.push_back(static_cast<char>(it->second));
+    }
+    return out;
+}
+
+// What a character the code page lacks becomes: the stand-in of our own
+// table (letters, Cyrillic, punctuation: glibc's C locale gives "?" for Ł
+// and ",," for „), else iconv's transliteration when it is a real
+// equivalent, else nothing. iconv answers "?" when it knows none.
 const std::string& Transliterate(Tables& t, char32_t c) {
     std::lock_guard<std::mutex> lock(t.translitLock);
     auto it = t.translit.find(c);
     if (it != t.translit.end()) return it->second;
 
     std::string result;
-    iconv_t cd = iconv_open((t.charset + "//TRANSLIT").c_str(), "UTF-8");
+    if (const char* ascii = AsciiStandIn(c)) result = FromAscii(t, ascii);
+    iconv_t cd = result.empty() ? iconv_open((t.charset + "//TRANSLIT").c_str(), "UTF-8")
+                                : reinterpret_cast<iconv_t>(-1);
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         std::string in;
         EncodeUtf8(c, &in);
@@ -219,12 +234,28 @@ std::string FromUtf8(const std::string& utf8, bool* lossy) {
         if (it != t.fromUnicode.end()) {
             out.push_back(static_cast<char>(it->second));
         } else {
-            out += Transliterate(t, c);
+            const std::string& standIn = Transliterate(t, c);
+            out += standIn.empty() ? std::string(1, '?') : standIn;
             changed = true;
         }
     }
     if (lossy) *lossy = changed;
     return out;
+}
+
+bool TypedFromUtf8(const char* utf8, std::string* bytes) {
+    if (!utf8 || !bytes || !*utf8) return false;
+    Tables& t = Get();
+    char32_t c;
+    std::size_t len = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
+    if (len == 0) return false;
+    auto it = t.fromUnicode.find(c);
+    if (it != t.fromUnicode.end()) {
+        bytes->assign(1, static_cast<char>(it->second));
+        return true;
+    }
+    *bytes = Transliterate(t, c);
+    return !bytes->empty();
 }
 
 bool CharFromUtf8(const char* utf8, unsigned char* out) {

@@ -14,13 +14,21 @@ int CodePage();
 std::string ToUtf8(const char* bytes, std::size_t length);
 inline std::string ToUtf8(const std::string& bytes) { return ToUtf8(bytes.data(), bytes.size()); }
 
-// UTF-8 to code page bytes. A character the code page lacks is
-// transliterated when a short equivalent exists ("EUR" for the euro sign in
-// 850) and otherwise dropped; *lossy tells whether anything was changed.
-// Invalid UTF-8 bytes are dropped. Control characters pass unchanged.
+// UTF-8 to code page bytes. A character the code page lacks becomes its
+// stand-in ("EUR" for the euro sign, "L" for Ł, '"' for “) and, where it has
+// none (CJK, emoji), "?", so that the text shows that something was there;
+// *lossy tells whether anything was changed. Invalid UTF-8 bytes are
+// dropped. Control characters pass unchanged.
 std::string FromUtf8(const std::string& utf8, bool* lossy = nullptr);
 
 // One UTF-8 character to one code page byte; false when the code page lacks it.
 bool CharFromUtf8(const char* utf8, unsigned char* out);
+
+// What typing one UTF-8 character types: its code page byte, or its
+// stand-in (one or more bytes); false when it has neither.
+bool TypedFromUtf8(const char* utf8, std::string* bytes);
+
+// An ASCII stand-in of a character, or null (the table of translit.cpp).
+const char* AsciiStandIn(char32_t c);
 
 }  // namespace pm::cp

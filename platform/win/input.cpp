@@ -3,6 +3,7 @@
 // windows' state.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "shell/codepage.h"
 #include "win/wm.h"
@@ -119,6 +120,13 @@ void PushChar(Queue* q, Window* target, ULONG fs, unsigned scan, unsigned chr, u
     q->input.push_back(m);
 }
 
+// A character typed that the code page lacks is typed as its stand-in,
+// character by character ("EUR" for the euro sign).
+void TypeStandIn(Queue* q, Window* target, const std::string& bytes, const driver::Event& e) {
+    for (char b : bytes)
+        PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, static_cast<unsigned char>(b), 0, e.timeMs);
+}
+
 void MakeKey(Queue* q, const driver::Event& e) {
     Window* target = KeyTarget();
     if (!target) return;
@@ -131,9 +139,18 @@ void MakeKey(Queue* q, const driver::Event& e) {
     if (e.scan) fs |= KC_SCANCODE;
     if (!e.down) fs |= KC_KEYUP;
     if (e.repeat) fs |= KC_PREVDOWN;
-    unsigned char chr = 0;
-    if (e.down && e.text[0] && pm::cp::CharFromUtf8(e.text, &chr)) fs |= KC_CHAR;
-    PushChar(q, target, fs, e.scan, chr, e.vk, e.timeMs);
+    std::string typed;
+    bool hasChar = e.down && e.text[0] && pm::cp::TypedFromUtf8(e.text, &typed);
+    if (hasChar && typed.size() == 1) {
+        PushChar(q, target, fs | KC_CHAR, e.scan, static_cast<unsigned char>(typed[0]), e.vk, e.timeMs);
+        return;
+    }
+    PushChar(q, target, fs, e.scan, 0, e.vk, e.timeMs);
+    if (!e.down || !e.text[0] || (e.mods & (driver::kModCtrl | driver::kModAlt))) return;
+    if (hasChar)
+        TypeStandIn(q, target, typed, e);
+    else
+        Warn();  // a character the code page cannot hold, and no stand-in
 }
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -158,10 +175,11 @@ void MakeText(Queue* q, const driver::Event& e) {
         char one[8] = {};
         std::memcpy(one, p, std::min<std::size_t>(n, static_cast<std::size_t>(end - p)));
         p += n;
-        unsigned char chr = 0;
-        // A character the code page lacks is not typed.
-        if (pm::cp::CharFromUtf8(one, &chr))
-            PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, chr, 0, e.timeMs);
+        std::string typed;
+        if (pm::cp::TypedFromUtf8(one, &typed))
+            TypeStandIn(q, target, typed, e);
+        else
+            Warn();  // a character the code page cannot hold, and no stand-in
     }
 }
 

@@ -37,18 +37,20 @@ TEST(CodePage, ConvertsBothWays) {
     }
 }
 
-TEST(CodePage, LostCharactersAreTransliteratedOrDropped) {
+TEST(CodePage, LostCharactersBecomeStandInsOrAQuestionMark) {
     struct Case {
         const char* what;
         std::string utf8;
         std::string cp850;
     } cases[] = {
         {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
+        {"L with stroke", "\xc5\x81\xc3\xb3" "d\xc5\xba", "L\xa2" "dz"},
+        {"Cyrillic", "\xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd", "Shchukin"},
         {"CJK",
          "a\xe4\xb8\xad\xe6\x96\x87"
          "b",
-         "ab"},
-        {"emoji", "x\xf0\x9f\x98\x80y", "xy"},
+         "a??b"},
+        {"emoji", "x\xf0\x9f\x98\x80y", "x?y"},
         {"stray continuation",
          "a\x80"
          "b",
@@ -95,6 +97,8 @@ TEST(CodePage, OneCharacter) {
     EXPECT_TRUE(pm::cp::CharFromUtf8("\xe2\x80\x99", &out));  // ’ has the one-byte equivalent '
     EXPECT_EQ(out, '\'');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe2\x82\xac", &out));  // € needs three bytes
+    EXPECT_TRUE(pm::cp::CharFromUtf8("\xc5\x82", &out));         // ł stands in as l
+    EXPECT_EQ(out, 'l');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe4\xb8\xad", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("\x80", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("", &out));
