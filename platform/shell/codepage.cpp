@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -126,23 +127,33 @@ void BuildTables(Tables* t) {
     iconv_close(cd);
 }
 
+// Whether every character of the charset is one byte: no byte starts a
+// longer sequence or switches a shift state.
+bool SingleByte(const std::string& charset) {
+    iconv_t cd;
+    if (!OpenCharset(charset, &cd)) return false;
+    bool single = true;
+    for (int b = 1; b < 256 && single; ++b) {
+        char in = static_cast<char>(b);
+        char out[8];
+        char* inp = &in;
+        char* outp = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+        if (r == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;  // a lead byte
+        if (r != static_cast<std::size_t>(-1) && inLeft == 0 && outLeft == sizeof out) single = false;  // a shift
+    }
+    iconv_close(cd);
+    return single;
+}
+
 Tables& Get() {
     static Tables* tables = [] {
         auto* t = new Tables;
-        const char* env = std::getenv("PM_CODEPAGE");
-        int wanted = kDefaultCodePage;
-        if (env && *env) {
-            char* end = nullptr;
-            long v = std::strtol(env, &end, 10);
-            if (end && *end == '\0' && v > 0 && v < 100000) wanted = static_cast<int>(v);
-        }
-        if (!FindCharset(wanted, &t->charset)) {
-            std::fprintf(stderr, "quilpost: code page %s is not known; using %d\n", env ? env : "",
-                         kDefaultCodePage);
-            wanted = kDefaultCodePage;
-            FindCharset(wanted, &t->charset);
-        }
-        t->codePage = wanted;
+        std::string complaint;
+        t->codePage = ChooseCodePage(std::getenv("PM_CODEPAGE"), &t->charset, &complaint);
+        if (!complaint.empty()) std::fprintf(stderr, "quilpost: %s\n", complaint.c_str());
         BuildTables(t);
         return t;
     }();
@@ -190,6 +201,31 @@ const std::string& Transliterate(Tables& t, char32_t c) {
 }
 
 }  // namespace
+
+int ChooseCodePage(const char* setting, std::string* charset, std::string* complaint) {
+    complaint->clear();
+    int wanted = kDefaultCodePage;
+    std::string problem;
+    if (setting && *setting) {
+        char* end = nullptr;
+        errno = 0;
+        long v = std::strtol(setting, &end, 10);
+        if (!end || *end != '\0' || errno != 0 || v <= 0 || v >= 100000 ||
+            !std::isdigit(static_cast<unsigned char>(setting[0])))
+            problem = std::string("PM_CODEPAGE=") + setting + " is not a code page number";
+        else
+            wanted = static_cast<int>(v);
+    }
+    if (problem.empty() && !FindCharset(wanted, charset))
+        problem = "code page " + std::to_string(wanted) + " is not known";
+    if (problem.empty() && !SingleByte(*charset))
+        problem = "code page " + std::to_string(wanted) +
+                  " has characters of more than one byte, and text here is one byte a character";
+    if (problem.empty()) return wanted;
+    *complaint = problem + "; using " + std::to_string(kDefaultCodePage);
+    FindCharset(kDefaultCodePage, charset);
+    return kDefaultCodePage;
+}
 
 int CodePage() {
     return Get().codePage;

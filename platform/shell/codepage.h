@@ -10,6 +10,12 @@ namespace pm::cp {
 // The process code page number (850 unless PM_CODEPAGE names another).
 int CodePage();
 
+// The code page a PM_CODEPAGE setting asks for (null or "": the default),
+// and its iconv name. A setting that is no number, names a code page iconv
+// does not know, or one whose characters take more than one byte gives the
+// default and, in *complaint, what was wrong (said on standard error).
+int ChooseCodePage(const char* setting, std::string* charset, std::string* complaint);
+
 // Code page bytes to UTF-8. Every byte has a character, so nothing is lost.
 std::string ToUtf8(const char* bytes, std::size_t length);
 inline std::string ToUtf8(const std::string& bytes) { return ToUtf8(bytes.data(), bytes.size()); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -102,6 +103,52 @@ TEST(CodePage, OneCharacter) {
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe4\xb8\xad", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("\x80", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("", &out));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePage, SettingsThatAreNoSingleByteCodePageAreRefusedWithAReason) {
+    struct Case {
+        const char* setting;
+        int codePage;
+        const char* complaint;  // "" when accepted
+    } cases[] = {
+        {nullptr, 850, ""},
+        {"", 850, ""},
+        {"437", 437, ""},
+        {"858", 858, ""},
+        {"abc", 850, "PM_CODEPAGE=abc is not a code page number; using 850"},
+        {"UTF-8", 850, "PM_CODEPAGE=UTF-8 is not a code page number; using 850"},
+        {"850x", 850, "PM_CODEPAGE=850x is not a code page number; using 850"},
+        {"-437", 850, "PM_CODEPAGE=-437 is not a code page number; using 850"},
+        {" 437", 850, "PM_CODEPAGE= 437 is not a code page number; using 850"},
+        {"99999", 850, "code page 99999 is not known; using 850"},
+        {"932", 850,
+         "code page 932 has characters of more than one byte, and text here is one byte a character; using 850"},
+        {"1200", 850, nullptr},  // UTF-16: unknown or multi-byte, never accepted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        std::string charset, complaint;
+        EXPECT_EQ(pm::cp::ChooseCodePage(c.setting, &charset, &complaint), c.codePage);
+        if (c.complaint)
+            EXPECT_EQ(complaint, c.complaint);
+        else
+            EXPECT_NE(complaint, "");
+        EXPECT_FALSE(charset.empty());
+    }
+}
+
+TEST(CodePageDeathTest, ARefusedSettingIsSaidOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("PM_CODEPAGE", "UTF-8", 1);
+            std::exit(pm::cp::CodePage() == 850 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "quilpost: PM_CODEPAGE=UTF-8 is not a code page number; using 850");
 }
 
 }  // namespace
