@@ -283,7 +283,7 @@ void HandleHostEvent(Queue* q, const driver::Event& e) {
             q->raw.push_back(e);
             return;
         case EventType::Quit:
-            PostFromHost(q, NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+            PostFromHost(q, NULLHANDLE, WM_QUIT, MPVOID, MPFROMLONG(kHostQuit));
             return;
         case EventType::Wake:
         case EventType::None:

@@ -202,6 +202,9 @@ driver::HitArea HitTest(driver::HostWindow host, int x, int y);
 bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last);
 bool RunInputHooks(Queue* q, QMSG* m, ULONG fs);
 void PostFromHost(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The host's quit is WM_QUIT with this second parameter.
+constexpr LONG kHostQuit = 0x51554954;
+inline bool IsHostQuit(ULONG msg, MPARAM mp2) { return msg == WM_QUIT && LONGFROMMP(mp2) == kHostQuit; }
 std::uint32_t Now();
 ULONG CurrentTid();  // the kernel thread id, as DosGetInfoBlocks reports it
 
