@@ -142,7 +142,8 @@ bool SingleByte(const std::string& charset) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
         if (r == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;  // a lead byte
-        if (r != static_cast<std::size_t>(-1) && inLeft == 0 && outLeft == sizeof out) single = false;  // a shift
+        if (r != static_cast<std::size_t>(-1) && inLeft == 0 && outLeft == sizeof out)
+            single = false;  // a shift
     }
     iconv_close(cd);
     return single;

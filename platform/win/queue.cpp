@@ -21,7 +21,7 @@ bool PostLocked(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool for
     if (!force && q->posted.size() >= q->capacity) return false;
     // The host's quit waits in the queue once, however many loops pass it on.
     if (IsHostQuit(msg, mp2) && std::any_of(q->posted.begin(), q->posted.end(),
-                                             [](const QMSG& p) { return IsHostQuit(p.msg, p.mp2); }))
+                                            [](const QMSG& p) { return IsHostQuit(p.msg, p.mp2); }))
         return true;
     QMSG m{};
     m.hwnd = hwnd;

@@ -204,7 +204,9 @@ bool RunInputHooks(Queue* q, QMSG* m, ULONG fs);
 void PostFromHost(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The host's quit is WM_QUIT with this second parameter.
 constexpr LONG kHostQuit = 0x51554954;
-inline bool IsHostQuit(ULONG msg, MPARAM mp2) { return msg == WM_QUIT && LONGFROMMP(mp2) == kHostQuit; }
+inline bool IsHostQuit(ULONG msg, MPARAM mp2) {
+    return msg == WM_QUIT && LONGFROMMP(mp2) == kHostQuit;
+}
 std::uint32_t Now();
 ULONG CurrentTid();  // the kernel thread id, as DosGetInfoBlocks reports it
 

@@ -45,7 +45,11 @@ TEST(CodePage, LostCharactersBecomeStandInsOrAQuestionMark) {
         std::string cp850;
     } cases[] = {
         {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
-        {"L with stroke", "\xc5\x81\xc3\xb3" "d\xc5\xba", "L\xa2" "dz"},
+        {"L with stroke",
+         "\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "L\xa2"
+         "dz"},
         {"Cyrillic", "\xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd", "Shchukin"},
         {"CJK",
          "a\xe4\xb8\xad\xe6\x96\x87"
@@ -98,7 +102,7 @@ TEST(CodePage, OneCharacter) {
     EXPECT_TRUE(pm::cp::CharFromUtf8("\xe2\x80\x99", &out));  // ’ has the one-byte equivalent '
     EXPECT_EQ(out, '\'');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe2\x82\xac", &out));  // € needs three bytes
-    EXPECT_TRUE(pm::cp::CharFromUtf8("\xc5\x82", &out));         // ł stands in as l
+    EXPECT_TRUE(pm::cp::CharFromUtf8("\xc5\x82", &out));       // ł stands in as l
     EXPECT_EQ(out, 'l');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe4\xb8\xad", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("\x80", &out));
@@ -126,7 +130,8 @@ TEST(CodePage, SettingsThatAreNoSingleByteCodePageAreRefusedWithAReason) {
         {" 437", 850, "PM_CODEPAGE= 437 is not a code page number; using 850"},
         {"99999", 850, "code page 99999 is not known; using 850"},
         {"932", 850,
-         "code page 932 has characters of more than one byte, and text here is one byte a character; using 850"},
+         "code page 932 has characters of more than one byte, and text here is one byte a character; using "
+         "850"},
         {"1200", 850, nullptr},  // UTF-16: unknown or multi-byte, never accepted
     };
     for (const Case& c : cases) {

@@ -88,7 +88,7 @@ namespace pm::driver {
 
 namespace {
 
-constexpr int kSelectionWaitMs = 3000;                        // per answer of the owner
+constexpr int kSelectionWaitMs = 3000;                      // per answer of the owner
 constexpr std::size_t kClipboardBound = 64u * 1024 * 1024;  // more is never needed
 
 long NowMs() {
@@ -138,8 +138,8 @@ bool TakeProperty(Display* d, Window w, Atom property, std::string* bytes, Atom*
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, type, &format, &count, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, type, &format, &count,
+                           &after, &data) != Success)
         return false;
     *incr = *type == incrAtom;
     if (!*incr && data && format == 8 && bytes->size() < kClipboardBound)
@@ -207,7 +207,8 @@ int X11ReadClipboardText(unsigned long ownOwner, std::string* utf8) {
     } else if (owner != None) {
         Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(d, w, PropertyChangeMask);
-        const Atom targets[] = {XInternAtom(d, "UTF8_STRING", False), XA_STRING, XInternAtom(d, "TEXT", False)};
+        const Atom targets[] = {XInternAtom(d, "UTF8_STRING", False), XA_STRING,
+                                XInternAtom(d, "TEXT", False)};
         for (Atom target : targets) {
             result = ReadTarget(d, w, selection, target, utf8);
             if (result != 0) break;
