@@ -27,6 +27,7 @@ TEST_P(ClipboardSplitTest, FillsTheSixLines) {
 }
 
 const std::string k70(70, 'x');
+const std::string kSixMegabytes = "Big\r\nAddress\r\n" + std::string(6 << 20, 'y');
 
 INSTANTIATE_TEST_SUITE_P(
     Address, ClipboardSplitTest,
@@ -39,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"eight_lines", "1\n2\n3\n4\n5\n6\n7\n8\n", {"1", "2", "3", "4", "5", "6"}},
                       SplitCase{"last_line_without_break", "A\nB", {"A", "B"}},
                       SplitCase{"empty_text_clears", "", {}},
+                      SplitCase{"several_megabytes", kSixMegabytes, {"Big", "Address", std::string(50, 'y')}},
                       SplitCase{"long_line_cut_to_50", k70, {std::string(50, 'x')}},
                       SplitCase{"umlauts_in_the_code_page", "M\xc3\xbcller\nStra\xc3\x9f" "e 1", {"M\x81ller", "Stra\xe1" "e 1"}},
                       SplitCase{"controls_never_enter", "A\tB\x01" "C\n", {"ABC"}}),
