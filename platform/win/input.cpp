@@ -183,6 +183,7 @@ void MakeText(Queue* q, const driver::Event& e) {
     }
 }
 
+// The host gave a window of ours the keyboard: its activation as input.
 void MakeHostActivation(Queue* q, const driver::Event& e) {
     Window* top = Find(WindowOfHost(e.window));
     if (!top || S().active == top->hwnd || (top->style & WS_DISABLED)) return;
@@ -242,12 +243,13 @@ void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
 
 }  // namespace
 
-// A press activates its top-level window when it is dispatched, so that a
-// modal loop's message filter that discards it also keeps the activation.
 bool IsHostActivation(const QMSG& m) {
     return m.msg == WM_ACTIVATE && LONGFROMMP(m.mp2) == kHostActivation;
 }
 
+// A press activates its top-level window when it is dispatched, so that a
+// modal loop's message filter that discards it also keeps the activation;
+// so does the host's activation.
 void ActivateOnPress(const QMSG& m) {
     State& s = S();
     if (IsHostActivation(m)) {
