@@ -123,6 +123,7 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
     if (!visible && wasVisible) {
         if (w->top && w->top->hostShown && !fromHost) HideHost(w);
         MoveFocusAway(w);
+        if (Find(hwnd)) HandHostFocusBack(w);
     }
     if (!Find(hwnd)) return FALSE;
     if (minimizing && IsTopLevel(w) && S().active == hwnd) MoveFocusAway(w);
