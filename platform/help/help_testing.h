@@ -1,0 +1,15 @@
+// Hooks for tests of the help manager's callers.
+#pragma once
+
+#include "os2.h"
+
+namespace pm::help::testing {
+
+// The next panel the help manager shows fails as if memory had run out: it
+// reports HM_ERROR with HMERR_NO_MEMORY to the program window and answers
+// HMERR_NO_MEMORY.
+void FailNextAllocation();
+// The help window of an instance (NULLHANDLE before it was first shown).
+HWND ViewerOf(HWND instance);
+
+}  // namespace pm::help::testing
