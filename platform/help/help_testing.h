@@ -9,6 +9,12 @@ namespace pm::help::testing {
 // reports HM_ERROR with HMERR_NO_MEMORY to the program window and answers
 // HMERR_NO_MEMORY.
 void FailNextAllocation();
+// The next WinCreateHelpInstance refuses: it answers NULLHANDLE.
+void RefuseNextInstance();
+// Calls of WinDestroyHelpInstance with a handle that is no instance (a
+// second destroy, say) since the last ResetCounts.
+int InvalidDestroys();
+void ResetCounts();
 // The help window of an instance (NULLHANDLE before it was first shown).
 HWND ViewerOf(HWND instance);
 

@@ -41,6 +41,8 @@ struct Instance {
 
 std::map<HWND, std::unique_ptr<Instance>> instances;
 bool failNextAllocation = false;
+bool refuseNextInstance = false;
+int invalidDestroys = 0;
 
 Instance* Find(HWND hwnd) {
     auto it = instances.find(hwnd);
@@ -296,6 +298,9 @@ ULONG LoadLibraryFor(const HELPINIT& init, Instance* inst) {
 
 namespace testing {
 void FailNextAllocation() { failNextAllocation = true; }
+void RefuseNextInstance() { refuseNextInstance = true; }
+int InvalidDestroys() { return invalidDestroys; }
+void ResetCounts() { invalidDestroys = 0; }
 HWND ViewerOf(HWND instance) {
     Instance* inst = Find(instance);
     return inst ? inst->viewer : NULLHANDLE;
@@ -308,6 +313,10 @@ using namespace pm::help;
 
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
     if (!phinit) return NULLHANDLE;
+    if (refuseNextInstance) {
+        refuseNextInstance = false;
+        return NULLHANDLE;
+    }
     pm::controls::SetHelpKeyRoute(HelpKey);
     WinRegisterClass(hab, kInstanceClass, HelpInstanceProc, 0, 0);
     auto inst = std::make_unique<Instance>();
@@ -328,7 +337,10 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
 
 BOOL APIENTRY WinDestroyHelpInstance(HWND hwndHelpInstance) {
     auto it = instances.find(hwndHelpInstance);
-    if (it == instances.end()) return FALSE;
+    if (it == instances.end()) {
+        invalidDestroys++;
+        return FALSE;
+    }
     std::unique_ptr<Instance> inst = std::move(it->second);
     instances.erase(it);
     if (inst->viewer && WinIsWindow(NULLHANDLE, inst->viewer)) WinDestroyWindow(inst->viewer);

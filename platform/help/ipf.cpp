@@ -174,6 +174,7 @@ private:
     Block& Current();
     int Depth() const;
     void FlushSpan();
+    void FlushWithSpace();
 
     const std::string& s_;
     std::string file_;
@@ -244,7 +245,12 @@ bool Reader::ControlLine() {
     } else {
         return Fail(line_, "unknown control word \"." + word + "\"");
     }
+    // The line end goes with the control line: it is no blank of the text.
     pos_ = end;
+    if (pos_ < s_.size()) {
+        pos_++;
+        line_++;
+    }
     return true;
 }
 
@@ -326,6 +332,14 @@ void Reader::FlushSpan() {
         spans.back().text += text;
     else
         spans.push_back({text, emphasis, link_});
+}
+
+// A blank before a change of highlighting or a link belongs to the text
+// before it, so that an underline does not start with it.
+void Reader::FlushWithSpace() {
+    if (pendingSpace_ && blockOpen_ && (!span_.empty() || !Current().spans.empty())) span_ += ' ';
+    pendingSpace_ = false;
+    FlushSpan();
 }
 
 void Reader::NewBlock(BlockKind kind, const std::string& marker) {
@@ -475,7 +489,10 @@ bool Reader::Item(const Tag& tag, BlockKind kind) {
 
 bool Reader::Highlight(const Tag& tag, int n, bool end) {
     if (!InPanel(tag)) return false;
-    FlushSpan();
+    if (end)
+        FlushSpan();
+    else
+        FlushWithSpace();
     if (end) {
         if (hp_ != n)
             return Fail(tag.line, hp_ ? ":ehp" + std::to_string(n) + ". closes :hp" + std::to_string(hp_) + ". of line " +
@@ -493,7 +510,10 @@ bool Reader::Highlight(const Tag& tag, int n, bool end) {
 
 bool Reader::Link(const Tag& tag) {
     if (!InPanel(tag)) return false;
-    FlushSpan();
+    if (tag.name == "link")
+        FlushWithSpace();
+    else
+        FlushSpan();
     if (tag.name == "elink") {
         if (link_ < 0) return Fail(tag.line, ":elink. without :link.");
         link_ = -1;
@@ -510,10 +530,6 @@ bool Reader::Link(const Tag& tag) {
     link_ = *n;
     linkLine_ = tag.line;
     links_.push_back({*n, tag.line});
-    if (pendingSpace_ && blockOpen_) {
-        span_ += ' ';
-        pendingSpace_ = false;
-    }
     return true;
 }
 
