@@ -620,8 +620,7 @@ MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
         HWND parent = focus ? WinQueryWindow(focus, QW_PARENT) : NULLHANDLE;
         if (parent && pm::win::IsOfClass(parent, WC_COMBOBOX)) focus = parent;
         USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
-        if (!RouteHelpKey(hwnd, id, HLPM_WINDOW, q)) q->msg = WM_NULL;
-        return MRFROMLONG(TRUE);
+        return MRFROMLONG(RouteHelpKey(hwnd, id, HLPM_WINDOW, q));
     }
     if (!keyUp && mods == KC_ALT && ch > ' ' && ch < 0x80) {
         HWND menu = Control(hwnd, FID_MENU);

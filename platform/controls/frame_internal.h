@@ -34,9 +34,9 @@ LONG MinMaxWidth(ULONG style);
 // item's id). With pqmsg (the frame's accelerator step) the message being
 // translated may be rewritten; without it the help is delivered at once.
 // F1 is the help manager's key: it takes the route over with
-// SetHelpKeyRoute, and without a help manager the key does nothing at all
-// (it is never the focused control's command). Returns TRUE when help is
-// on its way.
+// SetHelpKeyRoute. Without a help manager for the window the key stays an
+// ordinary key (a message box may act on it); it never becomes a command
+// of the focused control's id. Returns TRUE when help is on its way.
 using HelpKeyRoute = BOOL (*)(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
 BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
 void SetHelpKeyRoute(HelpKeyRoute route);  // nullptr: back to the default

@@ -15,6 +15,9 @@ void RefuseNextInstance();
 // second destroy, say) since the last ResetCounts.
 int InvalidDestroys();
 void ResetCounts();
+// Libraries are looked for only in the folders of HELP (true), so that a
+// test can have none found although the build placed one beside it.
+void SearchOnlyTheHelpPath(bool only);
 // The help window of an instance (NULLHANDLE before it was first shown).
 HWND ViewerOf(HWND instance);
 

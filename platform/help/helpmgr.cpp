@@ -225,16 +225,13 @@ void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
     if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(hwnd, rowFrame, HM_ERROR, MPFROMLONG(rc), 0);
 }
 
-// F1: help for the focus of a window with a help instance; with none, the
-// key does nothing at all (it never reaches the window as a command).
+// F1: help for the focus of a window with a help instance (its own or its
+// owner's). Without one the key is left alone.
 BOOL HelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg) {
     HWND instance = NULLHANDLE;
     for (HWND w = hwndFrame; w && w != HWND_DESKTOP && !instance; w = WinQueryWindow(w, QW_OWNER))
         instance = WinQueryHelpInstance(w);
-    if (!Find(instance)) {
-        if (pqmsg) pqmsg->msg = WM_NULL;
-        return FALSE;
-    }
+    if (!Find(instance)) return FALSE;
     MPARAM mp1 = MPFROM2SHORT(id, context);
     if (pqmsg) {
         pqmsg->hwnd = instance;

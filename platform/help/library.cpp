@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "help/help_testing.h"
 #include "os2.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,8 @@ std::vector<std::string> SplitPath(const char* value, const char* separators) {
     return out;
 }
 
+bool onlyHelpPath = false;
+
 std::string ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -41,6 +44,7 @@ std::string ExecutableFolder() {
 
 std::vector<std::string> LibraryFolders() {
     std::vector<std::string> folders = SplitPath(std::getenv("HELP"), ":;");
+    if (onlyHelpPath) return folders;
     std::string exe = ExecutableFolder();
     if (!exe.empty()) {
         folders.push_back(exe);
@@ -78,5 +82,9 @@ ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error) {
     }
     return ParseLibrary(text.str(), path, lib, error) ? 0 : HMERR_INVALID_LIB_FILE;
 }
+
+namespace testing {
+void SearchOnlyTheHelpPath(bool only) { onlyHelpPath = only; }
+}  // namespace testing
 
 }  // namespace pm::help

@@ -14,7 +14,7 @@
 namespace qtest {
 
 class HelpTest : public ProgramTest {
-protected:
+public:
     void SetUp() override {
         ProgramTest::SetUp();
         WriteSettings(kPlainSettings);
@@ -23,6 +23,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("HELP");
+        pm::help::testing::SearchOnlyTheHelpPath(false);
         ProgramTest::TearDown();
     }
     // The library the build made, beside the test program.
@@ -32,6 +33,12 @@ protected:
         std::filesystem::create_directories(folder_->File("help"));
         WriteFile(folder_->File("help/Quilpost.Hlp"), ".codepage UTF-8\n:userdoc.\n" + body + "\n:euserdoc.\n");
         setenv("HELP", folder_->File("help").c_str(), 1);
+    }
+    // No library anywhere the help manager looks.
+    void UseNoLibrary() {
+        std::filesystem::create_directories(folder_->File("nohelp"));
+        setenv("HELP", folder_->File("nohelp").c_str(), 1);
+        pm::help::testing::SearchOnlyTheHelpPath(true);
     }
     // The help window, once shown.
     static HWND Viewer() {
