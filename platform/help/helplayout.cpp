@@ -3,6 +3,7 @@
 #include "help/helplayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shell/codepage.h"
 
@@ -103,6 +104,8 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
             asTerm = headsAsTerm;
             asDefinition = !headsAsTerm;
         }
+        bool prevWasTerm = i > 0 && (panel.blocks[i - 1].kind == BlockKind::Term ||
+                                     (panel.blocks[i - 1].kind == BlockKind::ColumnHeads && !asTerm));
         prevKind = b.kind;
 
         double left = b.depth * indent;
@@ -117,7 +120,7 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
             Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), 0, static_cast<int>(b.marker.size()));
         }
         if (b.kind == BlockKind::ColumnHeads) Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), 0, G_MAXINT);
-        int lastLink = -1;
+        int lastLink = kNoLink;
         for (const Span& s : b.spans) {
             int start = static_cast<int>(text.size());
             text += pm::cp::ToUtf8(s.text);
@@ -128,7 +131,7 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
             if (s.emphasis & kBlue) AddColor(attrs, 0x1F4E9E, false, start, end);
             if (s.emphasis & kRed) AddColor(attrs, 0xB00020, false, start, end);
             if (s.emphasis & kPink) AddColor(attrs, 0xC0306A, false, start, end);
-            if (s.link >= 0) {
+            if (s.link != kNoLink) {
                 if (s.link == lastLink && !links_.empty() && links_.back().end == start &&
                     links_.back().block == static_cast<int>(placed_.size())) {
                     links_.back().end = end;
@@ -148,12 +151,16 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
         PangoLayout* layout = MakeLayout(ctx, text, attrs, blockWidth, example ? kMonoFont : kBodyFont);
         pango_attr_list_unref(attrs);
 
-        double gap = (b.compact || i == 0) ? lineStep_ * 0.15 : lineStep_ * 0.55;
+        // A definition under its term stays close to it.
+        bool close = b.compact || i == 0 || (asDefinition && prevWasTerm);
+        double gap = close ? lineStep_ * 0.15 : lineStep_ * 0.55;
         if (asDefinition && termFits) {
             y = termTop;
         } else {
             y += gap;
         }
+        // Whole pixels, so that every underline falls on one row of them.
+        y = std::round(y);
         Placed p{layout, left, y};
         if (example) {
             p.shaded = true;
@@ -168,10 +175,8 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
         if (asTerm) {
             termTop = y;
             termRight = left + LayoutWidth(layout);
+            // A term longer than its column takes a line of its own.
             termFits = !b.breakAll && termRight + charWidth <= left + termColumn;
-            if (!termFits && asTerm) {
-                // A long term takes its own line; the definition goes below it.
-            }
         } else {
             termFits = false;
         }

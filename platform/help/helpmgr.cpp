@@ -58,7 +58,7 @@ void AddBuiltinPanels(Library* lib) {
         p.res = -p.res + 1;
         for (Block& b : p.blocks)
             for (Span& s : b.spans)
-                if (s.link > 0) s.link = -s.link + 1;
+                if (s.link != kNoLink) s.link = -s.link + 1;
         lib->panels.push_back(std::move(p));
     }
     for (IndexEntry& e : builtin.index) {

@@ -22,6 +22,8 @@ cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int le
     return CAIRO_STATUS_SUCCESS;
 }
 
+}  // namespace
+
 // The panel as PostScript, broken into pages between lines.
 std::string RenderPostScript(const Panel& panel) {
     std::string out;
@@ -56,8 +58,6 @@ std::string RenderPostScript(const Panel& panel) {
     cairo_surface_destroy(surface);
     return out;
 }
-
-}  // namespace
 
 bool PrintPanel(const Panel& panel, const std::string& title, std::string* error) {
     std::string queue;

@@ -51,7 +51,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 Block Para(const std::string& text, unsigned emphasis = kPlain) {
     Block b;
-    b.spans.push_back({text, emphasis, -1});
+    b.spans.push_back({text, emphasis, kNoLink});
     return b;
 }
 

@@ -42,8 +42,9 @@ HWND CreateHelpViewer(HAB hab, const Library* lib, const std::string& title);
 void ViewerShowPanel(HWND frame, int res);
 void ViewerShowIndex(HWND frame);
 void ViewerShowContents(HWND frame);
-// The page shown: a panel's res, or 0 for the index, -100000 contents,
-// -100001 search; and the words typed into the index or the search.
+// The page shown (a panel's res, or kIndexPage, kContentsPage or
+// kSearchPage; 0 while the viewer is hidden) and the words typed into the
+// index or the search.
 int ViewerCurrentPage(HWND frame);
 std::string ViewerFilter(HWND frame);
 
@@ -54,5 +55,7 @@ constexpr int kSearchPage = -100002;
 // Sends the panel, laid out as PostScript, to the default printer as an
 // ordinary job. False with a reason for the user in *error.
 bool PrintPanel(const Panel& panel, const std::string& title, std::string* error);
+// The panel laid out on A4 pages as PostScript.
+std::string RenderPostScript(const Panel& panel);
 
 }  // namespace pm::help

@@ -192,7 +192,7 @@ private:
     std::optional<BlockKind> pre_;
     int preLine_ = 0;
     int hp_ = 0, hpLine_ = 0;
-    int link_ = -1, linkLine_ = 0;
+    int link_ = kNoLink, linkLine_ = 0;
     struct LinkRef {
         int target, line;
     };
@@ -394,7 +394,7 @@ bool Reader::EndPanel(int line) {
     if (pre_) return Fail(preLine_, pre_ == BlockKind::Lines ? ":lines. is not closed by :elines." : ":xmp. is not closed by :exmp.");
     if (!lists_.empty()) return Fail(lists_.back().line, ":" + lists_.back().tag + ". is not closed");
     if (hp_) return Fail(hpLine_, ":hp" + std::to_string(hp_) + ". is not closed by :ehp" + std::to_string(hp_) + ".");
-    if (link_ >= 0) return Fail(linkLine_, ":link. is not closed by :elink.");
+    if (link_ != kNoLink) return Fail(linkLine_, ":link. is not closed by :elink.");
     // A block left without words (":p." before a list) is dropped.
     if (panel_) {
         auto& blocks = panel_->blocks;
@@ -515,11 +515,11 @@ bool Reader::Link(const Tag& tag) {
     else
         FlushSpan();
     if (tag.name == "elink") {
-        if (link_ < 0) return Fail(tag.line, ":elink. without :link.");
-        link_ = -1;
+        if (link_ == kNoLink) return Fail(tag.line, ":elink. without :link.");
+        link_ = kNoLink;
         return true;
     }
-    if (link_ >= 0) return Fail(tag.line, ":link. inside the :link. of line " + std::to_string(linkLine_));
+    if (link_ != kNoLink) return Fail(tag.line, ":link. inside the :link. of line " + std::to_string(linkLine_));
     auto type = tag.attrs.find("reftype");
     if (type == tag.attrs.end() || Lower(type->second) != "hd")
         return Fail(tag.line, ":link. needs reftype=hd (a link to a panel)");

@@ -20,10 +20,13 @@ enum Emphasis : unsigned {
     kPink = 32,
 };
 
+// Panels of the help window itself have numbers of zero and below.
+constexpr int kNoLink = -1000000;
+
 struct Span {
     std::string text;
     unsigned emphasis = kPlain;
-    int link = -1;  // res number of the panel the run links to, -1 for none
+    int link = kNoLink;  // the panel the run links to
 };
 
 enum class BlockKind {

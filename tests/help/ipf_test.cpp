@@ -38,7 +38,7 @@ std::string Describe(const Block& b) {
     if (!b.marker.empty()) out += "(" + b.marker + ")";
     out += " ";
     for (const Span& s : b.spans) {
-        if (s.link >= 0)
+        if (s.link != kNoLink)
             out += "[" + s.text + "]->" + std::to_string(s.link);
         else if (s.emphasis)
             out += "{" + s.text + "}" + std::to_string(s.emphasis);
