@@ -4,6 +4,8 @@
 // typing narrows, the contents and the search.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 #include "help/helpwindow.h"
 
@@ -119,8 +121,28 @@ void SavePosition(Viewer* v) {
     v->history.back().selected = SHORT(SHORT2FROMMR(pos));
 }
 
+// PM_HELP_TRACE names a file that gets a line per page shown (its panel
+// number, or "index", "contents", "search"), for looking into help from
+// outside the program.
+void Trace(int page) {
+    const char* path = std::getenv("PM_HELP_TRACE");
+    if (!path || !*path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        if (page == kIndexPage)
+            std::fputs("index\n", f);
+        else if (page == kContentsPage)
+            std::fputs("contents\n", f);
+        else if (page == kSearchPage)
+            std::fputs("search\n", f);
+        else
+            std::fprintf(f, "%d\n", page);
+        std::fclose(f);
+    }
+}
+
 void ShowCurrent(Viewer* v) {
     const Page& page = v->history.back();
+    Trace(page.id);
     Panel generated;
     const Panel* panel = nullptr;
     if (page.id == kIndexPage)
