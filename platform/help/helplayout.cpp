@@ -17,7 +17,8 @@ constexpr const char* kHeadingFonts[] = {"DejaVu Sans Bold 15", "DejaVu Sans Bol
 
 void AddColor(PangoAttrList* attrs, unsigned rgb, bool back, int start, int end) {
     auto c = [&](int shift) { return static_cast<guint16>(((rgb >> shift) & 0xFF) * 257); };
-    PangoAttribute* a = back ? pango_attr_background_new(c(16), c(8), c(0)) : pango_attr_foreground_new(c(16), c(8), c(0));
+    PangoAttribute* a =
+        back ? pango_attr_background_new(c(16), c(8), c(0)) : pango_attr_foreground_new(c(16), c(8), c(0));
     a->start_index = static_cast<guint>(start);
     a->end_index = static_cast<guint>(end);
     pango_attr_list_insert(attrs, a);
@@ -43,7 +44,9 @@ double LayoutHeight(PangoLayout* layout) {
 
 }  // namespace
 
-PanelLayout::~PanelLayout() { Clear(); }
+PanelLayout::~PanelLayout() {
+    Clear();
+}
 
 void PanelLayout::Clear() {
     for (Placed& p : placed_) {
@@ -55,8 +58,8 @@ void PanelLayout::Clear() {
     height_ = 0;
 }
 
-PangoLayout* PanelLayout::MakeLayout(PangoContext* ctx, const std::string& text, PangoAttrList* attrs, double width,
-                                     const char* font) {
+PangoLayout* PanelLayout::MakeLayout(PangoContext* ctx, const std::string& text, PangoAttrList* attrs,
+                                     double width, const char* font) {
     PangoLayout* layout = pango_layout_new(ctx);
     PangoFontDescription* desc = pango_font_description_from_string(font);
     pango_layout_set_font_description(layout, desc);
@@ -119,7 +122,8 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
             text = b.marker + " ";
             Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), 0, static_cast<int>(b.marker.size()));
         }
-        if (b.kind == BlockKind::ColumnHeads) Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), 0, G_MAXINT);
+        if (b.kind == BlockKind::ColumnHeads)
+            Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), 0, G_MAXINT);
         int lastLink = kNoLink;
         for (const Span& s : b.spans) {
             int start = static_cast<int>(text.size());
@@ -127,7 +131,8 @@ void PanelLayout::Build(PangoContext* ctx, const Panel& panel, double width, int
             int end = static_cast<int>(text.size());
             if (s.emphasis & kItalic) Add(attrs, pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
             if (s.emphasis & kBold) Add(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
-            if (s.emphasis & kUnderline) Add(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+            if (s.emphasis & kUnderline)
+                Add(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
             if (s.emphasis & kBlue) AddColor(attrs, 0x1F4E9E, false, start, end);
             if (s.emphasis & kRed) AddColor(attrs, 0xB00020, false, start, end);
             if (s.emphasis & kPink) AddColor(attrs, 0xC0306A, false, start, end);
@@ -212,8 +217,8 @@ void PanelLayout::Draw(cairo_t* cr, double top, double bottom) const {
         double h = LayoutHeight(p.layout);
         if (p.y + h + lineStep_ < top || p.y - lineStep_ > bottom) continue;
         if (p.shaded) {
-            cairo_set_source_rgb(cr, ((kShadeColor >> 16) & 0xFF) / 255.0, ((kShadeColor >> 8) & 0xFF) / 255.0,
-                                 (kShadeColor & 0xFF) / 255.0);
+            cairo_set_source_rgb(cr, ((kShadeColor >> 16) & 0xFF) / 255.0,
+                                 ((kShadeColor >> 8) & 0xFF) / 255.0, (kShadeColor & 0xFF) / 255.0);
             cairo_rectangle(cr, p.x - lineStep_ * 0.3, p.y - lineStep_ * 0.3, p.shadeWidth + lineStep_ * 0.3,
                             h + lineStep_ * 0.6);
             cairo_fill(cr);

@@ -14,9 +14,9 @@ namespace pm::help {
 
 struct LayoutLink {
     int target = 0;
-    int block = 0;                // index into the laid-out blocks
-    int start = 0, end = 0;       // UTF-8 byte range in the block's layout
-    double top = 0, bottom = 0;   // of its first line
+    int block = 0;               // index into the laid-out blocks
+    int start = 0, end = 0;      // UTF-8 byte range in the block's layout
+    double top = 0, bottom = 0;  // of its first line
 };
 
 class PanelLayout {

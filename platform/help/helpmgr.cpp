@@ -104,7 +104,8 @@ bool LoadHelpTable(const HELPINIT& init, Instance* inst) {
             Row row;
             row.extPanel = rows[i + 2];
             ULONG subSize = 0;
-            if (PVOID sub = pm::res::LoadResource(init.hmodHelpTableModule, RT_HELPSUBTABLE, rows[i + 1], &subSize))
+            if (PVOID sub =
+                    pm::res::LoadResource(init.hmodHelpTableModule, RT_HELPSUBTABLE, rows[i + 1], &subSize))
                 ReadSubtable(Words(sub, subSize), &row);
             inst->table[rows[i]] = std::move(row);
         }
@@ -115,7 +116,8 @@ bool LoadHelpTable(const HELPINIT& init, Instance* inst) {
         row.extPanel = t->idExtPanel;
         if (const USHORT* sub = t->phstHelpSubTable) {
             USHORT step = sub[0];
-            for (const USHORT* item = sub + 1; step >= 2 && item[0] != 0; item += step) row.subtable[item[0]] = item[1];
+            for (const USHORT* item = sub + 1; step >= 2 && item[0] != 0; item += step)
+                row.subtable[item[0]] = item[1];
         }
         inst->table[t->idAppWindow] = std::move(row);
     }
@@ -201,7 +203,8 @@ HWND RowFrame(Instance* inst, HWND frame) {
 bool IsMessageBox(HWND frame) {
     CHAR name[32] = "";
     HWND client = WinWindowFromID(frame, FID_CLIENT);
-    return client && WinQueryClassName(client, sizeof name, name) > 0 && std::string_view(name) == kMessageBoxClient;
+    return client && WinQueryClassName(client, sizeof name, name) > 0 &&
+           std::string_view(name) == kMessageBoxClient;
 }
 
 // Help for a control, a menu item or a window of a program frame.
@@ -211,7 +214,8 @@ void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
     inst->active = rowFrame;
     USHORT frameId = WinQueryWindowUShort(rowFrame, QWS_ID);
     const Row& row = inst->table[frameId];
-    bool windowItself = context != HLPM_MENU && (id == frameId || id == FID_CLIENT || id == 0 || IsMessageBox(frame));
+    bool windowItself =
+        context != HLPM_MENU && (id == frameId || id == FID_CLIENT || id == 0 || IsMessageBox(frame));
     if (windowItself) {
         ExtHelp(hwnd, inst, rowFrame);
         return;
@@ -253,7 +257,8 @@ MRESULT Dispatch(HWND hwnd, Instance* inst, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(DisplayHelp(hwnd, inst, mp1, mp2));
         case HM_HELP_INDEX:
             ActiveWindow(hwnd, inst);
-            return MRFROMLONG(inst->lib.index.empty() ? HMERR_INDEX_NOT_FOUND : ShowPage(hwnd, inst, kIndexPage));
+            return MRFROMLONG(inst->lib.index.empty() ? HMERR_INDEX_NOT_FOUND
+                                                      : ShowPage(hwnd, inst, kIndexPage));
         case HM_HELP_CONTENTS:
             ActiveWindow(hwnd, inst);
             return MRFROMLONG(ShowPage(hwnd, inst, kContentsPage));
@@ -262,7 +267,8 @@ MRESULT Dispatch(HWND hwnd, Instance* inst, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case HM_KEYS_HELP:
             return MRFROMLONG(KeysHelp(hwnd, inst));
         case HM_DISMISS_WINDOW:
-            if (inst->viewer && WinIsWindowVisible(inst->viewer)) WinSendMsg(inst->viewer, WM_CLOSE, 0, 0);
+            if (inst->viewer && WinIsWindowVisible(inst->viewer))
+                WinSendMsg(WinWindowFromID(inst->viewer, FID_CLIENT), WM_CLOSE, 0, 0);
             return 0;
         case HM_SET_ACTIVE_WINDOW:
             inst->active = HWNDFROMMP(mp1);
@@ -294,10 +300,18 @@ ULONG LoadLibraryFor(const HELPINIT& init, Instance* inst) {
 }  // namespace
 
 namespace testing {
-void FailNextAllocation() { failNextAllocation = true; }
-void RefuseNextInstance() { refuseNextInstance = true; }
-int InvalidDestroys() { return invalidDestroys; }
-void ResetCounts() { invalidDestroys = 0; }
+void FailNextAllocation() {
+    failNextAllocation = true;
+}
+void RefuseNextInstance() {
+    refuseNextInstance = true;
+}
+int InvalidDestroys() {
+    return invalidDestroys;
+}
+void ResetCounts() {
+    invalidDestroys = 0;
+}
 HWND ViewerOf(HWND instance) {
     Instance* inst = Find(instance);
     return inst ? inst->viewer : NULLHANDLE;
@@ -319,7 +333,8 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
     auto inst = std::make_unique<Instance>();
     inst->hab = hab;
     inst->title = phinit->pszHelpWindowTitle ? phinit->pszHelpWindowTitle : "Help";
-    HWND hwnd = WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, NULL, NULL);
+    HWND hwnd =
+        WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, NULL, NULL);
     if (!hwnd) {
         phinit->ulReturnCode = HMERR_NO_MEMORY;
         return NULLHANDLE;

@@ -41,7 +41,8 @@ std::string RenderPostScript(const Panel& panel) {
         double bottom = top + usable;
         // The page ends before the first line that would not fit whole.
         while (next < lines.size() && lines[next].bottom <= bottom) next++;
-        if (next < lines.size() && lines[next].top > top && lines[next].top < bottom) bottom = lines[next].top;
+        if (next < lines.size() && lines[next].top > top && lines[next].top < bottom)
+            bottom = lines[next].top;
         cairo_save(cr);
         cairo_rectangle(cr, kMargin, kMargin, kPageWidth - 2 * kMargin, bottom - top);
         cairo_clip(cr);
@@ -63,8 +64,9 @@ bool PrintPanel(const Panel& panel, const std::string& title, std::string* error
     std::string queue;
     ERRORID found = pm::spl::DefaultQueue(&queue);
     if (found != PMERR_OK) {
-        *error = found == PMERR_SPL_NO_DEFAULT_PRINTER ? "There is no default printer to print the help topic on."
-                                                       : "The print server does not answer.";
+        *error = found == PMERR_SPL_NO_DEFAULT_PRINTER
+                     ? "There is no default printer to print the help topic on."
+                     : "The print server does not answer.";
         return false;
     }
     std::string ps = RenderPostScript(panel);

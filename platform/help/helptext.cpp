@@ -25,7 +25,9 @@ struct TextPane {
     HWND scrollBar = NULLHANDLE;
 };
 
-TextPane* Pane(HWND hwnd) { return static_cast<TextPane*>(WinQueryWindowPtr(hwnd, 0)); }
+TextPane* Pane(HWND hwnd) {
+    return static_cast<TextPane*>(WinQueryWindowPtr(hwnd, 0));
+}
 
 RECTL Inner(HWND hwnd) {
     RECTL r;
@@ -55,8 +57,8 @@ void UpdateScrollBar(HWND hwnd, TextPane* p) {
     LONG max = MaxScroll(hwnd, p);
     p->scroll = std::clamp(p->scroll, LONG(0), max);
     WinSendMsg(p->scrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(SHORT(p->scroll)), MPFROM2SHORT(0, SHORT(max)));
-    WinSendMsg(p->scrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(SHORT(ViewHeight(hwnd)), SHORT(max + ViewHeight(hwnd))),
-               0);
+    WinSendMsg(p->scrollBar, SBM_SETTHUMBSIZE,
+               MPFROM2SHORT(SHORT(ViewHeight(hwnd)), SHORT(max + ViewHeight(hwnd))), 0);
     WinEnableWindow(p->scrollBar, max > 0);
 }
 
@@ -103,15 +105,15 @@ int FirstVisibleLink(HWND hwnd, TextPane* p, bool forward) {
 void Follow(HWND hwnd, TextPane* p, int link) {
     if (link < 0 || link >= int(p->layout.Links().size())) return;
     int target = p->layout.Links()[std::size_t(link)].target;
-    WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), HTN_LINK),
-               MPFROMLONG(target));
+    WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_CONTROL,
+               MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), HTN_LINK), MPFROMLONG(target));
 }
 
 MRESULT Text_Create(HWND hwnd) {
     TextPane* p = new TextPane;
     WinSetWindowPtr(hwnd, 0, p);
-    p->scrollBar = WinCreateWindow(hwnd, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, kScrollWidth, 10, hwnd,
-                                   HWND_TOP, kIdScroll, nullptr, nullptr);
+    p->scrollBar = WinCreateWindow(hwnd, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, kScrollWidth, 10,
+                                   hwnd, HWND_TOP, kIdScroll, nullptr, nullptr);
     return 0;
 }
 
@@ -124,7 +126,8 @@ MRESULT Text_Destroy(HWND hwnd) {
 MRESULT Text_Size(HWND hwnd, TextPane* p) {
     RECTL r;
     WinQueryWindowRect(hwnd, &r);
-    WinSetWindowPos(p->scrollBar, HWND_TOP, r.xRight - kScrollWidth, 0, kScrollWidth, r.yTop, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(p->scrollBar, HWND_TOP, r.xRight - kScrollWidth, 0, kScrollWidth, r.yTop,
+                    SWP_MOVE | SWP_SIZE);
     Relayout(hwnd, p);
     UpdateScrollBar(hwnd, p);
     WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -224,7 +227,8 @@ bool Text_Key(HWND hwnd, TextPane* p, USHORT vk, USHORT fs) {
 
 MRESULT Text_Char(HWND hwnd, TextPane* p, MPARAM mp1, MPARAM mp2) {
     USHORT fs = CHARMSG_FS(mp1);
-    if (!(fs & KC_KEYUP) && (fs & KC_VIRTUALKEY) && !(fs & KC_ALT) && Text_Key(hwnd, p, CHARMSG_VKEY(mp2), fs))
+    if (!(fs & KC_KEYUP) && (fs & KC_VIRTUALKEY) && !(fs & KC_ALT) &&
+        Text_Key(hwnd, p, CHARMSG_VKEY(mp2), fs))
         return MRFROMLONG(TRUE);
     return WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_CHAR, mp1, mp2);
 }

@@ -36,7 +36,9 @@ Page PageAt(int id) {
     return page;
 }
 
-Viewer* ViewerOf(HWND client) { return static_cast<Viewer*>(WinQueryWindowPtr(client, 0)); }
+Viewer* ViewerOf(HWND client) {
+    return static_cast<Viewer*>(WinQueryWindowPtr(client, 0));
+}
 Viewer* ViewerOfFrame(HWND frame) {
     HWND client = WinWindowFromID(frame, FID_CLIENT);
     return client ? ViewerOf(client) : nullptr;
@@ -69,12 +71,14 @@ Block LinkItem(const std::string& text, int target, int depth) {
 Panel IndexPage(const Library& lib, const std::string& filter) {
     Panel p;
     p.title = "Index";
-    p.blocks.push_back(Para(filter.empty() ? "Type the first letters of a topic to narrow the list."
-                                           : "Entries that begin with \"" + filter + "\" (Backspace takes a letter back):"));
+    p.blocks.push_back(
+        Para(filter.empty() ? "Type the first letters of a topic to narrow the list."
+                            : "Entries that begin with \"" + filter + "\" (Backspace takes a letter back):"));
     std::size_t shown = 0;
     for (const IndexEntry& e : lib.index) {
         bool second = !e.parent.empty();
-        if (!filter.empty() && !StartsWith(e.text, filter) && !(second && StartsWith(e.parent, filter))) continue;
+        if (!filter.empty() && !StartsWith(e.text, filter) && !(second && StartsWith(e.parent, filter)))
+            continue;
         p.blocks.push_back(LinkItem(second ? e.parent + ", " + e.text : e.text, e.panel, 1));
         shown++;
     }
@@ -109,7 +113,8 @@ Panel SearchPage(const Library& lib, const std::string& words) {
     p.blocks.push_back(Para("Topics that contain \"" + words + "\":", kBold));
     std::string lower = Lower(words);
     for (const Panel& panel : lib.panels)
-        if (panel.res > 0 && PanelContains(panel, lower)) p.blocks.push_back(LinkItem(panel.title, panel.res, 1));
+        if (panel.res > 0 && PanelContains(panel, lower))
+            p.blocks.push_back(LinkItem(panel.title, panel.res, 1));
     if (p.blocks.size() == 1) p.blocks.push_back(Para("No topic contains \"" + words + "\".", kItalic));
     return p;
 }
@@ -155,7 +160,8 @@ void ShowCurrent(Viewer* v) {
         panel = v->lib->Find(page.id);
     if (!panel) panel = &generated;
     WinSendMsg(v->text, HTM_SETPANEL, MPFROMP(panel), MPFROM2SHORT(page.scroll, page.selected));
-    WinEnableWindow(WinWindowFromID(WinWindowFromID(v->frame, FID_CLIENT), kIdPrevious), v->history.size() > 1);
+    WinEnableWindow(WinWindowFromID(WinWindowFromID(v->frame, FID_CLIENT), kIdPrevious),
+                    v->history.size() > 1);
 }
 
 void BringUp(Viewer* v) {
@@ -261,7 +267,11 @@ MRESULT Window_Char(HWND client, Viewer* v, MPARAM mp1, MPARAM mp2) {
     }
     if ((fs & KC_CTRL) && !(fs & KC_ALT)) {
         char c = static_cast<char>(std::tolower(ch & 0xFF));
-        USHORT cmd = c == 's' ? kIdSearch : c == 'p' ? kIdPrint : c == 'i' ? kIdIndex : c == 'c' ? kIdContents : 0;
+        USHORT cmd = c == 's'   ? kIdSearch
+                     : c == 'p' ? kIdPrint
+                     : c == 'i' ? kIdIndex
+                     : c == 'c' ? kIdContents
+                                : 0;
         if (cmd) {
             Command(client, v, cmd);
             return MRFROMLONG(TRUE);
@@ -276,26 +286,32 @@ void Layout(HWND client, Viewer* v) {
     WinQueryWindowRect(client, &r);
     LONG x = kGap;
     for (USHORT id : {kIdPrevious, kIdSearch, kIdPrint, kIdIndex, kIdContents}) {
-        WinSetWindowPos(WinWindowFromID(client, id), HWND_TOP, x, kGap, kButtonCx, kButtonCy, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(WinWindowFromID(client, id), HWND_TOP, x, kGap, kButtonCx, kButtonCy,
+                        SWP_MOVE | SWP_SIZE);
         x += kButtonCx + kGap;
     }
     LONG bottom = kButtonCy + 2 * kGap;
-    WinSetWindowPos(v->text, HWND_TOP, 0, bottom, r.xRight, std::max(LONG(0), r.yTop - bottom), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(v->text, HWND_TOP, 0, bottom, r.xRight, std::max(LONG(0), r.yTop - bottom),
+                    SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT Window_Create(HWND client) {
     Viewer* v = new Viewer;
     WinSetWindowPtr(client, 0, v);
-    v->text = WinCreateWindow(client, kHelpTextClass, "", WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, client, HWND_TOP,
-                              kIdText, nullptr, nullptr);
+    v->text = WinCreateWindow(client, kHelpTextClass, "", WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, client,
+                              HWND_TOP, kIdText, nullptr, nullptr);
     const struct {
         USHORT id;
         const char* text;
-    } buttons[] = {{kIdPrevious, "~Previous"}, {kIdSearch, "~Search..."}, {kIdPrint, "P~rint"},
-                   {kIdIndex, "~Index"},       {kIdContents, "~Contents"}};
+    } buttons[] = {{kIdPrevious, "~Previous"},
+                   {kIdSearch, "~Search..."},
+                   {kIdPrint, "P~rint"},
+                   {kIdIndex, "~Index"},
+                   {kIdContents, "~Contents"}};
     for (const auto& b : buttons)
-        WinCreateWindow(client, WC_BUTTON, b.text, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOPOINTERFOCUS, 0, 0,
-                        kButtonCx, kButtonCy, client, HWND_TOP, b.id, nullptr, nullptr);
+        WinCreateWindow(client, WC_BUTTON, b.text,
+                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOPOINTERFOCUS, 0, 0, kButtonCx,
+                        kButtonCy, client, HWND_TOP, b.id, nullptr, nullptr);
     return 0;
 }
 
@@ -327,7 +343,8 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Command(hwnd, v, SHORT1FROMMP(mp1));
             return 0;
         case WM_CONTROL:
-            if (SHORT1FROMMP(mp1) == kIdText && SHORT2FROMMP(mp1) == HTN_LINK) Push(v, PageAt(int(LONGFROMMP(mp2))));
+            if (SHORT1FROMMP(mp1) == kIdText && SHORT2FROMMP(mp1) == HTN_LINK)
+                Push(v, PageAt(int(LONGFROMMP(mp2))));
             return 0;
         case WM_CHAR:
             return Window_Char(hwnd, v, mp1, mp2);
@@ -347,8 +364,8 @@ HWND CreateHelpViewer(HAB hab, const Library* lib, const std::string& title) {
     WinRegisterClass(hab, kHelpTextClass, HelpTextProc, CS_PARENTCLIP, 8);
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kHelpWindowClass, title.c_str(), 0, NULLHANDLE, 0,
-                                    &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kHelpWindowClass, title.c_str(), 0, NULLHANDLE,
+                                    0, &client);
     if (!frame || !client) {
         if (frame) WinDestroyWindow(frame);
         return NULLHANDLE;
@@ -356,10 +373,11 @@ HWND CreateHelpViewer(HAB hab, const Library* lib, const std::string& title) {
     Viewer* v = ViewerOf(client);
     v->lib = lib;
     v->frame = frame;
-    LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+         cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     LONG cx = std::min(LONG(600), cxScreen - 40), cy = std::min(LONG(560), cyScreen - 60);
-    WinSetWindowPos(frame, HWND_TOP, std::max(LONG(0), cxScreen - cx - 24), std::max(LONG(0), (cyScreen - cy) / 2), cx, cy,
-                    SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(frame, HWND_TOP, std::max(LONG(0), cxScreen - cx - 24),
+                    std::max(LONG(0), (cyScreen - cy) / 2), cx, cy, SWP_MOVE | SWP_SIZE);
     return frame;
 }
 

@@ -4,8 +4,6 @@
 // panels are checked when the whole text is read.
 #include "help/ipf.h"
 
-#include "shell/codepage.h"
-
 #include <glib.h>
 #include <iconv.h>
 
@@ -14,6 +12,8 @@
 #include <cstring>
 #include <optional>
 #include <set>
+
+#include "shell/codepage.h"
 
 namespace pm::help {
 namespace {
@@ -26,17 +26,18 @@ struct Symbol {
     const char* utf8;
 };
 constexpr Symbol kSymbols[] = {
-    {"amp", "&"},    {"colon", ":"},   {"period", "."},  {"comma", ","},   {"semi", ";"},
-    {"apos", "'"},   {"lpar", "("},    {"rpar", ")"},    {"bsl", "\\"},    {"slash", "/"},
-    {"lbrk", "["},   {"rbrk", "]"},    {"lbrc", "{"},    {"rbrc", "}"},    {"vbar", "|"},
-    {"dollar", "$"}, {"percent", "%"}, {"plus", "+"},    {"minus", "-"},   {"eq", "="},
-    {"lt", "<"},     {"gt", ">"},      {"odq", "\xe2\x80\x9c"}, {"cdq", "\xe2\x80\x9d"},
-    {"bullet", kBullet}, {"dash", "-"}, {"quot", "\""},
+    {"amp", "&"},    {"colon", ":"},   {"period", "."},         {"comma", ","},          {"semi", ";"},
+    {"apos", "'"},   {"lpar", "("},    {"rpar", ")"},           {"bsl", "\\"},           {"slash", "/"},
+    {"lbrk", "["},   {"rbrk", "]"},    {"lbrc", "{"},           {"rbrc", "}"},           {"vbar", "|"},
+    {"dollar", "$"}, {"percent", "%"}, {"plus", "+"},           {"minus", "-"},          {"eq", "="},
+    {"lt", "<"},     {"gt", ">"},      {"odq", "\xe2\x80\x9c"}, {"cdq", "\xe2\x80\x9d"}, {"bullet", kBullet},
+    {"dash", "-"},   {"quot", "\""},
 };
 
 // :hp1. ... :hp9.
 constexpr unsigned kHighlight[10] = {
-    kPlain, kItalic, kBold, kBold | kItalic, kBlue, kUnderline, kUnderline | kItalic, kUnderline | kBold, kRed, kPink,
+    kPlain, kItalic, kBold, kBold | kItalic, kBlue, kUnderline, kUnderline | kItalic, kUnderline | kBold,
+    kRed,   kPink,
 };
 
 struct Tag {
@@ -63,7 +64,9 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 std::optional<int> Number(const std::string& s, int lo, int hi) {
     if (s.empty() || s.size() > 6) return std::nullopt;
@@ -235,7 +238,8 @@ bool Reader::ControlLine() {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     std::string word = Lower(l.substr(1, l.find_first_of(" \t", 1) - 1));
     if (l.rfind(".*", 0) == 0 || word == "codepage" || l == ".") {
-        if (word == "codepage" && (userdoc_ || panel_)) return Fail(line_, ".codepage must come before :userdoc.");
+        if (word == "codepage" && (userdoc_ || panel_))
+            return Fail(line_, ".codepage must come before :userdoc.");
     } else if (word == "br") {
         if (panel_ && blockOpen_) {
             FlushSpan();
@@ -289,7 +293,8 @@ bool Reader::ReadTag(Tag* tag) {
         if (s_[p] == '.') break;
         std::size_t start = p;
         while (p < s_.size() && (IsNameChar(s_[p]) || s_[p] == '_')) p++;
-        if (p == start) return Fail(line_, "unexpected \"" + std::string(1, s_[p]) + "\" in tag :" + tag->name);
+        if (p == start)
+            return Fail(line_, "unexpected \"" + std::string(1, s_[p]) + "\" in tag :" + tag->name);
         std::string name = Lower(s_.substr(start, p - start));
         if (p < s_.size() && s_[p] == '=') {
             p++;
@@ -315,9 +320,13 @@ bool Reader::ReadTag(Tag* tag) {
     return true;
 }
 
-int Reader::Depth() const { return static_cast<int>(lists_.size()); }
+int Reader::Depth() const {
+    return static_cast<int>(lists_.size());
+}
 
-Block& Reader::Current() { return panel_->blocks.back(); }
+Block& Reader::Current() {
+    return panel_->blocks.back();
+}
 
 void Reader::FlushSpan() {
     if (span_.empty() || !blockOpen_) {
@@ -328,7 +337,8 @@ void Reader::FlushSpan() {
     span_.clear();
     std::vector<Span>& spans = Current().spans;
     unsigned emphasis = kHighlight[hp_];
-    if (!spans.empty() && spans.back().emphasis == emphasis && spans.back().link == link_ && spans.back().text != "\n")
+    if (!spans.empty() && spans.back().emphasis == emphasis && spans.back().link == link_ &&
+        spans.back().text != "\n")
         spans.back().text += text;
     else
         spans.push_back({text, emphasis, link_});
@@ -384,16 +394,21 @@ void Reader::Text(const std::string& utf8) {
 
 bool Reader::InPanel(const Tag& tag) {
     if (!userdoc_) return Fail(tag.line, ":" + tag.name + ". before :userdoc.");
-    if (!panel_) return Fail(tag.line, ":" + tag.name + ". outside a panel: a heading (:h1 res=N.) must come first");
+    if (!panel_)
+        return Fail(tag.line, ":" + tag.name + ". outside a panel: a heading (:h1 res=N.) must come first");
     return true;
 }
 
 bool Reader::EndPanel(int line) {
     (void)line;
     FlushSpan();
-    if (pre_) return Fail(preLine_, pre_ == BlockKind::Lines ? ":lines. is not closed by :elines." : ":xmp. is not closed by :exmp.");
+    if (pre_)
+        return Fail(preLine_, pre_ == BlockKind::Lines ? ":lines. is not closed by :elines."
+                                                       : ":xmp. is not closed by :exmp.");
     if (!lists_.empty()) return Fail(lists_.back().line, ":" + lists_.back().tag + ". is not closed");
-    if (hp_) return Fail(hpLine_, ":hp" + std::to_string(hp_) + ". is not closed by :ehp" + std::to_string(hp_) + ".");
+    if (hp_)
+        return Fail(hpLine_,
+                    ":hp" + std::to_string(hp_) + ". is not closed by :ehp" + std::to_string(hp_) + ".");
     if (link_ != kNoLink) return Fail(linkLine_, ":link. is not closed by :elink.");
     // A block left without words (":p." before a list) is dropped.
     if (panel_) {
@@ -470,7 +485,8 @@ bool Reader::ListEnd(const Tag& tag, ListKind kind) {
 bool Reader::Item(const Tag& tag, BlockKind kind) {
     if (!InPanel(tag)) return false;
     if (kind == BlockKind::ListItem) {
-        if (lists_.empty() || lists_.back().kind == ListKind::Definition || lists_.back().kind == ListKind::Note)
+        if (lists_.empty() || lists_.back().kind == ListKind::Definition ||
+            lists_.back().kind == ListKind::Note)
             return Fail(tag.line, ":li. outside :ul., :ol. or :sl.");
         OpenList& l = lists_.back();
         l.items++;
@@ -495,14 +511,16 @@ bool Reader::Highlight(const Tag& tag, int n, bool end) {
         FlushWithSpace();
     if (end) {
         if (hp_ != n)
-            return Fail(tag.line, hp_ ? ":ehp" + std::to_string(n) + ". closes :hp" + std::to_string(hp_) + ". of line " +
-                                            std::to_string(hpLine_)
-                                      : ":ehp" + std::to_string(n) + ". without :hp" + std::to_string(n) + ".");
+            return Fail(tag.line,
+                        hp_ ? ":ehp" + std::to_string(n) + ". closes :hp" + std::to_string(hp_) +
+                                  ". of line " + std::to_string(hpLine_)
+                            : ":ehp" + std::to_string(n) + ". without :hp" + std::to_string(n) + ".");
         hp_ = 0;
         return true;
     }
-    if (hp_) return Fail(tag.line, ":hp" + std::to_string(n) + ". inside :hp" + std::to_string(hp_) + ". of line " +
-                                       std::to_string(hpLine_));
+    if (hp_)
+        return Fail(tag.line, ":hp" + std::to_string(n) + ". inside :hp" + std::to_string(hp_) +
+                                  ". of line " + std::to_string(hpLine_));
     hp_ = n;
     hpLine_ = tag.line;
     return true;
@@ -519,7 +537,8 @@ bool Reader::Link(const Tag& tag) {
         link_ = kNoLink;
         return true;
     }
-    if (link_ != kNoLink) return Fail(tag.line, ":link. inside the :link. of line " + std::to_string(linkLine_));
+    if (link_ != kNoLink)
+        return Fail(tag.line, ":link. inside the :link. of line " + std::to_string(linkLine_));
     auto type = tag.attrs.find("reftype");
     if (type == tag.attrs.end() || Lower(type->second) != "hd")
         return Fail(tag.line, ":link. needs reftype=hd (a link to a panel)");
@@ -625,7 +644,8 @@ bool Reader::HandleTag(const Tag& tag) {
     if (n == "elines") return PreEnd(tag, BlockKind::Lines);
     if (n == "xmp") return PreStart(tag, BlockKind::Example);
     if (n == "exmp") return PreEnd(tag, BlockKind::Example);
-    if (n.size() == 3 && n.rfind("hp", 0) == 0 && n[2] >= '1' && n[2] <= '9') return Highlight(tag, n[2] - '0', false);
+    if (n.size() == 3 && n.rfind("hp", 0) == 0 && n[2] >= '1' && n[2] <= '9')
+        return Highlight(tag, n[2] - '0', false);
     if (n.size() == 4 && n.rfind("ehp", 0) == 0 && n[3] >= '1' && n[3] <= '9')
         return Highlight(tag, n[3] - '0', true);
     if (n == "link" || n == "elink") return Link(tag);
@@ -639,7 +659,8 @@ bool Reader::Finish() {
     if (!ended_) return Fail(line_, "the library ends without :euserdoc.");
     for (const LinkRef& l : links_)
         if (!resLines_.count(l.target))
-            return Fail(l.line, "link to panel " + std::to_string(l.target) + ", which the library does not have");
+            return Fail(l.line,
+                        "link to panel " + std::to_string(l.target) + ", which the library does not have");
     for (const SecondLevel& s : seconds_) {
         auto it = ids_.find(s.refid);
         if (it == ids_.end()) return Fail(s.line, ":i2 refid=" + s.refid + ". names no :i1 id=");

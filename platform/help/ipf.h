@@ -42,11 +42,11 @@ enum class BlockKind {
 
 struct Block {
     BlockKind kind = BlockKind::Paragraph;
-    int depth = 0;         // nesting of lists and notes
-    bool compact = false;  // no space above (a compact list's items)
-    bool breakAll = false; // a definition that starts on a line of its own
-    int termWidth = 0;     // characters set aside for a term (:dl tsize=)
-    std::string marker;    // UTF-8, drawn in the margin
+    int depth = 0;          // nesting of lists and notes
+    bool compact = false;   // no space above (a compact list's items)
+    bool breakAll = false;  // a definition that starts on a line of its own
+    int termWidth = 0;      // characters set aside for a term (:dl tsize=)
+    std::string marker;     // UTF-8, drawn in the margin
     std::vector<Span> spans;
     int line = 0;
 

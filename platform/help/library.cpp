@@ -52,7 +52,8 @@ std::vector<std::string> LibraryFolders() {
     }
     const char* xdg = std::getenv("XDG_DATA_DIRS");
     if (!xdg || !*xdg) xdg = "/usr/local/share:/usr/share";
-    for (const std::string& dir : SplitPath(xdg, ":")) folders.push_back((fs::path(dir) / "quilpost").string());
+    for (const std::string& dir : SplitPath(xdg, ":"))
+        folders.push_back((fs::path(dir) / "quilpost").string());
     return folders;
 }
 
@@ -84,7 +85,9 @@ ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error) {
 }
 
 namespace testing {
-void SearchOnlyTheHelpPath(bool only) { onlyHelpPath = only; }
+void SearchOnlyTheHelpPath(bool only) {
+    onlyHelpPath = only;
+}
 }  // namespace testing
 
 }  // namespace pm::help

@@ -1,5 +1,7 @@
 // The shipped help library against the program's help tables, and where the
 // help manager looks for a library.
+#include "help/library.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <set>
 #include <sstream>
 
-#include "help/library.h"
 #include "ids.h"
 #include "res/load.h"
 

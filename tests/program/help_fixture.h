@@ -3,13 +3,13 @@
 // HELP.
 #pragma once
 
-#include "help/help_testing.h"
-#include "help/helpwindow.h"
-#include "fixture.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "fixture.h"
+#include "help/help_testing.h"
+#include "help/helpwindow.h"
 
 namespace qtest {
 
@@ -31,7 +31,8 @@ public:
     // A library of the panels given, each with a line of text.
     void UseLibrary(const std::string& body) {
         std::filesystem::create_directories(folder_->File("help"));
-        WriteFile(folder_->File("help/Quilpost.Hlp"), ".codepage UTF-8\n:userdoc.\n" + body + "\n:euserdoc.\n");
+        WriteFile(folder_->File("help/Quilpost.Hlp"),
+                  ".codepage UTF-8\n:userdoc.\n" + body + "\n:euserdoc.\n");
         setenv("HELP", folder_->File("help").c_str(), 1);
     }
     // No library anywhere the help manager looks.
@@ -41,9 +42,7 @@ public:
         pm::help::testing::SearchOnlyTheHelpPath(true);
     }
     // The help window, once shown.
-    static HWND Viewer() {
-        return HelpInstance ? pm::help::testing::ViewerOf(HelpInstance) : NULLHANDLE;
-    }
+    static HWND Viewer() { return HelpInstance ? pm::help::testing::ViewerOf(HelpInstance) : NULLHANDLE; }
     // The panel the help window shows now, 0 when it is not up.
     static int ShownPanel() {
         HWND v = Viewer();
@@ -51,7 +50,8 @@ public:
     }
     static void Shot(const std::string& name) {
         std::filesystem::create_directories(QUILPOST_BINARY_DIR "/shots");
-        headless::SaveScreenshot(Viewer(), (std::string(QUILPOST_BINARY_DIR "/shots/") + name + ".png").c_str());
+        headless::SaveScreenshot(Viewer(),
+                                 (std::string(QUILPOST_BINARY_DIR "/shots/") + name + ".png").c_str());
     }
 };
 

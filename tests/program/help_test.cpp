@@ -2,7 +2,6 @@
 // which panel F1 shows for each kind of window, the fall-backs, the
 // failures, and F1 without help.
 #include "help_fixture.h"
-
 #include "settings/settingsfile.h"
 
 namespace qtest {
@@ -15,7 +14,8 @@ const std::vector<int> kPanels = {10000, 9999, 10004, 10010, 10022, 10009, 10050
 std::string Panels(const std::vector<int>& panels) {
     std::string out;
     for (int p : panels)
-        out += ":h1 res=" + std::to_string(p) + ".Panel " + std::to_string(p) + "\n:p.Text of " + std::to_string(p) + ".\n";
+        out += ":h1 res=" + std::to_string(p) + ".Panel " + std::to_string(p) + "\n:p.Text of " +
+               std::to_string(p) + ".\n";
     return out;
 }
 
@@ -46,13 +46,15 @@ protected:
 };
 
 TEST_F(HelpRouting, F1OnAControlShowsItsPanel) {
-    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS1)); }, [] { headless::Key(VK_F1); }),
-              IDC_ADDRESS1);
+    EXPECT_EQ(
+        PanelFor([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS1)); }, [] { headless::Key(VK_F1); }),
+        IDC_ADDRESS1);
 }
 
 TEST_F(HelpRouting, ComboBoxAnswersWithItsOwnIdNotItsFields) {
-    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_ENVTYPE)); }, [] { headless::Key(VK_F1); }),
-              IDC_ENVTYPE);
+    EXPECT_EQ(
+        PanelFor([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_ENVTYPE)); }, [] { headless::Key(VK_F1); }),
+        IDC_ENVTYPE);
 }
 
 TEST_F(HelpRouting, F1OnAMenuItemShowsItsPanelAndEndsTheMenu) {
@@ -104,7 +106,8 @@ TEST_F(HelpRouting, AboutBoxOkLeadsToTheBoxsPanel) {
 }
 
 TEST_F(HelpRouting, FrameFocusShowsTheExtendedHelp) {
-    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, hwndMainFrame); }, [] { headless::Key(VK_F1); }), IDW_MAIN);
+    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, hwndMainFrame); }, [] { headless::Key(VK_F1); }),
+              IDW_MAIN);
 }
 
 // The Help button of a dialog walks from the dialog up: its own panel when
@@ -178,7 +181,8 @@ TEST_F(HelpTest, RefusedOrWithoutALibraryTheProgramSaysSoAndRunsOn) {
     } cases[] = {
         {"refused", [](HelpTest*) { pm::help::testing::RefuseNextInstance(); }, "Help Not Available"},
         {"missing", [](HelpTest* t) { t->UseNoLibrary(); }, "Help Terminated Due to Error"},
-        {"unreadable", [](HelpTest* t) { t->UseLibrary(":h1 res=1.A\n:hp2.unclosed"); }, "Help Terminated Due to Error"},
+        {"unreadable", [](HelpTest* t) { t->UseLibrary(":h1 res=1.A\n:hp2.unclosed"); },
+         "Help Terminated Due to Error"},
     };
     for (const auto& c : cases) {
         c.arrange(this);

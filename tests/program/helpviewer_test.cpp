@@ -1,9 +1,8 @@
 // The help window driven as a person drives it: links by Tab, Enter and
 // the mouse, Previous and Esc, the index narrowed by typing, the search,
 // the contents, and pictures of a panel.
-#include "help_fixture.h"
-
 #include "help/helplayout.h"
+#include "help_fixture.h"
 
 namespace qtest {
 namespace {
@@ -16,9 +15,15 @@ const char* kLibrary =
     ":h2 res=10004.Main window\n:i1.main window\n:i1.margins\n:i2 refid=env.printing on\n"
     ":p.The main window is for printing envelopes.\n";
 
-HWND Text() { return WinWindowFromID(WinWindowFromID(HelpTest::Viewer(), FID_CLIENT), pm::help::kIdText); }
-int Links() { return LONGFROMMR(WinSendMsg(Text(), pm::help::HTM_QUERYLINKCOUNT, 0, 0)); }
-int Selected() { return SHORT(SHORT2FROMMR(WinSendMsg(Text(), pm::help::HTM_QUERYPOSITION, 0, 0))); }
+HWND Text() {
+    return WinWindowFromID(WinWindowFromID(HelpTest::Viewer(), FID_CLIENT), pm::help::kIdText);
+}
+int Links() {
+    return LONGFROMMR(WinSendMsg(Text(), pm::help::HTM_QUERYLINKCOUNT, 0, 0));
+}
+int Selected() {
+    return SHORT(SHORT2FROMMR(WinSendMsg(Text(), pm::help::HTM_QUERYPOSITION, 0, 0)));
+}
 
 class HelpWindow : public HelpTest {
 protected:
@@ -119,8 +124,7 @@ TEST_F(HelpWindow, TypingNarrowsTheIndexAndEnterOpensTheEntry) {
              back = Links();
              headless::Type("a");
          },
-         [] { headless::Key(VK_NEWLINE); },
-         [&] { opened = ShownPanel(); }});
+         [] { headless::Key(VK_NEWLINE); }, [&] { opened = ShownPanel(); }});
     EXPECT_EQ(filter, "ma");
     // envelopes, envelopes/printing on, keys, main window, margins, and the
     // help window's own two entries.
@@ -133,8 +137,7 @@ TEST_F(HelpWindow, TypingNarrowsTheIndexAndEnterOpensTheEntry) {
 
 TEST_F(HelpWindow, SearchListsThePanelsThatContainThePhrase) {
     int results = 0, none = -1, opened = 0;
-    Run({[] { headless::Key(VK_F2); },
-         [] { headless::Char('s', KC_CTRL); },
+    Run({[] { headless::Key(VK_F2); }, [] { headless::Char('s', KC_CTRL); },
          [] { headless::Type("printing"); },
          [&] {
              results = Links();
@@ -144,8 +147,7 @@ TEST_F(HelpWindow, SearchListsThePanelsThatContainThePhrase) {
              opened = ShownPanel();
              headless::Key(VK_ESC);
          },
-         [] { headless::Type("zzz"); },
-         [&] { none = Links(); }});
+         [] { headless::Type("zzz"); }, [&] { none = Links(); }});
     EXPECT_EQ(results, 2);  // Keys help, Main window
     EXPECT_EQ(opened, 9999);
     EXPECT_EQ(none, 0);
@@ -153,8 +155,7 @@ TEST_F(HelpWindow, SearchListsThePanelsThatContainThePhrase) {
 
 TEST_F(HelpWindow, ContentsListsEveryPanelAndTheButtonsWork) {
     int contents = 0, page = 0, previous = 0;
-    Run({[] { headless::Key(VK_F2); },
-         [] { PressButton("~Contents"); },
+    Run({[] { headless::Key(VK_F2); }, [] { PressButton("~Contents"); },
          [&] {
              page = ShownPanel();
              contents = Links();
@@ -183,11 +184,8 @@ TEST_F(HelpWindow, PicturesOfAPanelAndTheIndex) {
                      heading = headless::PixelAt(pt.x, pt.y) == pm::help::kHeadingColor;
                  }
          },
-         [] { headless::Char('i', KC_CTRL); },
-         [] { headless::Type("pr"); },
-         [] { Shot("help-index"); },
-         [] { headless::Key(VK_NEWLINE); },
-         [] { Shot("help-panel"); }});
+         [] { headless::Char('i', KC_CTRL); }, [] { headless::Type("pr"); }, [] { Shot("help-index"); },
+         [] { headless::Key(VK_NEWLINE); }, [] { Shot("help-panel"); }});
     EXPECT_TRUE(heading);
 }
 
