@@ -60,7 +60,7 @@ button, list or menu item that has the focus. Press F11 for the help index.
 :i1.QUILPOST for OS/2 (window)
 :p.The window titled :hp2.QUILPOST for OS/2:ehp2. holds everything you
 need to print an envelope. From top to bottom and left to right&colon.
-:dl tsize=24 break=all.
+:dl tsize=3 break=all.
 :dt.:link reftype=hd res=10005.Reminder:elink.
 :dd.A line of your own, to remind you how the envelope goes into the printer.
 :dt.:link reftype=hd res=10022.Envelope Type:elink.
@@ -238,6 +238,9 @@ touched, so an address you took from the clipboard can be taken again with
 :h2 res=10028.Print
 :i1 id=printbtn.Print (button)
 :i2 refid=print.Print button
+:i1.Print does nothing
+:i1.nothing is printed
+:i1.raw print job
 :p.Prints the envelope&colon. the address in the six lines, laid out by the
 template of the envelope type shown, on the default printer. Shortcuts&colon.
 Enter (when the focus is not on another button) and Alt+P.
@@ -300,8 +303,9 @@ focus.
 box takes the tick off :link reftype=hd res=10032.Auto-Minimize after
 printing.:elink.&period. (A settings file edited by hand can turn both on;
 then Auto-Minimize wins.)
-:p.Nothing happens after a print that failed. QUILPOST ends the usual way,
-so it may ask whether to save changed settings first.
+:p.After a print that failed, nothing happens. After a successful one,
+QUILPOST ends the usual way, so it may first ask whether to save changed
+settings.
 :p.The option is kept in :link reftype=hd res=20030.QUILPOST.INI:elink.&period.
 A click on the box counts as a change of the settings.
 
@@ -310,7 +314,7 @@ A click on the box counts as a change of the settings.
 :i1 id=filemenu.File menu
 :i1.menu, File
 :p.The :hp2.File:ehp2. menu (Alt+F) holds&colon.
-:dl tsize=24 break=all.
+:dl tsize=3 break=all.
 :dt.:link reftype=hd res=10007.Change setup:elink.
 :dd.A menu to add, delete and choose the default envelope type.
 :dt.:link reftype=hd res=10009.Save changes:elink.
@@ -324,7 +328,7 @@ A click on the box counts as a change of the settings.
 :i1.setup
 :p.The :hp2.Change setup:ehp2. menu (File, then G) changes the list of
 envelope types&colon.
-:dl tsize=24 break=all.
+:dl tsize=3 break=all.
 :dt.:link reftype=hd res=10083.Set default envelope:elink.
 :dd.Makes one type the default, the one shown at each start.
 :dt.:link reftype=hd res=10084.Add envelope type:elink.
@@ -337,6 +341,8 @@ envelope types&colon.
 
 :h3 res=10083.Set default envelope
 :i2 refid=envtype.default
+:i1 id=default.default
+:i2 refid=default.envelope type
 :i1.default envelope type
 :p.Opens the :link reftype=hd res=10086.Set Default Envelope:elink. dialog,
 where you pick the envelope type that QUILPOST shows each time it starts.
@@ -411,8 +417,9 @@ at the end does not come.
 :i1.ending QUILPOST
 :i1.quit
 :i1.exit
-:p.Ends QUILPOST. Shortcut&colon. Alt+F4. Closing the window (its Close
-button or the system menu's :hp2.Close:ehp2.) does the same.
+:p.Ends QUILPOST. Shortcut&colon. Alt+F4. Closing the window does the
+same, whether with the :hp2.Close:ehp2. of its system menu or with your
+desktop's close button.
 :p.When you have changed the envelope types or the after-printing options
 without saving them, QUILPOST first asks "Would you like to save the latest
 changes to QUILPOST settings?"&colon. :hp2.Yes:ehp2. keeps the changes,
@@ -427,7 +434,7 @@ place, so the window opens there next time. See
 :i2 refid=helpmenu.Help menu
 :i1.menu, Help
 :p.The :hp2.Help:ehp2. menu (Alt+H) holds&colon.
-:dl tsize=24 break=all.
+:dl tsize=3 break=all.
 :dt.:link reftype=hd res=10035.Help index:elink. (F11)
 :dd.All help topics in alphabetical order.
 :dt.:link reftype=hd res=10036.General help:elink. (F2)
@@ -636,13 +643,17 @@ message says why, and the dialog closes.
 :p.QUILPOST can be used with the keyboard alone. An underlined letter in a
 button or menu item is its shortcut&colon. press it together with Alt (in a
 menu, the letter alone).
-:p.:hp2.Help keys:ehp2. (everywhere in QUILPOST)
+:p.:hp2.Help keys:ehp2.
 :dl tsize=16.
 :dthd.:hp2.Key:ehp2.
 :ddhd.:hp2.What it does:ehp2.
 :dt.F1
-:dd.Help on what has the focus&colon. the line, list or button you are in,
-or the highlighted menu item. In a message box, help on that message.
+:dd.In every window of QUILPOST&colon. help on what has the focus (the
+line, list or button you are in, or the highlighted menu item); in a
+message box, help on that message.
+:edl.
+:p.In the main window also&colon.
+:dl tsize=16.
 :dt.F2
 :dd.General help.
 :dt.F9
@@ -809,18 +820,22 @@ folder; a pattern such as *.BIN shows the files that match it.
 :dt.Esc
 :dd.Back to the topic shown before (:hp2.Previous:ehp2.); at the first topic,
 closes the help window.
+:dt.Ctrl+S
+:dd.Search&colon. lists the topics that contain a word or phrase.
+:dt.Ctrl+I
+:dd.The index.
+:dt.Ctrl+C
+:dd.The contents&colon. all topics in order.
+:dt.Ctrl+P
+:dd.Prints the topic on the default printer.
 :dt.typing
-:dd.In the index&colon. narrows the list to the entries that start with what
-you type.
-:dt.Shift+F10
-:dd.How to use the help window.
-:dt.F11
-:dd.The help index.
+:dd.In the index and the search&colon. narrows the list to what you type;
+Backspace takes the last letter back.
 :edl.
-:p.The help window's buttons&colon. :hp2.Previous:ehp2. (the topic before),
-:hp2.Search:ehp2. (topics containing a word), :hp2.Print:ehp2. (prints the
-topic on the default printer), :hp2.Index:ehp2. and :hp2.Contents:ehp2.
-(all topics in order).
+:p.The help window's buttons do the same&colon. :hp2.Previous:ehp2.,
+:hp2.Search:ehp2., :hp2.Print:ehp2., :hp2.Index:ehp2. and
+:hp2.Contents:ehp2.&period. The help window stays open beside QUILPOST
+until you close it.
 
 .* ------------------------------------------------------------------
 :h1 res=20000.Envelope templates
@@ -829,6 +844,9 @@ topic on the default printer), :hp2.Index:ehp2. and :hp2.Contents:ehp2.
 :i1.envelope template
 :i1.BIN files (templates)
 :i1.printer data
+:i1.printer language
+:i1.position of the address on the envelope
+:i1.address in the wrong place
 :p.Each envelope type prints with a :hp2.template:ehp2.&colon. a file of
 printer data for one kind of envelope on one kind of printer, prepared
 once. It holds everything the printer needs (page size, orientation, font,
@@ -855,9 +873,11 @@ envelope type:ehp2. shows those files.
 :i1.US #10 envelope
 :i1.DL envelope
 :i1.PCL 5 printers
+:i1.feeding an envelope
+:i1.envelope size, samples
 :p.QUILPOST comes with four templates, for two envelope sizes and the two
 most common printer languages&colon.
-:dl tsize=22 break=all.
+:dl tsize=22.
 :dthd.:hp2.File:ehp2.
 :ddhd.:hp2.For:ehp2.
 :dt.us10-postscript.BIN
@@ -970,25 +990,25 @@ PostScript printer&colon. the escaping depends on the printer only.
 :p.The command-line program :hp2.quilpost-template:ehp2., which comes with
 QUILPOST, makes, checks and previews templates, so that you need not spend
 an envelope to find out whether a template fits. Run it in a terminal&colon.
-:dl tsize=12 break=all.
-:dt.sizes
+:dl tsize=3 break=all.
+:dt.:hp2.sizes:ehp2.
 :dd.Lists the envelope sizes it knows (DL, C5, C6, #10, Monarch and more),
 with the names the print server uses for them.
-:dt.new
+:dt.:hp2.new:ehp2.
 :dd.Makes a new template for a size and a printer language, for example
 :hp1.quilpost-template new --size DL --language postscript -o
 DL.BIN:ehp1.&period. Options choose which edge goes into the printer first,
 the place of the address, the font, a sender's address and a correction of
 the printer's offset.
-:dt.calibrate
+:dt.:hp2.calibrate:ehp2.
 :dd.Makes a test page with a frame and millimetre scales&colon. print it on
 an envelope, read off how far the printer is out, and give that to
 :hp1.new:ehp1. as :hp1.--offset:ehp1.&period.
-:dt.check
+:dt.:hp2.check:ehp2.
 :dd.Says what QUILPOST will do with a template&colon. how many markers it has
 and where, markers that are not meant as such, and for PostScript whether
 each marker is inside a string.
-:dt.preview
+:dt.:hp2.preview:ehp2.
 :dd.Draws the envelope as it will come out, with a test address, into a
 picture file (for PostScript templates).
 :edl.
@@ -999,7 +1019,10 @@ picture file (for PostScript templates).
 :h1 res=20010.Which printer QUILPOST prints on
 :i1 id=printer.printer
 :i2 refid=printer.default printer
+:i2 refid=default.printer
 :i1.default printer
+:i1.choosing a printer
+:i1.printer, choosing
 :i1.CUPS
 :i1.PRINTER (environment variable)
 :i1.LPDEST (environment variable)
@@ -1065,6 +1088,8 @@ operation.:elink.
 ">>".:elink.
 :li.:link reftype=hd res=10177.Would you like to save the latest changes to
 QUILPOST settings?:elink.
+:li.:link reftype=hd res=10179.QUILPOST settings could not be saved to
+QUILPOST.INI.:elink.
 :eul.
 :p.Messages while printing&colon.
 :ul compact.
@@ -1122,7 +1147,8 @@ QUILPOST.INI:elink.&period.
 :i2 refid=messages.Can not read file.
 :p.The template file you chose in the :hp2.Template File Name:ehp2. window
 cannot be opened for reading&colon. you may not have permission to read it,
-or it has just been removed or renamed.
+it has just been removed or renamed, or it is no ordinary file (a device or
+a pipe, for example).
 :p.After :hp2.OK:ehp2. the file window opens again. Choose another file, or
 press :hp2.Cancel:ehp2. to stop adding. Check the file's permissions in your
 file manager (or with :hp1.ls -l:ehp1.).
@@ -1174,6 +1200,30 @@ gone, and deleted ones are back at the next start.
 :p.Either way, QUILPOST then records the window's place, so the window opens
 there next time.
 
+:h2 res=10179.QUILPOST settings could not be saved to QUILPOST.INI.
+:i2 refid=messages.could not be saved
+:i2 refid=settings.could not be saved
+:i2 refid=save.when it fails
+:i1.disk full
+:p.QUILPOST tried to write its settings file and could not. A second line
+says why&colon.
+:dl tsize=3 break=all.
+:dt.:hp2.The disk is full.:ehp2.
+:dd.Make room on the disk that holds the folder QUILPOST runs in.
+:dt.:hp2.The folder or the file may not be written.:ehp2.
+:dd.You have no right to change QUILPOST.INI or its folder. Ask the owner,
+or start QUILPOST in a folder of your own.
+:dt.:hp2.There is not enough memory.:ehp2.
+:dd.Close other programs and try again.
+:dt.:hp2.The file could not be written.:ehp2.
+:dd.Another fault of the disk or of a network share.
+:edl.
+:p.Nothing is lost yet&colon. QUILPOST.INI still holds the settings it held
+before, and your changes stay in the window, marked as unsaved. Put the
+cause right, then choose :hp2.File:ehp2., :hp2.Save changes:ehp2.&period.
+If you close QUILPOST instead, it asks about the changes again and tries
+once more; if that save fails too, the changes are lost.
+
 :h2 res=20021.Messages about the printer
 :i2 refid=messages.about the printer
 :i2 refid=printer.no printer found
@@ -1183,26 +1233,26 @@ there next time.
 :p.These come in boxes titled :hp2.ERROR:ehp2. when you print and QUILPOST
 cannot find the default printer. Nothing is printed; the template is not
 read.
-:dl tsize=30 break=all.
-:dt.First profile read error 0x4001
+:dl tsize=3 break=all.
+:dt.:hp2.First profile read error 0x4001:ehp2.
 :dd.The print server has no default printer. Choose one&colon. set the
 environment variable PRINTER to the name of a printer before you start
 QUILPOST, or have the administrator set a default printer (:hp1.lpadmin -d
 NAME:ehp1.). :hp1.lpstat -p:ehp1. lists the printers.
-:dt.First profile read error 0x4002
+:dt.:hp2.First profile read error 0x4002:ehp2.
 :dd.The print server does not answer. Check that CUPS is running on this
 computer (or on the server named by CUPS_SERVER), and that CUPS_SERVER,
 when set, names the right server.
-:dt.First profile read error 0x1301
+:dt.:hp2.First profile read error 0x1301:ehp2.
 :dd.The printer list named by PM_PROFILE names no default printer (its
 [PM_SPOOLER] part has no PRINTER line).
-:dt.Error on second profile read
+:dt.:hp2.Error on second profile read:ehp2.
 :dd.A default printer is named, but the print server does not know it&colon.
 the name in PRINTER or LPDEST is misspelt, or the printer has been removed.
 Check the name with :hp1.lpstat -p:ehp1.&period. This also comes when the
 print server stopped answering just then, or when a printer in the
 PM_PROFILE list is described without its queue.
-:dt.Printer Error
+:dt.:hp2.Printer Error:ehp2.
 :dd.Always follows one of the messages above&colon. the print has stopped.
 :edl.
 :p.See :link reftype=hd res=20010.Which printer QUILPOST prints on:elink.&period.
@@ -1218,25 +1268,25 @@ PM_PROFILE list is described without its queue.
 :p.These come in boxes titled :hp2.ERROR:ehp2. when you print and the
 template file of the selected envelope type cannot be used. Nothing is
 printed.
-:dl tsize=30 break=all.
-:dt.Error on File Open
+:dl tsize=3 break=all.
+:dt.:hp2.Error on File Open:ehp2.
 :dd.The template file cannot be opened&colon. it has been moved, renamed or
-deleted, it is on a disk or network share that is not there now, or you
-may not read it. Put the file back where it was, or delete the envelope type
+deleted, it is on a disk or network share that is not there now, you may
+not read it, or something else (a folder, a device) has taken its name. Put the file back where it was, or delete the envelope type
 (File, Change setup, Delete envelope type) and add it again with the file's
 new place. To see which file an envelope type uses, scroll the list of the
 Delete Envelope Type dialog sideways.
-:dt.Error on File Inquiry
+:dt.:hp2.Error on File Inquiry:ehp2.
 :dd.The size of the template file cannot be found out. This is rare; it
 points to a fault of the disk or the network share. Try again, or copy the
 file to another place and add it again.
-:dt.Unable to allocate memory
+:dt.:hp2.Unable to allocate memory:ehp2.
 :dd.There is not enough memory for the template. Close other programs and try
 again; a template of ordinary size needs very little.
-:dt.Unable to read file
+:dt.:hp2.Unable to read file:ehp2.
 :dd.The template file could not be read whole&colon. a fault of the disk or
 the network, or the file changed while it was read. Try again.
-:dt.Could not find 6 address markers
+:dt.:hp2.Could not find 6 address markers:ehp2.
 :dd.The template holds fewer than six address markers (aaa). The file is not
 a QUILPOST template, or it was made wrongly&colon. for example, the program
 that made it changed the aaa lines, or left out empty ones. See
@@ -1252,20 +1302,20 @@ that made it changed the aaa lines, or left out empty ones. See
 :i1.QUILPOST PRINT (job name)
 :p.These come in boxes titled :hp2.ERROR:ehp2. when the printer was found
 and the template was ready, but the print server did not take the job.
-:dl tsize=30 break=all.
-:dt.Spooler Error Code 0x4003
+:dl tsize=3 break=all.
+:dt.:hp2.Spooler Error Code 0x4003:ehp2.
 :dd.The printer's queue does not exist (any more). It may have been removed
 since QUILPOST asked which printer is the default. Check with :hp1.lpstat
 -p:ehp1.&period.
-:dt.Spooler Error Code 0x4002
+:dt.:hp2.Spooler Error Code 0x4002:ehp2.
 :dd.The print server does not answer. Check that CUPS is running, and the
 CUPS_SERVER setting.
-:dt.Error starting print job
+:dt.:hp2.Error starting print job:ehp2.
 :dd.The print server refused the job&colon. the printer is stopped or does
 not accept jobs, or you may not print on it. :hp1.lpstat -p:ehp1. shows the
 printer's state; the administrator can start it (:hp1.cupsenable
 NAME:ehp1.) and let it accept jobs (:hp1.cupsaccept NAME:ehp1.).
-:dt.Error writing to spool file
+:dt.:hp2.Error writing to spool file:ehp2.
 :dd.The print server did not take the data, or did not finish the job. The
 job is cancelled and nothing is printed. Try again; if it keeps happening,
 look at the print server (for example, a full disk on the server).
@@ -1283,17 +1333,17 @@ or the print server. Try again, and report the number if it stays.
 or :hp2.Help Error:ehp2. while QUILPOST runs. QUILPOST then goes on without
 help&colon. the Help menu, F1 and the Help buttons do nothing until the next
 start. Printing is not affected.
-:dl tsize=30 break=all.
-:dt.Help Not Available
+:dl tsize=3 break=all.
+:dt.:hp2.Help Not Available:ehp2.
 :dd.The help could not be started at all.
-:dt.Help Terminated Due to Error (at the start)
+:dt.:hp2.Help Terminated Due to Error (at the start):ehp2.
 :dd.The help library, the file Quilpost.Hlp, could not be found or read, or
 is damaged. QUILPOST looks for it in the folders of the HELP environment
 variable (separated by colons or semicolons), in the program's own folder,
 in ../share/quilpost beside the program, and in the quilpost folder of each
 of the folders of XDG_DATA_DIRS (by default /usr/local/share and
 /usr/share). Installing QUILPOST again puts it back.
-:dt.Help Terminated Due to Error (while running)
+:dt.:hp2.Help Terminated Due to Error (while running):ehp2.
 :dd.The help ran out of memory. Close other programs, and restart QUILPOST to
 have help again.
 :edl.
@@ -1306,6 +1356,8 @@ have help again.
 :i1.INI file
 :i1.configuration
 :i1.options, where they are kept
+:i1.window position
+:i1.working folder
 :p.QUILPOST keeps its settings in one file, :hp2.QUILPOST.INI:ehp2., in the
 folder it is started in (its working folder). Started in another folder,
 it finds no settings there, and asks whether to create them. So always start
@@ -1332,10 +1384,22 @@ not been saved are written only when you answer :hp2.Yes:ehp2. to "Would you
 like to save the latest changes to QUILPOST settings?"; :hp2.No:ehp2. puts
 the file's settings back first.
 :eul.
-:p.The file is replaced whole, through a new file that takes the old one's
-place, so it is never left half written. When the folder may not be written
-to, the settings cannot be saved&colon. start QUILPOST in a folder of your
-own.
+:p.A save never leaves the file half written&colon. a crash or a power
+loss leaves either the old settings or the new ones. When a save fails, for
+example on a full disk, QUILPOST says so with
+:link reftype=hd res=10179."QUILPOST settings could not be saved to
+QUILPOST.INI.":elink.
+:p.Some files QUILPOST reads but never writes, without a word&colon.
+:ul.
+:li.a QUILPOST.INI that is read-only. To keep a set of settings fixed, make
+the file read-only; changes then last only until QUILPOST ends;
+:li.a QUILPOST.INI that QUILPOST cannot read whole (you may not read it, or
+it is far larger than any settings file). QUILPOST then starts with its
+starting settings, and does not ask to create a new file;
+:li.a QUILPOST.INI with a line QUILPOST cannot keep whole, such as an
+envelope type longer than 321 characters (possible only by editing the file
+by hand). It is loaded, but not written over, so nothing of it is cut.
+:eul.
 :p.The file is plain text, and you may edit it while QUILPOST is not running&colon.
 :ul.
 :li.Line 1 holds the window's position (two numbers) and then "AI"
@@ -1440,14 +1504,14 @@ want that.
 :li./C does nothing on the start at which QUILPOST.INI is created.
 :eul.
 :p.Environment variables that QUILPOST uses&colon.
-:dl tsize=16 break=all.
-:dt.PRINTER, LPDEST, CUPS_SERVER
+:dl tsize=3 break=all.
+:dt.:hp2.PRINTER, LPDEST, CUPS_SERVER:ehp2.
 :dd.The printer and print server; see :link reftype=hd res=20010.Which
 printer QUILPOST prints on:elink.&period.
-:dt.PM_CODEPAGE
+:dt.:hp2.PM_CODEPAGE:ehp2.
 :dd.The code page; see :link reftype=hd res=20050.Characters and the code
 page:elink.&period.
-:dt.HELP
+:dt.:hp2.HELP:ehp2.
 :dd.Folders in which to look for the help library Quilpost.Hlp.
 :edl.
 

@@ -3,9 +3,10 @@
 // the resource script names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,21 +65,54 @@ void Fault(HelpText* h, int line, const std::string& what) {
     h->faults.push_back("line " + std::to_string(line) + ": " + what);
 }
 
-void ScanTag(HelpText* h, int line, const std::string& name, const std::string& attrs) {
-    static const std::regex res(R"(\bres=(\d+))"), id(R"(\bid=(\S+))"), refid(R"(\brefid=(\S+))");
-    std::smatch m;
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.size() < 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool IsLowerWord(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+}
+
+// A tag's attributes: "name=value" or a bare "name", separated by blanks.
+std::map<std::string, std::string> Attributes(const std::string& text) {
+    std::map<std::string, std::string> attrs;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        size_t eq = word.find('=');
+        attrs[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
+    }
+    return attrs;
+}
+
+// "name attr=value attr": a name of lower-case letters and at most one digit.
+bool SplitTag(const std::string& tag, std::string* name, std::string* attrs) {
+    size_t blank = tag.find(' ');
+    *name = tag.substr(0, blank);
+    *attrs = blank == std::string::npos ? "" : tag.substr(blank);
+    std::string letters = *name;
+    if (!letters.empty() && std::isdigit(static_cast<unsigned char>(letters.back()))) letters.pop_back();
+    if (!IsLowerWord(letters)) return false;
+    for (const auto& [key, value] : Attributes(*attrs))
+        if (!IsLowerWord(key)) return false;
+    return true;
+}
+
+void ScanTag(HelpText* h, int line, const std::string& name, const std::string& text) {
+    std::map<std::string, std::string> attrs = Attributes(text);
+    bool hasRes = attrs.count("res") && IsNumber(attrs["res"]);
     if (!KnownTags().count(name)) Fault(h, line, "tag :" + name + ". is not in the tag set");
     if (name == "h1" || name == "h2" || name == "h3") {
-        if (!std::regex_search(attrs, m, res)) return Fault(h, line, "a heading without res=");
-        if (!h->panels.emplace(std::stoi(m[1]), line).second) Fault(h, line, "res=" + m[1].str() + " twice");
+        if (!hasRes) return Fault(h, line, "a heading without res=");
+        if (!h->panels.emplace(std::stoi(attrs["res"]), line).second)
+            Fault(h, line, "res=" + attrs["res"] + " twice");
     } else if (name == "link") {
-        if (!std::regex_search(attrs, m, res)) return Fault(h, line, "a link without res=");
-        h->links.emplace_back(std::stoi(m[1]), line);
-    } else if (name == "i1" && std::regex_search(attrs, m, id)) {
-        h->indexIds.insert(m[1]);
+        if (!hasRes) return Fault(h, line, "a link without res=");
+        h->links.emplace_back(std::stoi(attrs["res"]), line);
+    } else if (name == "i1" && attrs.count("id")) {
+        h->indexIds.insert(attrs["id"]);
     } else if (name == "i2") {
-        if (!std::regex_search(attrs, m, refid)) return Fault(h, line, "an :i2. without refid=");
-        h->indexRefs.emplace_back(m[1], line);
+        if (!attrs.count("refid")) return Fault(h, line, "an :i2. without refid=");
+        h->indexRefs.emplace_back(attrs["refid"], line);
     }
 }
 
@@ -86,14 +120,13 @@ void ScanLine(HelpText* h, int line, const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ':') {
             size_t end = text.find('.', i);
-            std::smatch m;
             std::string tag = end == std::string::npos ? "" : text.substr(i + 1, end - i - 1);
-            static const std::regex form(R"(([a-z]+[0-9]?)((?: [a-z]+(?:=\S+)?)*))");
-            if (!std::regex_match(tag, m, form)) {
+            std::string name, attrs;
+            if (!SplitTag(tag, &name, &attrs)) {
                 Fault(h, line, "a colon that starts no tag (write &colon.)");
                 continue;
             }
-            ScanTag(h, line, m[1], m[2]);
+            ScanTag(h, line, name, attrs);
             i = end;
         } else if (text[i] == '&') {
             size_t end = text.find('.', i);
@@ -135,17 +168,21 @@ std::string Joined(const std::vector<std::string>& faults) {
 // extended help of each help table row and the panel of each subtable item.
 std::set<int> PanelsNamedByResources() {
     std::map<std::string, int> ids;
-    static const std::regex define(R"(^#define (\w+) (\d+))");
     for (const std::string& line : Lines(ReadFile(QUILPOST_SOURCE_DIR "/resources/ids.h"))) {
-        std::smatch m;
-        if (std::regex_search(line, m, define)) ids[m[1]] = std::stoi(m[2]);
+        std::istringstream in(line);
+        std::string define, name, value;
+        if (in >> define >> name >> value && define == "#define" && IsNumber(value))
+            ids[name] = std::stoi(value);
     }
     std::set<int> panels = {ids.at("IDH_GENERAL"), ids.at("IDH_KEYS")};
-    static const std::regex item(R"(^\s*HELPITEM \w+, \w+, (\w+))"), subitem(R"(^\s*HELPSUBITEM \w+, (\w+))");
-    for (const std::string& line : Lines(ReadFile(QUILPOST_SOURCE_DIR "/resources/quilpost.rc"))) {
-        std::smatch m;
-        if (std::regex_search(line, m, item) || std::regex_search(line, m, subitem))
-            panels.insert(ids.at(m[1]));
+    // HELPITEM window, subtable, panel / HELPSUBITEM id, panel
+    for (std::string line : Lines(ReadFile(QUILPOST_SOURCE_DIR "/resources/quilpost.rc"))) {
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        if (words.size() == 4 && words[0] == "HELPITEM") panels.insert(ids.at(words[3]));
+        if (words.size() == 3 && words[0] == "HELPSUBITEM") panels.insert(ids.at(words[2]));
     }
     return panels;
 }
