@@ -39,6 +39,8 @@ you look for to narrow the list.
 :dt.Contents
 :dd.Lists every topic by its heading, as chapters and sections.
 :edl.
+:p.The :hp2.Services:ehp2. and :hp2.Options:ehp2. menus of the help window
+hold the same commands. :hp2.F1:ehp2. in the help window shows this topic.
 :p.See also :link reftype=hd res=2.the keys of the help window:elink..
 :h1 res=2.Keys of the help window
 :i2 refid=usinghelp.keys of the help window
@@ -67,6 +69,10 @@ you look for to narrow the list.
 :dd.Print the topic
 :dt.Backspace
 :dd.In the index and the search: take back the last letter typed
+:dt.F1
+:dd.How to use help
+:dt.F10, Alt+letter
+:dd.The help window's menus
 :edl.
 :p.See also :link reftype=hd res=1.Using help:elink..
 :euserdoc.

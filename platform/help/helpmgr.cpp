@@ -151,7 +151,10 @@ ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
         return HMERR_NO_MEMORY;
     }
     if (page > 0 && !inst->lib.Find(page)) return HMERR_PANEL_NOT_FOUND;
-    if (!inst->viewer) inst->viewer = CreateHelpViewer(inst->hab, &inst->lib, inst->title);
+    if (!inst->viewer) {
+        inst->viewer = CreateHelpViewer(inst->hab, &inst->lib, inst->title);
+        if (inst->viewer) WinAssociateHelpInstance(hwnd, inst->viewer);
+    }
     if (!inst->viewer) {
         Notify(hwnd, ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
         return HMERR_NO_MEMORY;
@@ -209,6 +212,11 @@ bool IsMessageBox(HWND frame) {
 
 // Help for a control, a menu item or a window of a program frame.
 void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
+    // F1 in the help window itself: how to use help.
+    if (frame && frame == inst->viewer) {
+        ShowPage(hwnd, inst, 0);
+        return;
+    }
     HWND rowFrame = RowFrame(inst, frame);
     if (!rowFrame) return;
     inst->active = rowFrame;

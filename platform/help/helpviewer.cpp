@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "help/helpwindow.h"
 
@@ -217,8 +219,79 @@ bool Typing(Viewer* v, USHORT fs, USHORT ch, USHORT vk) {
     return true;
 }
 
+// The action bar, as a menu template of the resource format.
+class MenuTemplate {
+public:
+    MenuTemplate& Item(USHORT id, const char* text) {
+        Header(MIS_TEXT, id);
+        Text(text);
+        return *this;
+    }
+    MenuTemplate& Separator() {
+        Header(MIS_SEPARATOR, 0);
+        return *this;
+    }
+    MenuTemplate& Submenu(USHORT id, const char* text, const MenuTemplate& sub) {
+        Header(MIS_TEXT | MIS_SUBMENU, id);
+        Text(text);
+        std::vector<unsigned char> b = sub.Bytes();
+        items_.insert(items_.end(), b.begin(), b.end());
+        return *this;
+    }
+    std::vector<unsigned char> Bytes() const {
+        std::vector<unsigned char> out;
+        auto word = [&](unsigned w) {
+            out.push_back(static_cast<unsigned char>(w & 0xFF));
+            out.push_back(static_cast<unsigned char>(w >> 8));
+        };
+        word(static_cast<unsigned>(8 + items_.size()));
+        word(0);
+        word(850);
+        word(static_cast<unsigned>(count_));
+        out.insert(out.end(), items_.begin(), items_.end());
+        return out;
+    }
+
+private:
+    void Header(unsigned style, USHORT id) {
+        for (unsigned w : {style, 0u, unsigned(id)}) {
+            items_.push_back(static_cast<unsigned char>(w & 0xFF));
+            items_.push_back(static_cast<unsigned char>(w >> 8));
+        }
+        count_++;
+    }
+    void Text(const char* text) { items_.insert(items_.end(), text, text + std::strlen(text) + 1); }
+    std::vector<unsigned char> items_;
+    int count_ = 0;
+};
+
+void AddActionBar(HWND frame) {
+    MenuTemplate services, options, help;
+    services.Item(kIdSearch, "~Search...\tCtrl+S")
+        .Item(kIdPrint, "~Print\tCtrl+P")
+        .Separator()
+        .Item(kIdClose, "~Close help\tAlt+F4");
+    options.Item(kIdPrevious, "~Previous\tEsc")
+        .Item(kIdIndex, "~Index\tCtrl+I")
+        .Item(kIdContents, "~Contents\tCtrl+C");
+    help.Item(kIdUsingHelp, "~Using help").Item(kIdKeysHelp, "~Keys of the help window");
+    MenuTemplate bar;
+    bar.Submenu(1, "~Services", services).Submenu(2, "~Options", options).Submenu(3, "~Help", help);
+    std::vector<unsigned char> bytes = bar.Bytes();
+    WinCreateMenu(frame, bytes.data());
+}
+
 void Command(HWND client, Viewer* v, USHORT id) {
     switch (id) {
+        case kIdClose:
+            Close(v);
+            return;
+        case kIdUsingHelp:
+            Push(v, PageAt(0));
+            return;
+        case kIdKeysHelp:
+            Push(v, PageAt(-1));
+            return;
         case kIdPrevious:
             Previous(v);
             return;
@@ -373,6 +446,7 @@ HWND CreateHelpViewer(HAB hab, const Library* lib, const std::string& title) {
     Viewer* v = ViewerOf(client);
     v->lib = lib;
     v->frame = frame;
+    AddActionBar(frame);
     LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
          cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     LONG cx = std::min(LONG(600), cxScreen - 40), cy = std::min(LONG(560), cyScreen - 60);

@@ -33,6 +33,9 @@ enum : USHORT {
     kIdPrint = 103,
     kIdIndex = 104,
     kIdContents = 105,
+    kIdClose = 106,
+    kIdUsingHelp = 107,
+    kIdKeysHelp = 108,
 };
 
 // The help viewer of one help instance: a frame window titled as the

@@ -167,6 +167,24 @@ TEST_F(HelpWindow, ContentsListsEveryPanelAndTheButtonsWork) {
     EXPECT_EQ(previous, 10000);
 }
 
+TEST_F(HelpWindow, ActionBarAndF1InTheHelpWindowItself) {
+    int fromMenu = 0, usingHelp = -1;
+    bool visible = false;
+    Run({[] { headless::Key(VK_F2); }, [] { headless::Char('o', KC_ALT); }, [] { headless::Char('i'); },
+         [&] {
+             fromMenu = ShownPanel();
+             headless::Key(VK_F1);
+         },
+         [&] {
+             usingHelp = ShownPanel();
+             visible = WinIsWindowVisible(HelpTest::Viewer());
+             Shot("help-using");
+         }});
+    EXPECT_EQ(fromMenu, pm::help::kIndexPage);
+    EXPECT_EQ(usingHelp, 0) << "the help manager's own panel on using help";
+    EXPECT_TRUE(visible);
+}
+
 // Pictures for looking at (shots/help-*.png), and what must be in them:
 // the heading in its colour near the top, black body text below.
 TEST_F(HelpWindow, PicturesOfAPanelAndTheIndex) {
