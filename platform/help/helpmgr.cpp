@@ -84,7 +84,7 @@ std::vector<USHORT> Words(const void* data, ULONG size) {
 void ReadSubtable(const std::vector<USHORT>& w, Row* row) {
     if (w.empty() || w[0] < 2) return;
     std::size_t step = w[0];
-    for (std::size_t i = 1; i + step <= w.size() + 0 && i + 1 < w.size(); i += step) {
+    for (std::size_t i = 1; i + 1 < w.size(); i += step) {
         if (w[i] == 0) break;
         row->subtable[w[i]] = w[i + 1];
     }
@@ -130,9 +130,8 @@ HWND NotifyTarget(HWND frame) {
     return client ? client : frame;
 }
 
-MRESULT Notify(HWND instance, HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT Notify(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!frame || !WinIsWindow(NULLHANDLE, frame)) return 0;
-    (void)instance;
     return WinSendMsg(NotifyTarget(frame), msg, mp1, mp2);
 }
 
@@ -147,7 +146,7 @@ HWND ActiveWindow(HWND hwnd, Instance* inst) {
 ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
     if (failNextAllocation) {
         failNextAllocation = false;
-        Notify(hwnd, ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
+        Notify(ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
         return HMERR_NO_MEMORY;
     }
     if (page > 0 && !inst->lib.Find(page)) return HMERR_PANEL_NOT_FOUND;
@@ -156,7 +155,7 @@ ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
         if (inst->viewer) WinAssociateHelpInstance(hwnd, inst->viewer);
     }
     if (!inst->viewer) {
-        Notify(hwnd, ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
+        Notify(ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
         return HMERR_NO_MEMORY;
     }
     if (page == kIndexPage)
@@ -178,18 +177,18 @@ ULONG ExtHelp(HWND hwnd, Instance* inst, HWND frame) {
     if (!frame) return HMERR_NO_FRAME_WND_IN_CHAIN;
     auto row = inst->table.find(WinQueryWindowUShort(frame, QWS_ID));
     if (row == inst->table.end() || row->second.extPanel == 0) {
-        Notify(hwnd, frame, HM_EXT_HELP_UNDEFINED, 0, 0);
+        Notify(frame, HM_EXT_HELP_UNDEFINED, 0, 0);
         return 0;
     }
     ULONG rc = ShowPage(hwnd, inst, row->second.extPanel);
-    if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(hwnd, frame, HM_ERROR, MPFROMLONG(rc), 0);
+    if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(frame, HM_ERROR, MPFROMLONG(rc), 0);
     return rc;
 }
 
 ULONG KeysHelp(HWND hwnd, Instance* inst) {
     HWND frame = ActiveWindow(hwnd, inst);
     if (!frame) return HMERR_NO_FRAME_WND_IN_CHAIN;
-    USHORT panel = SHORT1FROMMR(Notify(hwnd, frame, HM_QUERY_KEYS_HELP, 0, 0));
+    USHORT panel = SHORT1FROMMR(Notify(frame, HM_QUERY_KEYS_HELP, 0, 0));
     if (!Find(hwnd)) return HMERR_HELP_INST_CALLED_INVALID;
     if (panel == 0) return HMERR_PANEL_NOT_FOUND;
     return ShowPage(hwnd, inst, panel);
@@ -230,11 +229,11 @@ void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
     }
     auto item = row.subtable.find(id);
     if (item == row.subtable.end()) {
-        Notify(hwnd, rowFrame, HM_HELPSUBITEM_NOT_FOUND, MPFROMSHORT(context), MPFROM2SHORT(id, 0));
+        Notify(rowFrame, HM_HELPSUBITEM_NOT_FOUND, MPFROMSHORT(context), MPFROM2SHORT(id, 0));
         return;
     }
     ULONG rc = ShowPage(hwnd, inst, item->second);
-    if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(hwnd, rowFrame, HM_ERROR, MPFROMLONG(rc), 0);
+    if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(rowFrame, HM_ERROR, MPFROMLONG(rc), 0);
 }
 
 // F1: help for the focus of a window with a help instance (its own or its

@@ -281,7 +281,7 @@ void AddActionBar(HWND frame) {
     WinCreateMenu(frame, bytes.data());
 }
 
-void Command(HWND client, Viewer* v, USHORT id) {
+void Command(Viewer* v, USHORT id) {
     switch (id) {
         case kIdClose:
             Close(v);
@@ -324,12 +324,11 @@ void Command(HWND client, Viewer* v, USHORT id) {
             return;
         }
         default:
-            (void)client;
             return;
     }
 }
 
-MRESULT Window_Char(HWND client, Viewer* v, MPARAM mp1, MPARAM mp2) {
+MRESULT Window_Char(Viewer* v, MPARAM mp1, MPARAM mp2) {
     USHORT fs = CHARMSG_FS(mp1);
     if (fs & KC_KEYUP || v->history.empty()) return MRFROMLONG(FALSE);
     USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
@@ -346,7 +345,7 @@ MRESULT Window_Char(HWND client, Viewer* v, MPARAM mp1, MPARAM mp2) {
                      : c == 'c' ? kIdContents
                                 : 0;
         if (cmd) {
-            Command(client, v, cmd);
+            Command(v, cmd);
             return MRFROMLONG(TRUE);
         }
     }
@@ -413,14 +412,14 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_PAINT:
             return Window_Paint(hwnd);
         case WM_COMMAND:
-            Command(hwnd, v, SHORT1FROMMP(mp1));
+            Command(v, SHORT1FROMMP(mp1));
             return 0;
         case WM_CONTROL:
             if (SHORT1FROMMP(mp1) == kIdText && SHORT2FROMMP(mp1) == HTN_LINK)
                 Push(v, PageAt(int(LONGFROMMP(mp2))));
             return 0;
         case WM_CHAR:
-            return Window_Char(hwnd, v, mp1, mp2);
+            return Window_Char(v, mp1, mp2);
         case WM_CLOSE:
             Close(v);
             return 0;

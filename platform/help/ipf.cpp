@@ -168,7 +168,7 @@ private:
     bool IndexTag(const Tag& tag, int level);
     bool PreStart(const Tag& tag, BlockKind kind);
     bool PreEnd(const Tag& tag, BlockKind kind);
-    bool EndPanel(int line);
+    bool EndPanel();
     bool Finish();
     bool InPanel(const Tag& tag);
 
@@ -399,8 +399,7 @@ bool Reader::InPanel(const Tag& tag) {
     return true;
 }
 
-bool Reader::EndPanel(int line) {
-    (void)line;
+bool Reader::EndPanel() {
     FlushSpan();
     if (pre_)
         return Fail(preLine_, pre_ == BlockKind::Lines ? ":lines. is not closed by :elines."
@@ -424,7 +423,7 @@ bool Reader::EndPanel(int line) {
 
 bool Reader::Heading(const Tag& tag) {
     if (!userdoc_) return Fail(tag.line, ":" + tag.name + ". before :userdoc.");
-    if (!EndPanel(tag.line)) return false;
+    if (!EndPanel()) return false;
     auto it = tag.attrs.find("res");
     if (it == tag.attrs.end()) return Fail(tag.line, ":" + tag.name + ". needs res=N, the panel's number");
     std::optional<int> res = Number(it->second, 1, 65535);
@@ -605,7 +604,7 @@ bool Reader::HandleTag(const Tag& tag) {
     }
     if (!userdoc_) return Fail(tag.line, ":" + n + ". before :userdoc.");
     if (n == "euserdoc") {
-        if (!EndPanel(tag.line)) return false;
+        if (!EndPanel()) return false;
         ended_ = true;
         return true;
     }
