@@ -105,8 +105,10 @@ TEST_F(HelpRouting, AboutBoxOkLeadsToTheBoxsPanel) {
     EXPECT_EQ(shown, IDW_ABOUT);
 }
 
-TEST_F(HelpRouting, FrameFocusShowsTheExtendedHelp) {
-    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, hwndMainFrame); }, [] { headless::Key(VK_F1); }),
+// With the focus on the client (no control of its own), F1 is help for the
+// window itself: its extended help panel.
+TEST_F(HelpRouting, ClientFocusShowsTheExtendedHelp) {
+    EXPECT_EQ(PanelFor([] { WinSetFocus(HWND_DESKTOP, hwndMainClient); }, [] { headless::Key(VK_F1); }),
               IDW_MAIN);
 }
 
