@@ -2,7 +2,6 @@
 // sent to the default printer as an ordinary job, which the print server
 // converts for whatever printer it is.
 #include <cairo-ps.h>
-#include <cups/cups.h>
 
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "help/helpwindow.h"
 #include "shell/codepage.h"
 #include "spl/cups_dest.h"
+#include "spl/cups_lib.h"
 
 namespace pm::help {
 namespace {
@@ -76,17 +76,18 @@ bool PrintPanel(const Panel& panel, const std::string& title, std::string* error
         return false;
     }
     std::string jobTitle = pm::cp::ToUtf8(title + " - " + panel.title);
-    int job = cupsCreateJob(http, queue.c_str(), jobTitle.c_str(), 0, nullptr);
+    int job = pm::spl::Cups().cupsCreateJob(http, queue.c_str(), jobTitle.c_str(), 0, nullptr);
     bool ok = job != 0 &&
-              cupsStartDocument(http, queue.c_str(), job, jobTitle.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
-                  HTTP_STATUS_CONTINUE &&
-              cupsWriteRequestData(http, ps.data(), ps.size()) == HTTP_STATUS_CONTINUE &&
-              cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
+              pm::spl::Cups().cupsStartDocument(http, queue.c_str(), job, jobTitle.c_str(),
+                                                CUPS_FORMAT_POSTSCRIPT, 1) == HTTP_STATUS_CONTINUE &&
+              pm::spl::Cups().cupsWriteRequestData(http, ps.data(), ps.size()) == HTTP_STATUS_CONTINUE &&
+              pm::spl::Cups().cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
     if (!ok) {
-        *error = "The help topic could not be printed on " + queue + ": " + cupsLastErrorString();
-        if (job != 0) cupsCancelJob2(http, queue.c_str(), job, 0);
+        *error =
+            "The help topic could not be printed on " + queue + ": " + pm::spl::Cups().cupsLastErrorString();
+        if (job != 0) pm::spl::Cups().cupsCancelJob2(http, queue.c_str(), job, 0);
     }
-    httpClose(http);
+    pm::spl::Cups().httpClose(http);
     return ok;
 }
 

@@ -9,12 +9,14 @@ namespace pm::spl {
 
 #define PM_CUPS_FUNCTIONS(X) \
     X(cupsCancelJob2)        \
+    X(cupsCreateJob)         \
     X(cupsDoRequest)         \
     X(cupsEncryption)        \
     X(cupsFinishDocument)    \
     X(cupsGetDefault2)       \
     X(cupsGetFd)             \
     X(cupsLastError)         \
+    X(cupsLastErrorString)   \
     X(cupsServer)            \
     X(cupsSetPasswordCB2)    \
     X(cupsSetServer)         \
