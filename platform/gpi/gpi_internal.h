@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gpi/cairo_owner.h"
+
 namespace pm::gpi {
 
 // Where a presentation space draws: the pixels of a top-level window and the
@@ -64,7 +66,7 @@ void FontExtents(HPS hps, LONG* ascent, LONG* descent);
 struct Image {
     int cx = 0, cy = 0;
     int bitCount = 0;
-    cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
+    SurfaceOwner surface;  // ARGB32, premultiplied
 };
 HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withMask);
 // A pointer (icon) holds several images; the best one for a size.

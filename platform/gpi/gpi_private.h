@@ -3,6 +3,9 @@
 
 #include "gpi/gpi_internal.h"
 
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
 #include <string>
 
 namespace pm::gpi {
@@ -22,7 +25,7 @@ struct Font {
 };
 
 struct Ps {
-    cairo_surface_t* surface = nullptr;
+    SurfaceOwner surface;
     cairo_t* cr = nullptr;
     int surfaceHeight = 0;
     int surfaceWidth = 0;

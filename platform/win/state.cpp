@@ -25,9 +25,7 @@ ThreadState& T() {
     return state;
 }
 
-Window::~Window() {
-    if (update) cairo_region_destroy(update);
-}
+Window::~Window() = default;
 
 Window* Find(HWND hwnd) {
     State& s = S();
