@@ -4,15 +4,16 @@
 
 #include "os2.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gpi/cairo_owner.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
 
 namespace pm::gpi {
 
@@ -39,6 +40,10 @@ cairo_t* Cairo(HPS hps);
 // coordinates (RECTL: left and bottom inclusive, right and top exclusive).
 void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy);
 void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h);
+// Narrow the clip to rcl (window coordinates) until the matching PopClip,
+// which also restores the colours and font state of the PS's context.
+void PushClip(HPS hps, const RECTL& rcl);
+void PopClip(HPS hps);
 
 // Colours: an RGB value (0xRRGGBB), a CLR_ index or a SYSCLR_ index to RGB.
 // Values 0..15 are CLR_ indices, as in PM's default colour mode; an RGB value

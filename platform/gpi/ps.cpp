@@ -111,6 +111,20 @@ cairo_t* Cairo(HPS hps) {
     return ps ? ps->cr : nullptr;
 }
 
+void PushClip(HPS hps, const RECTL& rcl) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return;
+    double x, y, w, h;
+    RectToSurface(hps, rcl, &x, &y, &w, &h);
+    cairo_save(ps->cr);
+    cairo_rectangle(ps->cr, x, y, w, h);
+    cairo_clip(ps->cr);
+}
+
+void PopClip(HPS hps) {
+    if (Ps* ps = LookupPS(hps)) cairo_restore(ps->cr);
+}
+
 // PM's point (x, y) is the lower-left corner of pixel (x, y): the surface
 // y of the pixel's bottom edge.
 void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy) {
