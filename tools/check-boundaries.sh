@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Fails when a file includes a host library's header outside the folders
+# that wrap that library. Each rule: a header pattern (extended regex on the
+# name between the brackets) and the folders, relative to the source root,
+# whose files may include it.
+#   check-boundaries.sh SOURCE_DIR
+set -uo pipefail
+root="${1:?usage: check-boundaries.sh SOURCE_DIR}"
+cd "$root" || exit 2
+
+# The SDL host alone talks to SDL and X11 (the start-up benchmark watches an
+# X server from outside the program); the spooler alone to CUPS (the printing
+# tests ask the test server about its jobs); cairo and pango stay inside the
+# drawing layer, the window manager and the drivers (and in the tests that
+# look at pixels, and the picture tool that draws with cairo itself).
+rules=(
+    '^SDL[^/]*\.h$|platform/driver/sdl/'
+    '^X11/|platform/driver/sdl/ bench/'
+    '^cups/|platform/spl/ tests/print/ bench/'
+    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ tests/ tools/pictures/'
+    # The program reaches the platform through os2.h and pmheadless.h only.
+    '^platform/|platform/'
+)
+
+allowed() {
+    local file="$1" folders="$2" folder
+    for folder in $folders; do
+        [[ "$file" == "$folder"* ]] && return 0
+    done
+    return 1
+}
+
+status=0
+while IFS= read -r match; do
+    file="${match%%:*}"
+    file="${file#./}"
+    header="$(sed -E 's/^[^:]*:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$match")"
+    for rule in "${rules[@]}"; do
+        # The last | parts the pattern from the folders.
+        pattern="${rule%|*}"
+        folders="${rule##*|}"
+        if [[ "$header" =~ $pattern ]] && ! allowed "$file" "$folders"; then
+            echo "$file: includes <$header>, which only $folders may include" >&2
+            status=1
+        fi
+    done
+done < <(grep -rHE --include='*.cpp' --include='*.h' --include='*.c' --exclude-dir='.git' \
+              --exclude-dir='build*' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|cups/|cairo|pango|platform/)' .)
+exit $status
