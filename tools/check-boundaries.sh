@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file includes a host library's header outside the folders
-# that wrap that library. Each rule: a header pattern (extended regex on the
+# that wrap that library, or a header from above the driver in a driver. Each rule: a header pattern (extended regex on the
 # name between the brackets) and the folders, relative to the source root,
 # whose files may include it.
 #   check-boundaries.sh SOURCE_DIR
@@ -17,13 +17,23 @@ rules=(
     '^SDL[^/]*\.h$|platform/driver/sdl/'
     '^X11/|platform/driver/sdl/ bench/'
     '^cups/|platform/spl/ tests/print/ bench/'
-    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ tests/ tools/pictures/'
+    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ platform/headless/ tests/ tools/pictures/'
     # The program reaches the platform through os2.h and pmheadless.h only.
     '^platform/|platform/'
+    # A driver knows nothing above it: the window system hands it what it
+    # needs (hit tests, window names) as functions.
+    '^((win|gpi|controls|dialogs|shell|res|help|spl|dos|headless)/.*|pmheadless\.h)$|!platform/driver/'
 )
 
+# Folders given as "!A B" are the ones whose files may not include it.
 allowed() {
     local file="$1" folders="$2" folder
+    if [[ "$folders" == '!'* ]]; then
+        for folder in ${folders#!}; do
+            [[ "$file" == "$folder"* ]] && return 1
+        done
+        return 0
+    fi
     for folder in $folders; do
         [[ "$file" == "$folder"* ]] && return 0
     done
@@ -40,10 +50,14 @@ while IFS= read -r match; do
         pattern="${rule%|*}"
         folders="${rule##*|}"
         if [[ "$header" =~ $pattern ]] && ! allowed "$file" "$folders"; then
-            echo "$file: includes <$header>, which only $folders may include" >&2
+            if [[ "$folders" == '!'* ]]; then
+                echo "$file: includes <$header>, which ${folders#!} may not include" >&2
+            else
+                echo "$file: includes <$header>, which only $folders may include" >&2
+            fi
             status=1
         fi
     done
 done < <(grep -rHE --include='*.cpp' --include='*.h' --include='*.c' --exclude-dir='.git' \
-              --exclude-dir='build*' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|cups/|cairo|pango|platform/)' .)
+              --exclude-dir='build*' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|cups/|cairo|pango|platform/|pmheadless|(win|gpi|controls|dialogs|shell|res|help|spl|dos|headless)/)' .)
 exit $status

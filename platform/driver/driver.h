@@ -101,6 +101,9 @@ void SetEventText(Event* e, const char* utf8);
 enum class HitArea { Normal, Drag, ResizeTop, ResizeBottom, ResizeLeft, ResizeRight,
                      ResizeTopLeft, ResizeTopRight, ResizeBottomLeft, ResizeBottomRight };
 using HitTestFn = HitArea (*)(HostWindow window, int x, int y);
+// The window system's name for a host window (its top-level window's text),
+// for a driver's own reports; empty when it knows none.
+using WindowNameFn = std::string (*)(HostWindow window);
 
 class Driver {
 public:
@@ -126,6 +129,7 @@ public:
     // argb: cx*cy pixels, premultiplied ARGB32, top row first.
     virtual void SetIcon(HostWindow, const std::uint32_t* /*argb*/, int /*cx*/, int /*cy*/) {}
     virtual void SetHitTest(HitTestFn) {}
+    virtual void SetWindowNamer(WindowNameFn) {}
 
     // The pixels to draw a window into; valid until the next Present,
     // PlaceWindow or DestroyWindow of that window.

@@ -223,6 +223,14 @@ void ResetState() {
     s.up = false;
 }
 
+// What a driver calls a host window in its reports: the text of its window.
+std::string NameOfHost(driver::HostWindow host) {
+    HWND hwnd = WindowOfHost(host);
+    if (!hwnd) return std::string();
+    char buffer[256] = {};
+    return WinQueryWindowText(hwnd, sizeof buffer, buffer) > 0 ? std::string(buffer) : std::string();
+}
+
 }  // namespace
 
 }  // namespace pm::win
@@ -243,6 +251,7 @@ HAB APIENTRY WinInitialize(ULONG) {
         }
         driver.ScreenSize(&s.screenCx, &s.screenCy);
         driver.SetHitTest(HitTest);
+        driver.SetWindowNamer(NameOfHost);
         s.desktop = MakeSpecial(HWND_DESKTOP, s.screenCx, s.screenCy);
         s.object = MakeSpecial(HWND_OBJECT, 0, 0);
         s.object->style &= ~WS_VISIBLE;

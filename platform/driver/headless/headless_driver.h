@@ -65,6 +65,7 @@ public:
     void Tone(int frequencyHz, int durationMs) override;
     void Alarm(unsigned waType) override;
     void SetPointer(int sptr) override;
+    void SetWindowNamer(WindowNameFn fn) override;
     std::uint32_t NowMs() override;
 
     // The test side. Everything here may be called from any thread.
@@ -129,6 +130,7 @@ private:
 
     int screenCx_, screenCy_;
     std::map<HostWindow, HeadlessWindow> windows_;
+    std::atomic<WindowNameFn> namer_{nullptr};
     std::vector<HostWindow> zOrder_;  // bottom first
     HostWindow nextId_ = 1;
     HostWindow focus_ = 0;
