@@ -153,13 +153,11 @@ public:
     // Leave the clipboard without text (WinEmptyClipbrd).
     virtual void ClearClipboard() { SetClipboardText(std::string()); }
 
-    // A short tone; never blocks, silent where there is no sound device.
-    virtual void Tone(int /*frequencyHz*/, int /*durationMs*/) {}
-    // A system alarm (WA_WARNING, WA_NOTE, WA_ERROR). WinAlarm calls Alarm
-    // and Tone for one alarm, in either order; a driver that sounds alarms
-    // itself (SDL: a tone per type) plays one sound for the pair. The
-    // headless driver records the type for tests.
-    virtual void Alarm(unsigned /*waType*/) {}
+    // A system alarm (WA_WARNING, WA_NOTE, WA_ERROR), sounded as the tone
+    // given, which the shell's system values chose for it: one call, one
+    // sound. Never blocks; silent where there is no sound device. The
+    // headless driver records the type and the tone for tests.
+    virtual void Alarm(unsigned /*waType*/, int /*frequencyHz*/, int /*durationMs*/) {}
     // Show a system pointer (SPTR_ value).
     virtual void SetPointer(int /*sptr*/) {}
     // Milliseconds for event times and timers. The headless clock is

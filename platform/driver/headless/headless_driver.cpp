@@ -373,14 +373,10 @@ void HeadlessDriver::ClearClipboard() {
     hasClipboard_ = false;
 }
 
-void HeadlessDriver::Tone(int frequencyHz, int durationMs) {
-    std::lock_guard lock(mutex_);
-    tones_.push_back({frequencyHz, durationMs});
-}
-
-void HeadlessDriver::Alarm(unsigned waType) {
+void HeadlessDriver::Alarm(unsigned waType, int frequencyHz, int durationMs) {
     std::lock_guard lock(mutex_);
     alarms_.push_back(waType);
+    tones_.push_back({frequencyHz, durationMs});
 }
 
 std::vector<unsigned> HeadlessDriver::Alarms() {

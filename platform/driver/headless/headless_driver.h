@@ -62,8 +62,7 @@ public:
     bool GetClipboardText(std::string* utf8) override;
     bool SetClipboardText(const std::string& utf8) override;
 
-    void Tone(int frequencyHz, int durationMs) override;
-    void Alarm(unsigned waType) override;
+    void Alarm(unsigned waType, int frequencyHz, int durationMs) override;
     void SetPointer(int sptr) override;
     void SetWindowNamer(WindowNameFn fn) override;
     std::uint32_t NowMs() override;
