@@ -12,6 +12,8 @@ struct SplitCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class ClipboardSplitTest : public MainWindowTest, public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(ClipboardSplitTest, FillsTheSixLines) {
