@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a host library's header outside the folders
-# that wrap that library, or a header from above the driver in a driver. Each rule: a header pattern (extended regex on the
+# that wrap that library, a header from above the driver in a driver, or a
+# program header against the direction of the program's layers. Each rule: a header pattern (extended regex on the
 # name between the brackets) and the folders, relative to the source root,
 # whose files may include it.
 #   check-boundaries.sh SOURCE_DIR
@@ -23,6 +24,16 @@ rules=(
     # A driver knows nothing above it: the window system hands it what it
     # needs (hit tests, window names) as functions.
     '^((win|gpi|controls|dialogs|shell|res|help|spl|dos|headless)/.*|pmheadless\.h)$|!platform/driver/'
+    # The program's folders depend one way: app/ on mainwindow/, that on
+    # settings/, print/ and address/, those on common/ (the program-wide
+    # state and the services that read it), and common/ on the toolkit ui/,
+    # which knows nothing of the program.
+    '^(app|common|address|mainwindow|settings|print)/|!ui/'
+    '^(app|address|mainwindow|settings|print)/|!common/'
+    '^(app|mainwindow|settings|print)/|!address/'
+    '^(app|mainwindow|print)/|!settings/'
+    '^(app|mainwindow)/|!print/'
+    '^app/|!mainwindow/'
 )
 
 # Folders given as "!A B" are the ones whose files may not include it.
@@ -44,7 +55,8 @@ status=0
 while IFS= read -r match; do
     file="${match%%:*}"
     file="${file#./}"
-    header="$(sed -E 's/^[^:]*:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$match")"
+    [[ "$match" =~ include[[:space:]]*[\<\"]([^\>\"]*) ]] || continue
+    header="${BASH_REMATCH[1]}"
     for rule in "${rules[@]}"; do
         # The last | parts the pattern from the folders.
         pattern="${rule%|*}"
@@ -59,5 +71,5 @@ while IFS= read -r match; do
         fi
     done
 done < <(grep -rHE --include='*.cpp' --include='*.h' --include='*.c' --exclude-dir='.git' \
-              --exclude-dir='build*' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|cups/|cairo|pango|platform/|pmheadless|(win|gpi|controls|dialogs|shell|res|help|spl|dos|headless)/)' .)
+              --exclude-dir='build*' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|cups/|cairo|pango|platform/|pmheadless|(win|gpi|controls|dialogs|shell|res|help|spl|dos|headless|app|common|address|mainwindow|settings|print)/)' .)
 exit $status

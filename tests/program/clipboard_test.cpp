@@ -1,7 +1,7 @@
 // The address block and the clipboard import.
 #include "fixture.h"
 
-#include "mainwindow/address.h"
+#include "address/address.h"
 
 namespace qtest {
 namespace {
