@@ -25,6 +25,14 @@ struct Font {
 };
 
 struct Ps {
+    Ps() = default;
+    Ps(const Ps&) = delete;
+    Ps& operator=(const Ps&) = delete;
+    // The context goes first: it holds a reference to the surface.
+    ~Ps() {
+        if (cr) cairo_destroy(cr);
+    }
+
     SurfaceOwner surface;
     cairo_t* cr = nullptr;
     int surfaceHeight = 0;

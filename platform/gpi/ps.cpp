@@ -89,7 +89,6 @@ bool DestroyPS(HPS hps) {
         Fail(PMERR_INVALID_HPS);
         return false;
     }
-    cairo_destroy(it->second->cr);
     cairo_surface_flush(it->second->surface.get());
     Table().erase(it);
     return true;
