@@ -39,6 +39,7 @@ std::function<void(HWND, ULONG, MPARAM, MPARAM)>& ControlsTest::OnMessage() {
 
 void ControlsTest::SetUp() {
     ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
+    pmtest::QueueWatch::Watch(hab, hmq);
     ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, OwnerProc, CS_SIZEREDRAW, 16));
     owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE,
                             HWND_TOP, 1, nullptr, nullptr);

@@ -101,6 +101,7 @@ std::vector<unsigned char> StandardMenu() {
 
 void FrameTest::SetUp() {
     ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
+    pmtest::QueueWatch::Watch(hab, hmq);
     ASSERT_TRUE(WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, 16));
     ClientLog().clear();
     OnClientMessage() = nullptr;
