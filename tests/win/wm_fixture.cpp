@@ -40,8 +40,7 @@ MRESULT EXPENTRY RecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void WmTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
-    pmtest::QueueWatch::Watch(hab, hmq);
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(WinRegisterClass(hab, kRecClass, RecProc, CS_MOVENOTIFY, 16));
     ASSERT_TRUE(WinRegisterClass(hab, kPlainClass, RecProc, 0, 16));
     Log().clear();
@@ -52,7 +51,7 @@ void WmTest::SetUp() {
 void WmTest::TearDown() {
     OnMessage() = nullptr;
     Recorded().clear();
-    pmtest::CloseSession(hab, hmq);
+    SessionTest::TearDown();
 }
 
 HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner,

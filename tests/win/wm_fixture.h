@@ -11,6 +11,7 @@
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/recorder.h"
+#include "support/session.h"
 
 namespace wmtest {
 
@@ -26,7 +27,7 @@ std::vector<ULONG>& Recorded();
 using Handler = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM, bool* handled)>;
 Handler& OnMessage();
 
-class WmTest : public ::testing::Test {
+class WmTest : public pmtest::SessionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -39,8 +40,6 @@ protected:
     void Record(std::vector<ULONG> kinds);
     void ClearLog() { Log().clear(); }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
 };
 
 }  // namespace wmtest
