@@ -12,13 +12,14 @@ cd "$root" || exit 2
 # The SDL host alone talks to SDL and X11 (the start-up benchmark watches an
 # X server from outside the program); the spooler alone to CUPS (the printing
 # tests ask the test server about its jobs); cairo and pango stay inside the
-# drawing layer, the window manager and the drivers (and in the tests that
-# look at pixels, and the picture tool that draws with cairo itself).
+# drawing layer, the window manager, the drivers and the help window, which
+# lays out and prints its own text (and in the tests that look at pixels,
+# and the picture tool that draws with cairo itself).
 rules=(
     '^SDL[^/]*\.h$|platform/driver/sdl/'
     '^X11/|platform/driver/sdl/ bench/'
     '^cups/|platform/spl/ tests/print/ bench/'
-    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ platform/headless/ tests/ tools/pictures/'
+    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/'
     # The program reaches the platform through os2.h and pmheadless.h only.
     '^platform/|platform/'
     # A driver knows nothing above it: the window system hands it what it
