@@ -5,8 +5,8 @@
 #include <immintrin.h>
 #endif
 
+#include "common/errorbox.h"
 #include "print/print.h"
-#include "ui/errorbox.h"
 
 #define MARKER_BYTE 'a'
 #define TEMPLATE_MEMORY (PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE)

@@ -1,6 +1,9 @@
 // What the files of the drawing layer share among themselves.
 #pragma once
 
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -37,7 +40,15 @@ struct Font {
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len);
 
 struct Ps {
-    cairo_surface_t* surface = nullptr;
+    Ps() = default;
+    Ps(const Ps&) = delete;
+    Ps& operator=(const Ps&) = delete;
+    // The context goes first: it holds a reference to the surface.
+    ~Ps() {
+        if (cr) cairo_destroy(cr);
+    }
+
+    SurfaceOwner surface;
     cairo_t* cr = nullptr;
     int surfaceHeight = 0;
     int surfaceWidth = 0;

@@ -248,6 +248,25 @@ http_t* TakeConnection(const std::string& name, Destination* dest) {
     return http;
 }
 
+ERRORID PrintPostScript(const std::string& queue, const std::string& title, const std::string& document,
+                        std::string* reason) {
+    ServerWait wait;
+    http_t* http = Connect();
+    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    int job = Cups().cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
+    bool ok = job != 0 &&
+              Cups().cupsStartDocument(http, queue.c_str(), job, title.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
+                  HTTP_STATUS_CONTINUE &&
+              Cups().cupsWriteRequestData(http, document.data(), document.size()) == HTTP_STATUS_CONTINUE &&
+              Cups().cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
+    if (!ok) {
+        *reason = Cups().cupsLastErrorString();
+        if (job != 0) Cups().cupsCancelJob2(http, queue.c_str(), job, 0);
+    }
+    Cups().httpClose(http);
+    return ok ? PMERR_OK : PMERR_SPL_JOB_NOT_STARTED;
+}
+
 ERRORID DefaultQueue(std::string* queue) {
     ServerWait wait;
     http_t* http = Connect();

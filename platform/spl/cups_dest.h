@@ -45,6 +45,12 @@ http_t* Connect();
 // The connection is the caller's from then on.
 http_t* TakeConnection(const std::string& name, Destination* dest);
 
+// A PostScript document printed on a queue as one job titled title (UTF-8):
+// PMERR_OK, PMERR_SPL_SPOOLER_NOT_REACHABLE, or PMERR_SPL_JOB_NOT_STARTED
+// with the print server's reason.
+ERRORID PrintPostScript(const std::string& queue, const std::string& title, const std::string& document,
+                        std::string* reason);
+
 // The default destination's queue name: PMERR_OK, PMERR_SPL_NO_DEFAULT_PRINTER
 // or PMERR_SPL_SPOOLER_NOT_REACHABLE.
 ERRORID DefaultQueue(std::string* queue);

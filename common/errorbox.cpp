@@ -1,4 +1,4 @@
-#include "ui/errorbox.h"
+#include "common/errorbox.h"
 
 void ErrorBox(PCSZ text) {
     /* A box waits for the user: it never shows a command's wait pointer. */
