@@ -111,3 +111,36 @@ TEST_F(MainWindowTest, WhileTheFileDialogIsUpAClickOnTheMainWindowIsSwallowedWit
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// The template path field shows the end of a path too long for it: the
+// file name, which tells types apart.
+TEST_F(MainWindowTest, TheTemplatePathShowsItsEndWhenItDoesNotFit) {
+    std::string deep = "a-long-folder-of-envelope-templates/and-one-more-level/us10-postscript";
+    for (std::size_t at = deep.find('/'); at != std::string::npos; at = deep.find('/', at + 1))
+        mkdir(deep.substr(0, at).c_str(), 0755);
+    mkdir(deep.c_str(), 0755);
+    WriteFile(deep + "/COM10.BIN", "aaa aaa aaa aaa aaa aaa");
+    Start(kPlainSettings);
+    MenuKeys("fga");
+    headless::Step([&] {
+        headless::Type((deep + "/COM10.BIN").c_str());
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([&] {
+        ASSERT_TRUE(hwndAddEnvFrame);
+        HWND path = WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH);
+        std::string text = WindowText(path);
+        SHORT first = SHORT1FROMMR(WinSendMsg(path, EM_QUERYFIRSTCHAR, 0, 0));
+        EXPECT_GT(first, 0);
+        EXPECT_LE(first, static_cast<SHORT>(text.size() - std::string("us10-postscript/COM10.BIN").size()));
+        headless::SaveScreenshot(hwndAddEnvFrame, QUILPOST_BINARY_DIR "/shots/program-addenv-long.png");
+        PressButton("Cancel");
+    });
+    RunLoopUntilStepsAreDone();
+}
+
+}  // namespace
+}  // namespace qtest
