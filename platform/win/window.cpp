@@ -14,11 +14,30 @@ constexpr ULONG kClassWindowStyles =
 
 bool terminating = false;
 
+// Style bit of a drop-down's list box (the list a combo box shows below itself).
+constexpr ULONG kComboListStyle = 0x00004000UL;
+
+// Pull-downs and drop-down lists are the host's popups.
+bool IsPopup(const Window* w) {
+    return w->className == ClassKey(WC_MENU) ||
+           (w->className == ClassKey(WC_LISTBOX) && (w->style & kComboListStyle));
+}
+
+// A window manager keeps a window above its owner's and lists them together.
+void TieHostToOwner(Window* w) {
+    Window* owner = TopOf(Find(w->owner));
+    if (!w->top || !owner || owner == w || !owner->top || IsPopup(w)) return;
+    driver::Current().SetTransientFor(w->top->host, owner->top->host);
+}
+
 void CreateHost(Window* w) {
     w->top = std::make_unique<TopLevel>();
     State& s = S();
-    w->top->host = driver::Current().CreateWindow(w->x, s.screenCy - (w->y + w->cy), std::max<LONG>(w->cx, 1),
-                                                  std::max<LONG>(w->cy, 1));
+    driver::Driver& d = driver::Current();
+    int x = w->x, y = s.screenCy - (w->y + w->cy), cx = std::max<LONG>(w->cx, 1),
+        cy = std::max<LONG>(w->cy, 1);
+    w->top->host = IsPopup(w) ? d.CreatePopup(x, y, cx, cy) : d.CreateWindow(x, y, cx, cy);
+    TieHostToOwner(w);
 }
 
 void Finalize(Window* w) {
@@ -399,11 +418,23 @@ BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
     return TRUE;
 }
 
+namespace pm::win {
+
+void KeepHostAbove(HWND hwndTop, HWND hwndBelow) {
+    Window* w = Find(hwndTop);
+    Window* below = TopOf(Find(hwndBelow));
+    if (!w || !w->top || !below || below == w || !below->top || IsPopup(w)) return;
+    driver::Current().SetTransientFor(w->top->host, below->top->host);
+}
+
+}  // namespace pm::win
+
 BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
     Window* w = Check(hwnd);
     if (!w) return FALSE;
     if (hwndNewOwner && !Check(hwndNewOwner)) return FALSE;
     w->owner = hwndNewOwner;
+    TieHostToOwner(w);
     return TRUE;
 }
 

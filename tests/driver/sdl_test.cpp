@@ -472,3 +472,96 @@ TEST_F(SdlOnXvfb, WakeFromAnotherThreadEndsAWaitAndClipboardRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// What X says of a host window: xprop's and xwininfo's text.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The X window of the window titled so, as xdotool finds it ("" when none).
+std::string XId(const std::string& display, const std::string& title) {
+    std::string id = Output("xdotool search --all --name '^" + title + "$' 2>/dev/null | head -n 1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    if (id.empty()) return "";
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
+    (void)display;
+    return hex;
+}
+
+}  // namespace
+
+// A pull-down is override-redirect, typed as a popup menu and kept off the
+// task bar; a dialog names its owner as transient-for. With a window manager
+// running, the popup is not managed (not in its client list) and never
+// becomes the active window.
+TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
+    if (!OnPath("xprop") || !OnPath("xwininfo")) GTEST_SKIP() << "xprop or xwininfo is not installed";
+    for (bool withManager : {false, true}) {
+        pid_t manager = 0;
+        if (withManager) {
+            if (!OnPath("openbox")) continue;
+            manager = fork();
+            if (manager == 0) {
+                setenv("DISPLAY", display_.c_str(), 1);
+                execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 100 && !pm::driver::X11WindowManagerRunning(display_.c_str()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_TRUE(pm::driver::X11WindowManagerRunning(display_.c_str()));
+            d.reset(pm::driver::MakeSdlDriver());
+            std::string why;
+            ASSERT_TRUE(d->Init(&why)) << why;
+        }
+        HostWindow main = ShownWindow(10, 10, 200, 150, 0xFFFFFF);
+        HostWindow dialog = d->CreateWindow(40, 40, 100, 80);
+        d->SetTransientFor(dialog, main);
+        d->ShowWindow(dialog, true);
+        HostWindow popup = d->CreatePopup(20, 30, 80, 60);
+        ASSERT_NE(popup, 0u);
+        d->SetTitle(main, "main-test");
+        d->SetTitle(dialog, "dialog-test");
+        d->SetTitle(popup, "popup-test");
+        d->ShowWindow(popup, true);
+        d->FocusWindow(popup);
+        Event settle[16];
+        for (int i = 0; i < 5; ++i) d->WaitEvents(settle, 16, 60);  // let the host settle
+
+        setenv("DISPLAY", display_.c_str(), 1);
+        std::string popupId = XId(display_, "popup-test"), mainId = XId(display_, "main-test"),
+                    dialogId = XId(display_, "dialog-test");
+        ASSERT_FALSE(popupId.empty());
+        EXPECT_NE(Output("xwininfo -display " + display_ + " -all -id " + popupId)
+                      .find("Override Redirect State: yes"),
+                  std::string::npos);
+        std::string popupProps = Output("xprop -display " + display_ + " -id " + popupId);
+        EXPECT_NE(popupProps.find("_NET_WM_WINDOW_TYPE_POPUP_MENU"), std::string::npos) << popupProps;
+        EXPECT_NE(popupProps.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << popupProps;
+        std::string transient =
+            Output("xprop -display " + display_ + " -id " + dialogId + " WM_TRANSIENT_FOR");
+        EXPECT_NE(transient.find(mainId), std::string::npos) << transient;
+        if (withManager) {
+            std::string root =
+                Output("xprop -display " + display_ + " -root _NET_CLIENT_LIST _NET_ACTIVE_WINDOW");
+            EXPECT_NE(root.find(mainId), std::string::npos) << root;
+            EXPECT_EQ(root.find(popupId), std::string::npos) << root;
+        }
+        d->DestroyWindow(popup);
+        d->DestroyWindow(dialog);
+        d->DestroyWindow(main);
+        if (manager > 0) {
+            d.reset();
+            kill(manager, SIGTERM);
+            waitpid(manager, nullptr, 0);
+        }
+    }
+}

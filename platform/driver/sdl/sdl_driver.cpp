@@ -121,12 +121,12 @@ SDL_HitTestResult SdlDriver::HitTestThunk(SDL_Window* window, const SDL_Point* a
     return SDL_HITTEST_NORMAL;
 }
 
-HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
+HostWindow SdlDriver::Create(int x, int y, int cx, int cy, Uint32 flags) {
     if (!up_) return 0;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
     SDL_Window* window =
-        SDL_CreateWindow("", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow("", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | flags);
     if (!window) return 0;
     HostWindow id = SDL_GetWindowID(window);
     SdlWindow& w = windows_[id];
@@ -135,13 +135,36 @@ HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
     w.y = y;
     w.cx = cx;
     w.cy = cy;
-    if (hitTest_ && hostMovesWindows_) SDL_SetWindowHitTest(window, HitTestThunk, this);
+    w.popup = (flags & SDL_WINDOW_POPUP_MENU) != 0;
+    if (hitTest_ && hostMovesWindows_ && !w.popup) SDL_SetWindowHitTest(window, HitTestThunk, this);
     return id;
+}
+
+HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
+    return Create(x, y, cx, cy, SDL_WINDOW_RESIZABLE);
+}
+
+// On X, SDL makes a popup-menu window override-redirect with the popup-menu
+// window type and no task-bar entry.
+HostWindow SdlDriver::CreatePopup(int x, int y, int cx, int cy) {
+    return Create(x, y, cx, cy, SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR);
+}
+
+void SdlDriver::SetTransientFor(HostWindow window, HostWindow owner) {
+    SdlWindow* w = Find(window);
+    if (!w || w->popup || w->transientFor == owner || owner == window) return;
+    SdlWindow* o = Find(owner);
+    if (!o) return;
+    // Only the transient-for hint: modality is the platform's own.
+    if (SDL_SetWindowModalFor(w->window, o->window) == 0) w->transientFor = owner;
 }
 
 void SdlDriver::DestroyWindow(HostWindow window) {
     SdlWindow* w = Find(window);
     if (!w) return;
+    for (auto& [id, other] : windows_) {
+        if (other.transientFor == window) other.transientFor = 0;
+    }
     if (w->shadow) SDL_FreeSurface(w->shadow);
     SDL_DestroyWindow(w->window);
     windows_.erase(window);
@@ -198,7 +221,8 @@ void SdlDriver::RaiseWindow(HostWindow window) {
 }
 
 void SdlDriver::FocusWindow(HostWindow window) {
-    if (SdlWindow* w = Find(window)) SDL_SetWindowInputFocus(w->window);
+    // The keyboard stays with the window under a popup.
+    if (SdlWindow* w = Find(window); w && !w->popup) SDL_SetWindowInputFocus(w->window);
 }
 
 void SdlDriver::SetTitle(HostWindow window, const char* utf8) {
@@ -226,7 +250,9 @@ void SdlDriver::SetIcon(HostWindow window, const std::uint32_t* argb, int cx, in
 void SdlDriver::SetHitTest(HitTestFn fn) {
     hitTest_ = fn;
     if (!hostMovesWindows_) return;
-    for (auto& [id, w] : windows_) SDL_SetWindowHitTest(w.window, fn ? HitTestThunk : nullptr, this);
+    for (auto& [id, w] : windows_) {
+        if (!w.popup) SDL_SetWindowHitTest(w.window, fn ? HitTestThunk : nullptr, this);
+    }
 }
 
 bool SdlDriver::GetSurface(HostWindow window, Surface* surface) {

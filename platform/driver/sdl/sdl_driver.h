@@ -24,6 +24,8 @@ struct SdlWindow {
     // the host's echoes of our own requests are not reported back.
     int x = 0, y = 0, cx = 0, cy = 0;
     bool minimized = false;
+    bool popup = false;
+    HostWindow transientFor = 0;
     // Drawing goes here when the window surface is not XRGB8888.
     SDL_Surface* shadow = nullptr;
 };
@@ -38,6 +40,8 @@ public:
     void ScreenSize(int* cx, int* cy) override;
 
     HostWindow CreateWindow(int x, int y, int cx, int cy) override;
+    HostWindow CreatePopup(int x, int y, int cx, int cy) override;
+    void SetTransientFor(HostWindow window, HostWindow owner) override;
     void DestroyWindow(HostWindow window) override;
     void PlaceWindow(HostWindow window, int x, int y, int cx, int cy) override;
     void ShowWindow(HostWindow window, bool show) override;
@@ -68,6 +72,7 @@ public:
 
 private:
     SdlWindow* Find(HostWindow window);
+    HostWindow Create(int x, int y, int cx, int cy, Uint32 flags);
     // Turn one SDL event (and the text input that belongs to a key) into
     // driver events, appended to ready_.
     void Translate(const SDL_Event& ev);
