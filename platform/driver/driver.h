@@ -125,6 +125,11 @@ public:
         *cx = 1024;
         *cy = 768;
     }
+    // Host pixels per PM pixel (2 on a 192 dpi screen). Every coordinate and
+    // size at this boundary is in PM pixels (the driver converts), except
+    // the pixels of a Surface and the rectangles given to Present, which are
+    // the host's: a window cx wide has a surface ceil(cx * Scale()) wide.
+    virtual double Scale() { return 1; }
 
     // Top-level windows. A new host window is hidden.
     virtual HostWindow CreateWindow(int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) { return 0; }

@@ -565,3 +565,53 @@ TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
         }
     }
 }
+
+// The scale comes from PM_SCALE, else GDK_SCALE, else Xft.dpi; nonsense and
+// extremes fall back or are bounded.
+TEST(SdlScale, ComesFromPmScaleThenGdkScaleThenXftDpi) {
+    struct Case {
+        const char* pmScale;
+        const char* gdkScale;
+        double xftDpi;
+        double expected;
+    } cases[] = {
+        {nullptr, nullptr, 0, 1},     {"2", "1", 96, 2},
+        {"1.5", nullptr, 0, 1.5},     {"", "2", 0, 2},
+        {nullptr, nullptr, 144, 1.5}, {nullptr, nullptr, 192, 2},
+        {"abc", nullptr, 192, 2},     {"0.5", nullptr, 0, 1},
+        {"9", nullptr, 0, 4},         {"1.6", nullptr, 0, 1.5},
+        {"-2", nullptr, 0, 1},        {"nan", nullptr, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pm::driver::ChooseScale(c.pmScale, c.gdkScale, c.xftDpi), c.expected)
+            << (c.pmScale ? c.pmScale : "-") << " " << (c.gdkScale ? c.gdkScale : "-") << " " << c.xftDpi;
+    }
+}
+
+// At scale 2 a window's host pixels are twice its PM size, and a press is
+// reported in PM pixels.
+TEST_F(SdlOnXvfb, AtScaleTwoWindowsAreTwiceAsLargeAndThePointerIsInPmPixels) {
+    d.reset();
+    EnvVar scale("PM_SCALE", "2");
+    d.reset(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    EXPECT_EQ(d->Scale(), 2);
+    int cx = 0, cy = 0;
+    d->ScreenSize(&cx, &cy);
+    EXPECT_EQ(cx, 160);
+    EXPECT_EQ(cy, 120);
+    HostWindow w = ShownWindow(10, 10, 50, 40, 0x00FF00);
+    pm::driver::Surface s;
+    ASSERT_TRUE(d->GetSurface(w, &s));
+    EXPECT_EQ(s.width, 100);
+    EXPECT_EQ(s.height, 80);
+    Event settle[16];
+    for (int i = 0; i < 5; ++i) d->WaitEvents(settle, 16, 60);
+    ASSERT_EQ(Run("xdotool mousemove 60 50 click 1"), 0);
+    std::vector<Event> events =
+        EventsUntil([](const Event& e) { return e.type == EventType::MouseButton && e.down; });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().x, 20);
+    EXPECT_EQ(events.back().y, 15);
+}

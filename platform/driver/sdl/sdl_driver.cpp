@@ -3,6 +3,7 @@
 #include "driver/sdl/sdl_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ bool SdlDriver::Init(std::string* whyNot) {
         return false;
     }
     const char* video = SDL_GetCurrentVideoDriver();
-    hostMovesWindows_ = !(video && std::string(video) == "x11") || X11WindowManagerRunning(nullptr);
+    bool x11 = video && std::string(video) == "x11";
+    hostMovesWindows_ = !x11 || X11WindowManagerRunning(nullptr);
+    scale_ =
+        ChooseScale(std::getenv("PM_SCALE"), std::getenv("GDK_SCALE"), x11 ? X11ResourceDpi(nullptr) : 0);
     SDL_StartTextInput();
     up_ = true;
     return true;
@@ -81,8 +85,8 @@ void SdlDriver::Shutdown() {
 void SdlDriver::ScreenSize(int* cx, int* cy) {
     SDL_Rect r;
     if (up_ && SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
-        *cx = r.w;
-        *cy = r.h;
+        *cx = ToPm(r.w);
+        *cy = ToPm(r.h);
         return;
     }
     Driver::ScreenSize(cx, cy);
@@ -96,7 +100,7 @@ SdlWindow* SdlDriver::Find(HostWindow window) {
 SDL_HitTestResult SdlDriver::HitTestThunk(SDL_Window* window, const SDL_Point* area, void* data) {
     auto* self = static_cast<SdlDriver*>(data);
     if (!self->hitTest_) return SDL_HITTEST_NORMAL;
-    switch (self->hitTest_(SDL_GetWindowID(window), area->x, area->y)) {
+    switch (self->hitTest_(SDL_GetWindowID(window), self->ToPm(area->x), self->ToPm(area->y))) {
         case HitArea::Drag:
             return SDL_HITTEST_DRAGGABLE;
         case HitArea::ResizeTop:
@@ -125,8 +129,8 @@ HostWindow SdlDriver::Create(int x, int y, int cx, int cy, Uint32 flags) {
     if (!up_) return 0;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
-    SDL_Window* window =
-        SDL_CreateWindow("", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | flags);
+    SDL_Window* window = SDL_CreateWindow("", ToHost(x), ToHost(y), ToHost(cx), ToHost(cy),
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | flags);
     if (!window) return 0;
     HostWindow id = SDL_GetWindowID(window);
     SdlWindow& w = windows_[id];
@@ -179,9 +183,9 @@ void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
     if (!w) return;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
-    if (x != w->x || y != w->y) SDL_SetWindowPosition(w->window, x, y);
+    if (x != w->x || y != w->y) SDL_SetWindowPosition(w->window, ToHost(x), ToHost(y));
     if (cx != w->cx || cy != w->cy) {
-        SDL_SetWindowSize(w->window, cx, cy);
+        SDL_SetWindowSize(w->window, ToHost(cx), ToHost(cy));
         if (w->shadow) {
             SDL_FreeSurface(w->shadow);
             w->shadow = nullptr;
@@ -349,6 +353,19 @@ void SdlDriver::SetPointer(int sptr) {
 
 std::uint32_t SdlDriver::NowMs() {
     return SDL_GetTicks();
+}
+
+double ChooseScale(const char* pmScale, const char* gdkScale, double xftDpi) {
+    double scale = 0;
+    auto number = [](const char* text) {
+        if (!text || !*text) return 0.0;
+        char* end = nullptr;
+        double value = std::strtod(text, &end);
+        return end && *end == '\0' && std::isfinite(value) ? value : 0.0;
+    };
+    if ((scale = number(pmScale)) <= 0 && (scale = number(gdkScale)) <= 0 && xftDpi > 0) scale = xftDpi / 96;
+    if (!(scale > 0)) return 1;
+    return std::clamp(std::round(scale * 4) / 4, 1.0, 4.0);
 }
 
 Driver* MakeSdlDriver() {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <vector>
@@ -17,6 +18,12 @@ namespace pm::driver {
 void GuardXErrors();
 // Whether a window manager runs on the X display named (NULL: DISPLAY).
 bool X11WindowManagerRunning(const char* displayName);
+// Xft.dpi from the X resources of the display (NULL: DISPLAY); 0 when unset.
+double X11ResourceDpi(const char* displayName);
+// Host pixels per PM pixel: PM_SCALE (1, 1.5, 2, ...) when set, else
+// GDK_SCALE, else Xft.dpi / 96 (xftDpi 0: unset); 1 without any, and
+// always between 1 and 4 in steps of a quarter.
+double ChooseScale(const char* pmScale, const char* gdkScale, double xftDpi);
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -38,6 +45,7 @@ public:
     bool Init(std::string* whyNot) override;
     void Shutdown() override;
     void ScreenSize(int* cx, int* cy) override;
+    double Scale() override { return scale_; }
 
     HostWindow CreateWindow(int x, int y, int cx, int cy) override;
     HostWindow CreatePopup(int x, int y, int cx, int cy) override;
@@ -89,6 +97,12 @@ private:
     std::map<HostWindow, SdlWindow> windows_;
     std::deque<Event> ready_;
     std::map<SDL_Scancode, unsigned> pressedVk_;
+    // Host pixels per PM pixel, and the conversions at the boundary.
+    int ToHost(int pm) const {
+        return scale_ == 1 ? pm : static_cast<int>(pm * scale_ + (pm < 0 ? -0.5 : 0.5));
+    }
+    int ToPm(int host) const { return scale_ == 1 ? host : static_cast<int>(std::floor(host / scale_)); }
+    double scale_ = 1;
     HitTestFn hitTest_ = nullptr;
     bool hostMovesWindows_ = true;  // a window manager acts on hit-test areas
 
