@@ -144,6 +144,9 @@ public:
     virtual void PlaceWindow(HostWindow, int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) {}
     virtual void ShowWindow(HostWindow, bool /*show*/) {}
     virtual void MinimizeWindow(HostWindow) {}
+    // Whether the host shows a minimized window somehow (a window manager's
+    // icon or task bar); false: the platform shows an icon of its own.
+    virtual bool ShowsMinimized() { return true; }
     virtual void RestoreWindow(HostWindow) {}
     virtual void RaiseWindow(HostWindow) {}
     virtual void FocusWindow(HostWindow) {}

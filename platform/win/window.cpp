@@ -53,6 +53,11 @@ void Finalize(Window* w) {
 
 void DestroyTree(Window* w) {
     w->destroying = true;
+    if (w->top && w->top->icon) {
+        HWND icon = w->top->icon;
+        w->top->icon = NULLHANDLE;
+        WinDestroyWindow(icon);
+    }
     CallProc(w, WM_DESTROY, MPVOID, MPVOID);
     // Children, top first; a handler may already have destroyed some or made new ones.
     for (;;) {

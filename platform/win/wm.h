@@ -40,6 +40,8 @@ struct TopLevel {
     cairo_region_t* damage = nullptr;    // surface coordinates (y down) not yet presented
     bool hostShown = false;
     bool hostMinimized = false;
+    // The platform's own icon while minimized on a host that shows none.
+    HWND icon = NULLHANDLE;
 };
 
 struct Window {
@@ -146,7 +148,9 @@ Window* Check(HWND hwnd);  // records PMERR_INVALID_HWND when hwnd is no window
 HWND AllocateHandle(Window* w);
 void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
-inline bool IsTransparent(const Window* w) { return w->props[static_cast<int>(Prop::Transparent)] != 0; }
+inline bool IsTransparent(const Window* w) {
+    return w->props[static_cast<int>(Prop::Transparent)] != 0;
+}
 Window* TopOf(Window* w);
 void ActivateOnPress(const QMSG& m);
 bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts

@@ -53,6 +53,10 @@ void SetLastError(ERRORID error);
 // Built-in class check: is hwnd of the WC_ class given (e.g. WC_TITLEBAR)?
 bool IsOfClass(HWND hwnd, PCSZ wcClass);
 
+// The class of the icon a minimized frame shows where the host shows none;
+// its creation data is a pointer to the frame's handle.
+inline constexpr char kMinimizedIconClass[] = "PM_MinimizedIcon";
+
 // Called by the built-in control registry at WinInitialize.
 using ClassRegistrar = void (*)(HAB hab);
 

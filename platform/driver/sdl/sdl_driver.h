@@ -54,6 +54,7 @@ public:
     void PlaceWindow(HostWindow window, int x, int y, int cx, int cy) override;
     void ShowWindow(HostWindow window, bool show) override;
     void MinimizeWindow(HostWindow window) override;
+    bool ShowsMinimized() override { return hostMovesWindows_; }
     void RestoreWindow(HostWindow window) override;
     void RaiseWindow(HostWindow window) override;
     void FocusWindow(HostWindow window) override;
