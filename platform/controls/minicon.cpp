@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gpi/look.h"
+#include "shell/codepage.h"
 #include "win/wm_internal.h"
 
 namespace pm::controls {
@@ -87,6 +88,11 @@ MRESULT EXPENTRY MinimizedIconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         case WM_CREATE:
             WinSetWindowPtr(hwnd, 0, mp1 ? *static_cast<PVOID*>(PVOIDFROMMP(mp1)) : nullptr);
             PlaceIcon(hwnd);
+            // Named like its frame, for whoever lists the host's windows.
+            if (driver::HostWindow host = win::HostWindowOf(hwnd)) {
+                std::string title = Title(FrameOfIcon(hwnd));
+                driver::Current().SetTitle(host, cp::ToUtf8(title.c_str(), title.size()).c_str());
+            }
             return 0;
         case WM_PAINT:
             return Paint(hwnd);
