@@ -67,8 +67,10 @@ HPS CreatePS(const PsTarget& target) {
     ps->originX = target.originX;
     ps->originY = target.originY;
     ps->hwnd = target.hwnd;
-    ApplyClip(ps->cr, target.clip);
+    // Before the clip: at a fractional scale its edges fall inside host
+    // pixels, which must belong to one window or the other, not to both.
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    ApplyClip(ps->cr, target.clip);
     ps->font = FontOfWindow(target.hwnd);
     return Register(std::move(ps));
 }
