@@ -615,3 +615,21 @@ TEST_F(SdlOnXvfb, AtScaleTwoWindowsAreTwiceAsLargeAndThePointerIsInPmPixels) {
     EXPECT_EQ(events.back().x, 20);
     EXPECT_EQ(events.back().y, 15);
 }
+
+// Xft.dpi from the display's resources gives the scale when neither
+// PM_SCALE nor GDK_SCALE is set.
+TEST_F(SdlOnXvfb, XftDpiOfTheDisplayGivesTheScale) {
+    ASSERT_EQ(
+        Run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t1\nXft.dpi:\t192\n'"),
+        0);
+    EXPECT_EQ(pm::driver::X11ResourceDpi(display_.c_str()), 192);
+    d.reset();
+    EnvVar pmScale("PM_SCALE", nullptr), gdkScale("GDK_SCALE", nullptr);
+    d.reset(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    EXPECT_EQ(d->Scale(), 2);
+    d.reset();
+    ASSERT_EQ(Run("xprop -root -remove RESOURCE_MANAGER"), 0);
+    EXPECT_EQ(pm::driver::X11ResourceDpi(display_.c_str()), 0);
+}
