@@ -486,15 +486,18 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// The X window of the window titled so, as xdotool finds it ("" when none).
-std::string XId(const std::string& display, const std::string& title) {
-    std::string id = Output("xdotool search --all --name '^" + title + "$' 2>/dev/null | head -n 1");
+std::string XIdOfDecimal(std::string id) {
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     if (id.empty()) return "";
     char hex[32];
     std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
-    (void)display;
     return hex;
+}
+
+// The X window of the window titled so, as xdotool finds it ("" when none).
+std::string XId(const std::string& display, const std::string& title) {
+    (void)display;
+    return XIdOfDecimal(Output("xdotool search --all --name '^" + title + "$' 2>/dev/null | head -n 1"));
 }
 
 }  // namespace
@@ -522,6 +525,7 @@ TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
             std::string why;
             ASSERT_TRUE(d->Init(&why)) << why;
         }
+        Event settle[16];
         HostWindow main = ShownWindow(10, 10, 200, 150, 0xFFFFFF);
         HostWindow dialog = d->CreateWindow(40, 40, 100, 80);
         d->SetTransientFor(dialog, main);
@@ -531,9 +535,11 @@ TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
         d->SetTitle(main, "main-test");
         d->SetTitle(dialog, "dialog-test");
         d->SetTitle(popup, "popup-test");
+        d->FocusWindow(dialog);
+        for (int i = 0; i < 3; ++i) d->WaitEvents(settle, 16, 60);
         d->ShowWindow(popup, true);
+        d->RaiseWindow(popup);
         d->FocusWindow(popup);
-        Event settle[16];
         for (int i = 0; i < 5; ++i) d->WaitEvents(settle, 16, 60);  // let the host settle
 
         setenv("DISPLAY", display_.c_str(), 1);

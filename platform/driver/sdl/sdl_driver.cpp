@@ -172,6 +172,7 @@ void SdlDriver::DestroyWindow(HostWindow window) {
     if (w->shadow) SDL_FreeSurface(w->shadow);
     SDL_DestroyWindow(w->window);
     windows_.erase(window);
+    if (keyboardOwner_ == window) keyboardOwner_ = 0;
     // Events still queued for it refer to a window that is gone.
     ready_.erase(
         std::remove_if(ready_.begin(), ready_.end(), [window](const Event& e) { return e.window == window; }),
@@ -198,11 +199,20 @@ void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
 }
 
 void SdlDriver::ShowWindow(HostWindow window, bool show) {
-    if (SdlWindow* w = Find(window)) {
-        if (show)
-            SDL_ShowWindow(w->window);
-        else
-            SDL_HideWindow(w->window);
+    SdlWindow* w = Find(window);
+    if (!w) return;
+    if (!show) {
+        SDL_HideWindow(w->window);
+        return;
+    }
+    SDL_ShowWindow(w->window);
+    if (hostMovesWindows_) return;
+    // Without a window manager SDL gives every window it shows the keyboard.
+    // A popup must not take it: it goes back where it was.
+    if (!w->popup) {
+        keyboardOwner_ = window;
+    } else if (SdlWindow* owner = Find(keyboardOwner_)) {
+        SDL_SetWindowInputFocus(owner->window);
     }
 }
 
@@ -226,7 +236,10 @@ void SdlDriver::RaiseWindow(HostWindow window) {
 
 void SdlDriver::FocusWindow(HostWindow window) {
     // The keyboard stays with the window under a popup.
-    if (SdlWindow* w = Find(window); w && !w->popup) SDL_SetWindowInputFocus(w->window);
+    if (SdlWindow* w = Find(window); w && !w->popup) {
+        SDL_SetWindowInputFocus(w->window);
+        keyboardOwner_ = window;
+    }
 }
 
 void SdlDriver::SetTitle(HostWindow window, const char* utf8) {

@@ -104,6 +104,7 @@ private:
     }
     int ToPm(int host) const { return scale_ == 1 ? host : static_cast<int>(std::floor(host / scale_)); }
     double scale_ = 1;
+    HostWindow keyboardOwner_ = 0;  // the last window given the keyboard (never a popup)
     HitTestFn hitTest_ = nullptr;
     bool hostMovesWindows_ = true;  // a window manager acts on hit-test areas
 

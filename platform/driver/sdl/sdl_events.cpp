@@ -227,9 +227,14 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
             e.type = EventType::Exposed;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // A popup has the keyboard only for a moment (see ShowWindow):
+            // nothing to tell the platform.
+            if (w && w->popup) return;
+            keyboardOwner_ = we.windowID;
             e.type = EventType::FocusGained;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (w && w->popup) return;
             e.type = EventType::FocusLost;
             break;
         default:
