@@ -14,7 +14,6 @@
 
 #include "dialogs/places.h"
 #include "os2.h"
-#include "win/wm_internal.h"
 
 namespace {
 
@@ -353,8 +352,6 @@ bool Build(FileDialog* d, HWND hwndParent, HWND hwndOwner) {
         return false;
     }
     WinSetOwner(d->frame, hwndOwner);
-    if (!hwndOwner || hwndOwner == HWND_DESKTOP)
-        pm::win::KeepHostAbove(d->frame, WinQueryActiveWindow(HWND_DESKTOP));
     MeasureDialogUnits(d);
     Place(d, hwndParent);
     CreateControls(d);

@@ -179,6 +179,7 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
                 d.RestoreWindow(w->top->host);
                 w->top->hostMinimized = false;
             }
+            if (visible && !wasVisible) TieToOpener(w);
             SyncOwnIcon(w);
             if (!Find(hwnd)) return FALSE;
             if (visible != w->top->hostShown && !w->top->icon) {

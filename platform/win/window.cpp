@@ -30,6 +30,29 @@ void TieHostToOwner(Window* w) {
     driver::Current().SetTransientFor(w->top->host, owner->top->host);
 }
 
+}  // namespace
+
+// A frame without an owner opened over another window (a dialog box made on
+// the desktop while the main window is up) stays above that window under a
+// window manager: the active window, else the topmost frame shown.
+void TieToOpener(Window* w) {
+    if (!w->top || TopOf(Find(w->owner)) || w->className != ClassKey(WC_FRAME)) return;
+    State& s = S();
+    Window* opener = Find(s.active);
+    if (!opener || opener == w) {
+        opener = nullptr;
+        for (Window* c : s.desktop ? s.desktop->children : std::vector<Window*>{}) {
+            if (c != w && c->top && c->top->hostShown && c->className == ClassKey(WC_FRAME)) {
+                opener = c;
+                break;
+            }
+        }
+    }
+    if (opener && opener != w) KeepHostAbove(w->hwnd, opener->hwnd);
+}
+
+namespace {
+
 void CreateHost(Window* w) {
     w->top = std::make_unique<TopLevel>();
     State& s = S();
@@ -234,6 +257,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
         InvalidateWindow(w, nullptr, true);
         if (w->top) {
             HostPlace(w);
+            TieToOpener(w);
             pm::driver::Current().ShowWindow(w->top->host, true);
             w->top->hostShown = true;
         }

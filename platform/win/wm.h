@@ -190,6 +190,8 @@ void FreePaintsOf(Window* top);
 bool TakeInput(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove);
 void HandleHostEvent(Queue* q, const driver::Event& e);
 driver::HitArea HitTest(driver::HostWindow host, int x, int y);
+// Before a top-level window is first shown: see window.cpp.
+void TieToOpener(Window* w);
 
 // Queue (queue.cpp).
 bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last);
