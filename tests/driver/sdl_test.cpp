@@ -521,6 +521,10 @@ TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
             for (int i = 0; i < 100 && !pm::driver::X11WindowManagerRunning(display_.c_str()); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             ASSERT_TRUE(pm::driver::X11WindowManagerRunning(display_.c_str()));
+            // The check window comes early in openbox's start; a window shown
+            // before it manages windows may never be mapped, and SDL waits
+            // for the map without end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             d.reset(pm::driver::MakeSdlDriver());
             std::string why;
             ASSERT_TRUE(d->Init(&why)) << why;

@@ -9,6 +9,7 @@ openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 trap 'kill $WM_PID 2>/dev/null || true; cleanup' EXIT
 wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100 || fail "openbox did not start"
+sleep 0.5  # openbox names itself before it manages windows
 printf '     100     100  --\r\nReminder\r\n' >"$WORK/QUILPOST.INI"
 printf 'aaa aaa aaa aaa aaa aaa' >"$WORK/X.BIN"
 start_program

@@ -1,11 +1,10 @@
 // Adding an envelope type as a person does: the file dialog, then the Add
 // Envelope Type dialog, then the question.
-#include "fixture.h"
+#include <sys/stat.h>
 
+#include "fixture.h"
 #include "settings/dialogs.h"
 #include "settings/settingsfile.h"
-
-#include <sys/stat.h>
 
 namespace qtest {
 namespace {
@@ -27,7 +26,9 @@ bool ListsHold(HWND hwnd, const std::string& item) {
     }
     return false;
 }
-bool ActiveWindowChild(const std::string& item) { return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item); }
+bool ActiveWindowChild(const std::string& item) {
+    return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item);
+}
 
 TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
@@ -38,7 +39,8 @@ TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     MenuKeys("fga");
     headless::Step([&] {
         title = ActiveBoxTitle();
-        headless::SaveScreenshot(WinQueryActiveWindow(HWND_DESKTOP), QUILPOST_BINARY_DIR "/shots/program-filedlg.png");
+        headless::SaveScreenshot(WinQueryActiveWindow(HWND_DESKTOP),
+                                 QUILPOST_BINARY_DIR "/shots/program-filedlg.png");
         // The pattern lists the template and not the text file.
         EXPECT_TRUE(ActiveWindowChild("US10.BIN"));
         EXPECT_FALSE(ActiveWindowChild("notes.txt"));
@@ -157,6 +159,34 @@ TEST_F(MainWindowTest, TheTemplatePathShowsItsEndWhenItDoesNotFit) {
         PressButton("Cancel");
     });
     RunLoopUntilStepsAreDone();
+}
+
+// After the Add Envelope Type dialog ends, by Add or by Cancel, the keys go
+// to the field that had them before the dialog opened.
+TEST_F(MainWindowTest, AfterTheAddDialogTheKeysGoBackToTheFieldThatHadThem) {
+    for (const char* button : {"Cancel", "~Add"}) {
+        SCOPED_TRACE(button);
+        WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
+        Start(kPlainSettings);
+        WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS3));
+        MenuKeys("fga");
+        headless::Step([] {
+            headless::Type("US10.BIN");
+            headless::Key(VK_NEWLINE);
+        });
+        headless::Step([button] {
+            ASSERT_TRUE(hwndAddEnvFrame);
+            headless::Type("Com 10");
+            PressButton(button);
+        });
+        if (std::string(button) == "~Add") AnswerBox("~Yes");
+        headless::Step([] { headless::Type("Ann"); });
+        RunLoopUntilStepsAreDone();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS3));
+        EXPECT_EQ(Field(IDC_ADDRESS3), "Ann");
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
