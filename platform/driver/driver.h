@@ -128,13 +128,28 @@ public:
         *cx = 1024;
         *cy = 768;
     }
+    // Host pixels per PM pixel (2 on a 192 dpi screen). Every coordinate and
+    // size at this boundary is in PM pixels (the driver converts), except
+    // the pixels of a Surface and the rectangles given to Present, which are
+    // the host's: a window cx wide has a surface ceil(cx * Scale()) wide.
+    virtual double Scale() { return 1; }
 
     // Top-level windows. A new host window is hidden.
     virtual HostWindow CreateWindow(int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) { return 0; }
+    // A popup (a pull-down, a drop-down's list): placed by the platform
+    // alone, never activated, listed or decorated by a window manager, and
+    // never given the host keyboard (keys come to the window that has it).
+    virtual HostWindow CreatePopup(int x, int y, int cx, int cy) { return CreateWindow(x, y, cx, cy); }
+    // Keep window above owner and list it with owner (a dialog and its main
+    // window); owner 0: on its own.
+    virtual void SetTransientFor(HostWindow /*window*/, HostWindow /*owner*/) {}
     virtual void DestroyWindow(HostWindow) {}
     virtual void PlaceWindow(HostWindow, int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) {}
     virtual void ShowWindow(HostWindow, bool /*show*/) {}
     virtual void MinimizeWindow(HostWindow) {}
+    // Whether the host shows a minimized window somehow (a window manager's
+    // icon or task bar); false: the platform shows an icon of its own.
+    virtual bool ShowsMinimized() { return true; }
     virtual void RestoreWindow(HostWindow) {}
     virtual void RaiseWindow(HostWindow) {}
     virtual void FocusWindow(HostWindow) {}

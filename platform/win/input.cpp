@@ -425,7 +425,8 @@ driver::HitArea HitTest(driver::HostWindow host, int x, int y) {
     }
     if (!Contains(top, px, py)) return HitArea::Normal;
     Window* w = WindowAt(top, px, py, true);
-    if (w && IsOfClass(w->hwnd, WC_TITLEBAR) && !maximized) return HitArea::Drag;
+    if (w && IsOfClass(w->hwnd, WC_TITLEBAR) && !maximized && !GetProp(top->hwnd, Prop::Fixed))
+        return HitArea::Drag;
     return HitArea::Normal;
 }
 
