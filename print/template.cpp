@@ -59,6 +59,26 @@ static ULONG PutLine(PCHAR out, PCSZ line, PBOOL postScript) {
     return n;
 }
 
+ULONG NextTemplateMarker(PCSZ data, ULONG size, PULONG scan) {
+    const CHAR* p;
+    ULONG at;
+
+    /* A marker starts only where all three of its bytes fit. */
+    while (size >= TEMPLATE_MARKER_LENGTH && *scan < size - 2) {
+        p = (const CHAR*)memchr(data + *scan, MARKER_BYTE, size - 2 - *scan);
+        if (p == NULL) break;
+        at = (ULONG)(p - data);
+        if (p[1] == MARKER_BYTE && p[2] == MARKER_BYTE) {
+            /* The byte behind a marker never starts the next one. */
+            *scan = at + TEMPLATE_MARKER_LENGTH + 1;
+            return at;
+        }
+        *scan = at + 1;
+    }
+    *scan = size;
+    return size;
+}
+
 BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
     PCHAR base = *data;
     ULONG size = *length;
@@ -66,25 +86,14 @@ BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript)
     ULONG pending = 0;
     ULONG scan = 0;
     ULONG count = 0;
-    PCHAR p;
     ULONG at;
 
-    /* A marker starts only where all three of its bytes fit. */
-    while (count < TEMPLATE_MARKERS && size >= TEMPLATE_MARKER_LENGTH && scan < size - 2) {
-        p = (PCHAR)memchr(base + scan, MARKER_BYTE, size - 2 - scan);
-        if (p == NULL) break;
-        at = (ULONG)(p - base);
-        if (p[1] == MARKER_BYTE && p[2] == MARKER_BYTE) {
-            memcpy(out, base + pending, at - pending);
-            out += at - pending;
-            pending = at + TEMPLATE_MARKER_LENGTH;
-            out += PutLine(out, lines[count], postScript);
-            count++;
-            /* The byte behind a marker never starts the next one. */
-            scan = at + TEMPLATE_MARKER_LENGTH + 1;
-        } else {
-            scan = at + 1;
-        }
+    while (count < TEMPLATE_MARKERS && (at = NextTemplateMarker(base, size, &scan)) < size) {
+        memcpy(out, base + pending, at - pending);
+        out += at - pending;
+        pending = at + TEMPLATE_MARKER_LENGTH;
+        out += PutLine(out, lines[count], postScript);
+        count++;
     }
     if (count < TEMPLATE_MARKERS) {
         ErrorBox("Could not find 6 address markers");
