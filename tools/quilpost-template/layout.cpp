@@ -8,56 +8,56 @@ namespace {
 
 struct FontRow {
     const char* name;
-    double capHeight;
+    double ascent;
 };
 
-// Capital heights measured on the standard fonts.
+// The tops of the accented capitals, measured on the standard fonts.
 const FontRow kPostScriptFonts[] = {
-    {"Helvetica", 0.729},
-    {"Helvetica-Bold", 0.729},
-    {"Helvetica-Oblique", 0.729},
-    {"Helvetica-BoldOblique", 0.729},
-    {"Helvetica-Narrow", 0.718},
-    {"Helvetica-Narrow-Bold", 0.718},
-    {"Helvetica-Narrow-Oblique", 0.718},
-    {"Helvetica-Narrow-BoldOblique", 0.718},
-    {"Times-Roman", 0.662},
-    {"Times-Bold", 0.676},
-    {"Times-Italic", 0.653},
-    {"Times-BoldItalic", 0.669},
-    {"Courier", 0.563},
-    {"Courier-Bold", 0.564},
-    {"Courier-Oblique", 0.563},
-    {"Courier-BoldOblique", 0.564},
-    {"AvantGarde-Book", 0.739},
-    {"AvantGarde-BookOblique", 0.739},
-    {"AvantGarde-Demi", 0.739},
-    {"AvantGarde-DemiOblique", 0.739},
-    {"Bookman-Light", 0.681},
-    {"Bookman-LightItalic", 0.681},
-    {"Bookman-Demi", 0.681},
-    {"Bookman-DemiItalic", 0.681},
-    {"NewCenturySchlbk-Roman", 0.722},
-    {"NewCenturySchlbk-Italic", 0.722},
-    {"NewCenturySchlbk-Bold", 0.722},
-    {"NewCenturySchlbk-BoldItalic", 0.722},
-    {"Palatino-Roman", 0.692},
-    {"Palatino-Italic", 0.692},
-    {"Palatino-Bold", 0.681},
-    {"Palatino-BoldItalic", 0.681},
-    {"ZapfChancery-MediumItalic", 0.678},
+    {"Helvetica", 0.953},
+    {"Helvetica-Bold", 0.949},
+    {"Helvetica-Oblique", 0.953},
+    {"Helvetica-BoldOblique", 0.949},
+    {"Helvetica-Narrow", 0.944},
+    {"Helvetica-Narrow-Bold", 0.944},
+    {"Helvetica-Narrow-Oblique", 0.944},
+    {"Helvetica-Narrow-BoldOblique", 0.944},
+    {"Times-Roman", 0.915},
+    {"Times-Bold", 0.948},
+    {"Times-Italic", 0.904},
+    {"Times-BoldItalic", 0.949},
+    {"Courier", 0.805},
+    {"Courier-Bold", 0.839},
+    {"Courier-Oblique", 0.805},
+    {"Courier-BoldOblique", 0.839},
+    {"AvantGarde-Book", 0.976},
+    {"AvantGarde-BookOblique", 0.976},
+    {"AvantGarde-Demi", 1.000},
+    {"AvantGarde-DemiOblique", 1.000},
+    {"Bookman-Light", 0.922},
+    {"Bookman-LightItalic", 0.922},
+    {"Bookman-Demi", 0.924},
+    {"Bookman-DemiItalic", 0.924},
+    {"NewCenturySchlbk-Roman", 0.979},
+    {"NewCenturySchlbk-Italic", 0.979},
+    {"NewCenturySchlbk-Bold", 0.990},
+    {"NewCenturySchlbk-BoldItalic", 0.990},
+    {"Palatino-Roman", 0.943},
+    {"Palatino-Italic", 0.943},
+    {"Palatino-Bold", 0.934},
+    {"Palatino-BoldItalic", 0.934},
+    {"ZapfChancery-MediumItalic", 0.821},
 };
 
 struct PclFontRow {
     const char* name;
-    double capHeight;
+    double ascent;
     int typeface;
     bool fixedPitch;
 };
 const PclFontRow kPclFonts[] = {
-    {"Courier", 0.57, 4099, true},
-    {"CG Times", 0.66, 4101, false},
-    {"Univers", 0.72, 4148, false},
+    {"Courier", 0.805, 4099, true},
+    {"CG Times", 0.915, 4101, false},
+    {"Univers", 0.95, 4148, false},
 };
 
 std::string Lower(std::string s) {
@@ -78,12 +78,12 @@ std::optional<Font> FindFont(Language language, const std::string& name) {
     std::string key = Lower(name);
     if (language == Language::PostScript) {
         for (const FontRow& f : kPostScriptFonts)
-            if (key == Lower(f.name)) return Font{f.name, f.capHeight, 0, key.rfind("courier", 0) == 0};
+            if (key == Lower(f.name)) return Font{f.name, f.ascent, 0, key.rfind("courier", 0) == 0};
         return std::nullopt;
     }
     if (key == "times") key = "cg times";
     for (const PclFontRow& f : kPclFonts)
-        if (key == Lower(f.name)) return Font{f.name, f.capHeight, f.typeface, f.fixedPitch};
+        if (key == Lower(f.name)) return Font{f.name, f.ascent, f.typeface, f.fixedPitch};
     return std::nullopt;
 }
 
@@ -98,7 +98,7 @@ std::string KnownFonts(Language language) {
 }
 
 double TextBlock::Baseline(const Font& font, int line) const {
-    return y + (font.capHeight * size + line * lineSpacing) / kPointsPerMm;
+    return y + (font.ascent * size + line * lineSpacing) / kPointsPerMm;
 }
 
 double TextBlock::Bottom(const Font& font, int lines) const {

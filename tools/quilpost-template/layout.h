@@ -20,7 +20,7 @@ enum class Align { Left, Centre, Right };
 
 struct Font {
     std::string name;  // as the printer knows it ("Helvetica", "Univers")
-    double capHeight;  // of an em
+    double ascent;     // the top of its accented capitals, of an em
     int pclTypeface;   // 0 for PostScript fonts
     bool fixedPitch;
 };
@@ -28,8 +28,9 @@ struct Font {
 std::optional<Font> FindFont(Language language, const std::string& name);
 std::string KnownFonts(Language language);
 
-// A block of lines; x is where they start, y the top of the first line's
-// capitals, both in millimetres from the envelope's top left corner.
+// A block of lines; x is where they start, y the top of the first line
+// (accents on capitals included), both in millimetres from the envelope's
+// top left corner.
 struct TextBlock {
     double x = 0;
     double y = 0;
