@@ -213,7 +213,8 @@ void RunGhostscript(const std::string& d, Analysis* a) {
         return;
     }
     std::string printData;
-    bool substituted = MakePrintData(d, WorstCaseAddress(ProgramCodePage()), true, &printData);
+    bool substituted =
+        MakePrintData(d, WorstCaseAddress(ProgramCodePage().value_or(*FindCodePage(850))), true, &printData);
     TempFile file(".ps");
     if (!file.Write(substituted ? printData : d)) {
         a->findings.push_back(

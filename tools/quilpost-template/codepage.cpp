@@ -10,8 +10,8 @@ namespace qt {
 namespace {
 
 const CodePage kCodePages[] = {
-    {437, "IBM437", "10U"},     {850, "IBM850", "12U"},  {819, "ISO-8859-1", "0N"},
-    {923, "ISO-8859-15", "9N"}, {1252, "CP1252", "19U"},
+    {437, "IBM437", "10U"},    {850, "IBM850", "12U"},     {858, "IBM858", "13U"},
+    {819, "ISO-8859-1", "0N"}, {923, "ISO-8859-15", "9N"}, {1252, "CP1252", "19U"},
 };
 
 const char* const kAscii[] = {"space",       "exclam",
@@ -235,13 +235,16 @@ std::string KnownCodePages() {
     return s;
 }
 
-CodePage ProgramCodePage() {
+std::optional<CodePage> ProgramCodePage() {
     const char* env = std::getenv("PM_CODEPAGE");
-    if (env != nullptr) {
-        std::optional<CodePage> cp = FindCodePage(std::atoi(env));
-        if (cp) return *cp;
-    }
-    return *FindCodePage(850);
+    if (env == nullptr || *env == '\0') return FindCodePage(850);
+    std::string name = env;
+    for (const char* prefix : {"IBM", "CP", "ibm", "cp"})
+        if (name.rfind(prefix, 0) == 0) name = name.substr(std::strlen(prefix));
+    char* end = nullptr;
+    long number = std::strtol(name.c_str(), &end, 10);
+    if (end == name.c_str() || *end != '\0') return std::nullopt;
+    return FindCodePage(static_cast<int>(number));
 }
 
 std::vector<std::string> GlyphNames(const CodePage& cp) {

@@ -15,8 +15,9 @@ struct CodePage {
 
 std::optional<CodePage> FindCodePage(int number);
 std::string KnownCodePages();  // "437, 850, …" for messages
-// The code page the program runs in: PM_CODEPAGE when it names a known one, else 850.
-CodePage ProgramCodePage();
+// The code page the program runs in (PM_CODEPAGE, 850 by default); empty
+// when PM_CODEPAGE names one this tool cannot write.
+std::optional<CodePage> ProgramCodePage();
 
 // The PostScript glyph name of each byte value, ".notdef" where the standard fonts have none.
 std::vector<std::string> GlyphNames(const CodePage& cp);

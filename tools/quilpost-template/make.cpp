@@ -120,10 +120,17 @@ int ReadSpec(const Options& opts, Made* made) {
     if (!font) return Fail(opts, "--font " + fontName + ": not one of " + KnownFonts(spec.language));
     spec.font = *font;
 
-    std::string cpText = opts.Value("--codepage", std::to_string(ProgramCodePage().number));
-    std::optional<CodePage> cp = FindCodePage(std::atoi(cpText.c_str()));
-    if (!cp || std::to_string(cp->number) != cpText)
-        return Fail(opts, "--codepage " + cpText + ": one of " + KnownCodePages());
+    std::optional<CodePage> cp = ProgramCodePage();
+    if (opts.Has("--codepage")) {
+        std::string cpText = opts.Value("--codepage");
+        cp = FindCodePage(std::atoi(cpText.c_str()));
+        if (!cp || std::to_string(cp->number) != cpText)
+            return Fail(opts, "--codepage " + cpText + ": one of " + KnownCodePages());
+    } else if (!cp) {
+        return Fail(opts, std::string("PM_CODEPAGE is ") + std::getenv("PM_CODEPAGE") +
+                              ", a code page this tool cannot write; choose one of " + KnownCodePages() +
+                              " with --codepage");
+    }
     spec.codePage = *cp;
 
     spec.address = DefaultAddressBlock(spec.envelope);

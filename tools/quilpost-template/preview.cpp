@@ -140,7 +140,7 @@ int PreviewCommand(const std::vector<std::string>& args) {
         return kExitFound;
     }
     std::optional<LayoutInfo> layout = ReadLayoutComment(data);
-    CodePage cp = ProgramCodePage();
+    CodePage cp = ProgramCodePage().value_or(*FindCodePage(850));
     if (layout && FindCodePage(layout->codePage)) cp = *FindCodePage(layout->codePage);
     if (opts.Has("--codepage")) {
         std::optional<CodePage> chosen = FindCodePage(std::atoi(opts.Value("--codepage").c_str()));
