@@ -152,10 +152,9 @@ std::string CalibrationMarks(const Spec& spec) {
     }
     s += Line(spec, 0, leftScaleY, in, leftScaleY);
     s += Line(spec, topScaleX, 0, topScaleX, in);
-    for (int d = 5; d <= 5; d += 5) {
-        s += At(spec, in - d - 0.8, leftScaleY + 4.5) + " moveto (" + std::to_string(d) + ") show\n";
-        s += At(spec, topScaleX + 3, in - d + 0.8) + " moveto (" + std::to_string(d) + ") show\n";
-    }
+    // The 5 mm marks are numbered; the 10 mm ones lie on the edges, where printers cannot print.
+    s += At(spec, in - 5 - 0.8, leftScaleY + 4.5) + " moveto (5) show\n";
+    s += At(spec, topScaleX + 3, in - 5 + 0.8) + " moveto (5) show\n";
     std::string dx = Fixed(spec.offsetX + in, 1), dy = Fixed(spec.offsetY + in, 1);
     const char* feed = spec.feed == Feed::Short ? "short" : "long";
     std::vector<std::string> text = {
