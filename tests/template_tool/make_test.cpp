@@ -99,6 +99,7 @@ TEST_F(ToolTest, TheCommandLineIsAnsweredWithItsExitStatus) {
         {{"new", "--size", "DL", "--language", "postscript", "--from", "\xe2\x82\xac 5", "-o", out},
          2,
          "code page 850 does not have"},
+        {{"new", "--size", "DL", "--language", "pcl5", "--from", "Kaaarl", "-o", out}, 0, ""},
         {{"new", "--size", "C4", "--language", "pcl5", "-o", out}, 2, "PCL 5 has no page size for the C4"},
         {{"new", "--size", "DL", "--language", "postscript", "--page", "A5", "-o", out},
          2,

@@ -217,9 +217,10 @@ int Make(const std::vector<std::string>& args, bool calibration, const std::stri
     std::string data = spec.language == Language::PostScript
                            ? (calibration ? PostScriptCalibration(spec) : PostScriptTemplate(spec))
                            : (calibration ? PclCalibration(spec) : PclTemplate(spec));
-    // What is written must pass the check itself.
+    // What is written must pass the check itself. A sender's "aaa" comes
+    // after the six markers and is printed as it is.
     Analysis a = Analyse(data, false);
-    if (a.HasErrors() || a.markers != kAddressLines) {
+    if (a.HasErrors() || a.markers < kAddressLines) {
         FileError(made.output, "not written: the template made would not work:\n" + Report(made.output, a));
         return kExitFound;
     }

@@ -177,10 +177,11 @@ int PreviewCommand(const std::vector<std::string>& args) {
         return kExitFound;
     }
     int status = Render(file, printData, layout, static_cast<int>(dpi), output);
-    if (status != kExitOk && !opts.Has("--postscript"))
+    if (!opts.Has("--postscript"))
         std::fprintf(stderr,
-                     "(without --postscript the address's ( ) and \\ are not escaped, as for a printer "
-                     "that is not known as a PostScript printer)\n");
+                     "%s: without --postscript the address's ( ) and \\ are not escaped, as for a printer "
+                     "that is not known as a PostScript printer\n",
+                     file.c_str());
     return status;
 }
 
