@@ -42,10 +42,6 @@ struct Made {
     std::string output;
 };
 
-int Fail(const Options& opts, const std::string& what) {
-    return opts.Wrong(what);
-}
-
 bool Size(const Options& opts, const std::string& name, double low, double high, double* value) {
     if (!opts.Has(name)) return true;
     double v;
@@ -61,12 +57,12 @@ std::string Range(double low, double high) {
 // The text of the command line as a Spec; the exit status when it is wrong.
 int ReadSpec(const Options& opts, Made* made) {
     Spec& spec = made->spec;
-    if (!opts.Positional().empty()) return Fail(opts, "unexpected \"" + opts.Positional()[0] + "\"");
-    if (!opts.Has("--size")) return Fail(opts, "--size is missing (quilpost-template sizes lists them)");
+    if (!opts.Positional().empty()) return opts.Wrong("unexpected \"" + opts.Positional()[0] + "\"");
+    if (!opts.Has("--size")) return opts.Wrong("--size is missing (quilpost-template sizes lists them)");
     std::optional<Envelope> env = FindEnvelope(opts.Value("--size"));
     if (!env)
-        return Fail(opts, "--size " + opts.Value("--size") +
-                              ": no such envelope (quilpost-template sizes lists them; or WxH in mm or in)");
+        return opts.Wrong("--size " + opts.Value("--size") +
+                          ": no such envelope (quilpost-template sizes lists them; or WxH in mm or in)");
     spec.envelope = *env;
     std::string language = opts.Value("--language");
     if (language == "postscript" || language == "ps") {
@@ -74,13 +70,13 @@ int ReadSpec(const Options& opts, Made* made) {
     } else if (language == "pcl5" || language == "pcl") {
         spec.language = Language::Pcl5;
     } else {
-        return Fail(opts, language.empty() ? "--language is missing: postscript or pcl5"
+        return opts.Wrong(language.empty() ? "--language is missing: postscript or pcl5"
                                            : "--language " + language + ": postscript or pcl5");
     }
     made->output = opts.Value("--output");
-    if (made->output.empty()) return Fail(opts, "-o FILE is missing: where to write the template");
+    if (made->output.empty()) return opts.Wrong("-o FILE is missing: where to write the template");
     std::string feed = opts.Value("--feed", "short");
-    if (feed != "short" && feed != "long") return Fail(opts, "--feed " + feed + ": short or long");
+    if (feed != "short" && feed != "long") return opts.Wrong("--feed " + feed + ": short or long");
     spec.feed = feed == "short" ? Feed::Short : Feed::Long;
     std::string align = opts.Value("--align", "left");
     if (align == "left") {
@@ -90,34 +86,33 @@ int ReadSpec(const Options& opts, Made* made) {
     } else if (align == "right") {
         spec.align = Align::Right;
     } else {
-        return Fail(opts, "--align " + align + ": left, centre or right");
+        return opts.Wrong("--align " + align + ": left, centre or right");
     }
     if (spec.language == Language::Pcl5) {
         if (opts.Has("--page") || (opts.Has("--align") && spec.align != Align::Left))
-            return Fail(opts,
-                        "--page and --align are for PostScript: a PCL 5 template uses the envelope's own "
-                        "page size");
+            return opts.Wrong(
+                "--page and --align are for PostScript: a PCL 5 template uses the envelope's own "
+                "page size");
         if (spec.envelope.pclPageSize == 0)
-            return Fail(opts,
-                        "PCL 5 has no page size for the " + spec.envelope.Label() +
-                            " envelope (it has DL, C5, B5, #10 and Monarch); use --language postscript");
+            return opts.Wrong("PCL 5 has no page size for the " + spec.envelope.Label() +
+                              " envelope (it has DL, C5, B5, #10 and Monarch); use --language postscript");
     }
     if (opts.Has("--page")) {
         spec.page = FindSheet(opts.Value("--page"));
         if (!spec.page)
-            return Fail(opts, "--page " + opts.Value("--page") + ": A4, A5, Letter, Legal or WxH");
+            return opts.Wrong("--page " + opts.Value("--page") + ": A4, A5, Letter, Legal or WxH");
         Placement p = Place(spec);
         double across = spec.feed == Feed::Short ? spec.envelope.height : spec.envelope.width;
         double along = spec.feed == Feed::Short ? spec.envelope.width : spec.envelope.height;
         if (p.pageWidth + 0.01 < across || p.pageHeight + 0.01 < along)
-            return Fail(opts, "--page " + opts.Value("--page") +
-                                  " is smaller than the envelope as it is fed (" + Fixed(across, 1) + " x " +
-                                  Fixed(along, 1) + " mm)");
+            return opts.Wrong("--page " + opts.Value("--page") +
+                              " is smaller than the envelope as it is fed (" + Fixed(across, 1) + " x " +
+                              Fixed(along, 1) + " mm)");
     }
     std::string fontName =
         opts.Value("--font", spec.language == Language::PostScript ? "Helvetica" : "Univers");
     std::optional<Font> font = FindFont(spec.language, fontName);
-    if (!font) return Fail(opts, "--font " + fontName + ": not one of " + KnownFonts(spec.language));
+    if (!font) return opts.Wrong("--font " + fontName + ": not one of " + KnownFonts(spec.language));
     spec.font = *font;
 
     std::optional<CodePage> cp = ProgramCodePage();
@@ -125,48 +120,48 @@ int ReadSpec(const Options& opts, Made* made) {
         std::string cpText = opts.Value("--codepage");
         cp = FindCodePage(std::atoi(cpText.c_str()));
         if (!cp || std::to_string(cp->number) != cpText)
-            return Fail(opts, "--codepage " + cpText + ": one of " + KnownCodePages());
+            return opts.Wrong("--codepage " + cpText + ": one of " + KnownCodePages());
     } else if (!cp) {
-        return Fail(opts, std::string("PM_CODEPAGE is ") + std::getenv("PM_CODEPAGE") +
-                              ", a code page this tool cannot write; choose one of " + KnownCodePages() +
-                              " with --codepage");
+        return opts.Wrong(std::string("PM_CODEPAGE is ") + std::getenv("PM_CODEPAGE") +
+                          ", a code page this tool cannot write; choose one of " + KnownCodePages() +
+                          " with --codepage");
     }
     spec.codePage = *cp;
 
     spec.address = DefaultAddressBlock(spec.envelope);
     if (opts.Has("--address-at") && !ParsePoint(opts.Value("--address-at"), &spec.address.x, &spec.address.y))
-        return Fail(opts,
-                    "--address-at " + opts.Value("--address-at") + ": X,Y in millimetres, such as 100,50");
+        return opts.Wrong("--address-at " + opts.Value("--address-at") +
+                          ": X,Y in millimetres, such as 100,50");
     if (!Size(opts, "--font-size", 4, 72, &spec.address.size))
-        return Fail(opts, "--font-size " + opts.Value("--font-size") + Range(4, 72));
+        return opts.Wrong("--font-size " + opts.Value("--font-size") + Range(4, 72));
     spec.address.lineSpacing = std::round(spec.address.size * 1.227 * 10) / 10;
     if (!Size(opts, "--line-spacing", 1, 144, &spec.address.lineSpacing))
-        return Fail(opts, "--line-spacing " + opts.Value("--line-spacing") + Range(1, 144));
+        return opts.Wrong("--line-spacing " + opts.Value("--line-spacing") + Range(1, 144));
     spec.sender = DefaultSenderBlock();
     if (opts.Has("--from-at") && !ParsePoint(opts.Value("--from-at"), &spec.sender.x, &spec.sender.y))
-        return Fail(opts, "--from-at " + opts.Value("--from-at") + ": X,Y in millimetres, such as 10,8");
+        return opts.Wrong("--from-at " + opts.Value("--from-at") + ": X,Y in millimetres, such as 10,8");
     if (!Size(opts, "--from-font-size", 4, 72, &spec.sender.size))
-        return Fail(opts, "--from-font-size " + opts.Value("--from-font-size") + Range(4, 72));
+        return opts.Wrong("--from-font-size " + opts.Value("--from-font-size") + Range(4, 72));
     spec.sender.lineSpacing = std::round(spec.sender.size * 1.25 * 10) / 10;
     if (opts.Has("--offset") && !ParsePoint(opts.Value("--offset"), &spec.offsetX, &spec.offsetY))
-        return Fail(opts, "--offset " + opts.Value("--offset") + ": DX,DY in millimetres, such as 1.5,-2");
+        return opts.Wrong("--offset " + opts.Value("--offset") + ": DX,DY in millimetres, such as 1.5,-2");
     if (std::fabs(spec.offsetX) > 50 || std::fabs(spec.offsetY) > 50)
-        return Fail(opts,
-                    "--offset " + opts.Value("--offset") + ": more than 50 mm is not a printer's error");
+        return opts.Wrong("--offset " + opts.Value("--offset") +
+                          ": more than 50 mm is not a printer's error");
 
     if (opts.Has("--from")) {
         std::vector<std::string> lines = SplitLines(opts.Value("--from"));
         if (lines.size() > 6)
-            return Fail(opts, "--from has " + std::to_string(lines.size()) + " lines; six at most");
+            return opts.Wrong("--from has " + std::to_string(lines.size()) + " lines; six at most");
         for (size_t i = 0; i < lines.size(); i++) {
             std::string bytes, missing;
             if (!ToCodePage(spec.codePage, lines[i], &bytes, &missing))
-                return Fail(opts, "--from line " + std::to_string(i + 1) + " has \"" + missing +
-                                      "\", which code page " + std::to_string(spec.codePage.number) +
-                                      " does not have");
+                return opts.Wrong("--from line " + std::to_string(i + 1) + " has \"" + missing +
+                                  "\", which code page " + std::to_string(spec.codePage.number) +
+                                  " does not have");
             for (unsigned char c : bytes)
                 if (c < 0x20 || c == 0x7F)
-                    return Fail(opts, "--from line " + std::to_string(i + 1) + " has a control character");
+                    return opts.Wrong("--from line " + std::to_string(i + 1) + " has a control character");
             spec.from.push_back(bytes);
         }
     }
@@ -190,14 +185,14 @@ int CheckFit(const Options& opts, const Spec& spec) {
         const TextBlock& t = *b.block;
         double room = e.width - kRightMargin - t.x;
         if (t.x < 0 || t.y < 0 || room < 20)
-            return Fail(opts, std::string(b.what) + " at " + Fixed(t.x, 1) + "," + Fixed(t.y, 1) +
-                                  " mm leaves no room on the " + Fixed(e.width, 1) + " x " +
-                                  Fixed(e.height, 1) + " mm envelope; move it with " + b.option);
+            return opts.Wrong(std::string(b.what) + " at " + Fixed(t.x, 1) + "," + Fixed(t.y, 1) +
+                              " mm leaves no room on the " + Fixed(e.width, 1) + " x " + Fixed(e.height, 1) +
+                              " mm envelope; move it with " + b.option);
         double bottom = t.Bottom(spec.font, b.lines);
         if (bottom > e.height)
-            return Fail(opts, std::string(b.what) + " runs " + Fixed(bottom - e.height, 1) +
-                                  " mm past the envelope's bottom edge; move it up with " + b.option +
-                                  " or make the lines smaller");
+            return opts.Wrong(std::string(b.what) + " runs " + Fixed(bottom - e.height, 1) +
+                              " mm past the envelope's bottom edge; move it up with " + b.option +
+                              " or make the lines smaller");
     }
     return -1;
 }

@@ -110,7 +110,6 @@ TempFile::~TempFile() {
 }
 
 bool TempFile::Write(const std::string& bytes) const {
-    std::string error;
     if (path_.empty()) return false;
     FILE* f = std::fopen(path_.c_str(), "wb");
     if (f == nullptr) return false;
