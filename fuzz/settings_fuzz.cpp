@@ -42,12 +42,25 @@ void Scramble() {
 }
 
 // What a save writes of these controls, as it loads back: with both options
-// on the file says "AC"; an entry longer than the room of a save is cut there.
+// on the file says "AC".
 Controls AsSaved(Controls c) {
     if (c.autoClose) c.autoMinimize = false;
-    for (std::string& t : c.types)
-        if (t.size() > ENVTYPE_ENTRY_ROOM - 1) t.resize(ENVTYPE_ENTRY_ROOM - 1);
     return c;
+}
+
+// Whether the controls can hold every line of the file whole: no NUL, and
+// no entry longer than an entry's room.
+bool HeldWhole(const std::string& file) {
+    if (file.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    for (int line = 0; start < file.size(); line++) {
+        size_t lf = file.find('\n', start);
+        size_t end = lf == std::string::npos ? file.size() : lf;
+        size_t length = end - start - (end > start && lf != std::string::npos && file[end - 1] == '\r');
+        if (line >= 2 && length > ENVTYPE_ENTRY_MAX) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string Describe(const Controls& c) {
@@ -87,9 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!complete && (loaded.reminder != before.reminder || loaded.types != before.types))
         Fail("an incomplete file changed the reminder or the list: %s", Describe(loaded).c_str());
 
+    if ((SettingsFileKept != FALSE) == HeldWhole(input))
+        Fail("the file was %s although its lines %s be held whole", SettingsFileKept ? "kept" : "not kept",
+             HeldWhole(input) ? "can" : "cannot");
     SaveSettings();
     std::string saved = ReadFile(SETTINGS_FILE);
     if (SettingsDirty) Fail("SaveSettings left the settings marked as changed");
+    if (SettingsFileKept) {
+        // Never written over, and a second save keeps it too.
+        if (saved != input) Fail("a file that cannot be held whole was written: %s", Shown(saved).c_str());
+        Pump();
+        return 0;
+    }
     size_t lines = 0;
     for (size_t at = 0; at < saved.size(); at++) {
         if (saved[at] != '\n') continue;

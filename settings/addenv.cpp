@@ -8,7 +8,6 @@
 #include "ui/help.h"
 #include "ui/toolkit.h"
 
-#include <stdio.h>
 #include <string.h>
 
 CHAR ChosenTemplatePath[CCHMAXPATH];
@@ -44,10 +43,14 @@ const WINDOWCLASSSPEC kClass = {
 
 const DIALOGSPEC kDialog = {"AddEnv", FNWPADDENV, IDW_ADDENV, &hwndAddEnvFrame, &hwndAddEnvClient};
 
+/* Only a regular file is a template: a FIFO or a device is never opened. */
 BOOL CanRead(PCSZ path) {
-    FILE *file = fopen(path, "rb");
-    if (!file) return FALSE;
-    fclose(file);
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(path, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, NULL) != NO_ERROR)
+        return FALSE;
+    DosClose(file);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/settingsfile.h"
 #include "ui/catalogue.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -20,9 +21,19 @@ SHORT SelectedIndex(HWND hwndList) {
     return (SHORT)SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
 }
 
-void QueryItem(HWND hwndList, SHORT index, PSZ text, USHORT room) {
+void QueryItem(HWND hwndList, USHORT index, PSZ text, USHORT room) {
     text[0] = '\0';
     WinSendMsg(hwndList, LM_QUERYITEMTEXT, MPFROM2SHORT(index, room), MPFROMP(text));
+}
+
+/* The whole text of an item, however long (a hand-edited file may hold
+   one longer than an entry's room); release it with free. */
+PSZ QueryWholeItem(HWND hwndList, USHORT index) {
+    USHORT length = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index), 0));
+    if ((SHORT)length == LIT_ERROR) length = 0;
+    PSZ text = (PSZ)malloc((size_t)length + 1);
+    if (text) QueryItem(hwndList, index, text, (USHORT)(length + 1 > 0xFFFF ? 0xFFFF : length + 1));
+    return text;
 }
 
 void SelectDefault(HWND hwndBox) {
@@ -36,13 +47,13 @@ BOOL QueryTemplatePath(PSZ path) {
     HWND hwndBox = EnvelopeTypeBox();
     SHORT index = SelectedIndex(hwndBox);
     if (index == LIT_NONE) return FALSE;
-    CHAR entry[ENVTYPE_ENTRY_ROOM];
-    QueryItem(hwndBox, index, entry, sizeof entry);
-    const char *marker = strstr(entry, ">>");
-    if (!marker) return FALSE;
-    strncpy(path, marker + 2, CCHMAXPATH - 1);
-    path[CCHMAXPATH - 1] = '\0';
-    return TRUE;
+    PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
+    const char *marker = entry ? strstr(entry, ">>") : NULL;
+    /* A path cut to the room would name another file. */
+    BOOL found = marker && strlen(marker + 2) < CCHMAXPATH;
+    if (found) strcpy(path, marker + 2);
+    free(entry);
+    return found;
 }
 
 void AddEnvelopeType(HWND hwndDialog) {
@@ -85,10 +96,12 @@ void SetDefaultEnvelopeType(HWND hwndDialog) {
     SHORT index = SelectedIndex(WinWindowFromID(hwndDialog, IDC_SETDEFAULTLIST));
     if (index != LIT_NONE) {
         HWND hwndBox = EnvelopeTypeBox();
-        CHAR entry[ENVTYPE_ENTRY_ROOM];
-        QueryItem(hwndBox, index, entry, sizeof entry);
-        WinSendMsg(hwndBox, LM_DELETEITEM, MPFROMSHORT(index), 0);
-        WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(entry));
+        PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
+        if (entry) {
+            WinSendMsg(hwndBox, LM_DELETEITEM, MPFROMSHORT(index), 0);
+            WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(entry));
+            free(entry);
+        }
         SelectDefault(hwndBox);
     }
     OfferSave();
@@ -97,8 +110,8 @@ void SetDefaultEnvelopeType(HWND hwndDialog) {
 void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox) {
     HWND hwndBox = EnvelopeTypeBox();
     HWND hwndList = WinWindowFromID(hwndDialog, idListBox);
-    SHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT index = 0; index < count; index++) {
+    USHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
+    for (USHORT index = 0; index < count; index++) {
         CHAR entry[ENVTYPE_ENTRY_ROOM];
         QueryItem(hwndBox, index, entry, sizeof entry);
         WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));

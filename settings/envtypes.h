@@ -6,6 +6,7 @@
 
 #define ENVTYPE_NAME_BLOCK 60      /* the name, filled with blanks */
 #define ENVTYPE_ENTRY_ROOM (ENVTYPE_NAME_BLOCK + 2 + CCHMAXPATH) /* name block, ">>", path */
+#define ENVTYPE_ENTRY_MAX (ENVTYPE_ENTRY_ROOM - 1) /* the longest entry kept whole */
 
 /* The template path of the selected envelope type into path (room CCHMAXPATH). */
 BOOL QueryTemplatePath(PSZ path);

@@ -1,9 +1,17 @@
-/* Whole-or-nothing writing of the settings file. */
+/* Whole-or-nothing writing of the settings file. The file's mode, owner
+   and links are this system's own notions, read with stat; an HFILE is the
+   file's descriptor here, so the new file takes them through it. */
 #include "settings/safewrite.h"
 
+#include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 void BeginSettingsText(SETTINGSWRITER *writer) { memset(writer, 0, sizeof *writer); }
 
@@ -27,53 +35,142 @@ void AppendSettingsText(SETTINGSWRITER *writer, const char *text) {
 
 namespace {
 
+#define NAME_TRIES 16
+
 /* The file to replace: the settings file, or the target of its link. */
 void TargetName(PCSZ fileName, char *target, ULONG room) {
     if (DosQueryPathInfo(fileName, FIL_QUERYFULLNAME, target, room) != NO_ERROR) {
-        strncpy(target, fileName, room - 1);
-        target[room - 1] = '\0';
+        snprintf(target, room, "%s", fileName);
     }
 }
 
-BOOL MayNotBeWritten(PCSZ target) {
+BOOL IsReadOnly(PCSZ target) {
     FILESTATUS3 info;
     return DosQueryPathInfo(target, FIL_STANDARD, &info, sizeof info) == NO_ERROR &&
            (info.attrFile & FILE_READONLY);
 }
 
-BOOL WriteAll(PCSZ name, const char *text, ULONG length, ULONG openFlags) {
+APIRET WriteText(HFILE file, const char *text, ULONG length) {
+    ULONG written = 0;
+    if (length == 0) return NO_ERROR;
+    APIRET rc = DosWrite(file, text, length, &written);
+    if (rc == NO_ERROR && written != length) rc = ERROR_WRITE_FAULT;
+    return rc;
+}
+
+/* Closes the file; the first error of the write or the close. */
+APIRET Finish(HFILE file, APIRET rc) {
+    APIRET closed = DosClose(file);
+    return rc != NO_ERROR ? rc : closed;
+}
+
+void RandomSuffix(char *suffix, size_t room) {
+    unsigned long long value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != (ssize_t)sizeof value) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        value ^= ((unsigned long long)now.tv_nsec << 20) ^ (unsigned long long)now.tv_sec ^
+                 ((unsigned long long)getpid() << 40) ^ (unsigned long long)(uintptr_t)suffix;
+    }
+    snprintf(suffix, room, "%016llx", value);
+}
+
+/* A new file beside the target, made by this call alone (an existing name,
+   a planted file or link among them, is never opened). */
+APIRET CreateTemporary(PCSZ target, char *temporary, size_t room, HFILE *file) {
+    APIRET rc = ERROR_OPEN_FAILED;
+    for (int attempt = 0; attempt < NAME_TRIES; attempt++) {
+        char suffix[24];
+        RandomSuffix(suffix, sizeof suffix);
+        snprintf(temporary, room, "%s.%s.tmp", target, suffix);
+        ULONG action = 0;
+        rc = DosOpen(temporary, file, &action, 0, FILE_NORMAL,
+                     OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                     OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, NULL);
+        /* A name that is taken is passed over for another one. */
+        if (rc != ERROR_OPEN_FAILED) return rc;
+    }
+    return rc;
+}
+
+/* The new file takes the old one's owner and mode; FALSE when the owner
+   cannot be kept, so replacing the file would give it away. */
+BOOL TakeOwnerAndMode(HFILE file, const struct stat *old) {
+    int fd = (int)file;
+    if ((old->st_uid != geteuid() || old->st_gid != getegid()) && fchown(fd, old->st_uid, old->st_gid) != 0)
+        return FALSE;
+    return fchmod(fd, old->st_mode & 07777) == 0;
+}
+
+typedef enum _REPLACEMENT { REPLACED, REPLACE_FAILED, WRITE_IN_PLACE } REPLACEMENT;
+
+/* The atomic path: a new file, flushed, renamed over the target. */
+REPLACEMENT ReplaceFile(PCSZ target, const struct stat *old, const char *text, ULONG length, APIRET *error) {
+    char temporary[CCHMAXPATH + 48];
+    HFILE file = NULLHANDLE;
+    *error = CreateTemporary(target, temporary, sizeof temporary, &file);
+    if (*error != NO_ERROR) return old ? WRITE_IN_PLACE : REPLACE_FAILED;
+    if (old && !TakeOwnerAndMode(file, old)) {
+        DosClose(file);
+        DosDelete(temporary);
+        return WRITE_IN_PLACE;
+    }
+    *error = WriteText(file, text, length);
+    /* The data reaches the disk before the rename can. */
+    if (*error == NO_ERROR) *error = DosResetBuffer(file);
+    *error = Finish(file, *error);
+    BOOL written = *error == NO_ERROR;
+    if (written) *error = DosMove(temporary, target);
+    if (*error == NO_ERROR) return REPLACED;
+    DosDelete(temporary);
+    /* A file that cannot be renamed over (one mounted on its own) may
+       still take its new contents in place. */
+    return written && old ? WRITE_IN_PLACE : REPLACE_FAILED;
+}
+
+/* The same file rewritten: room first, then the text, then the old tail
+   cut off. A full disk fails at the first step, with the old text whole. */
+APIRET RewriteInPlace(PCSZ target, const char *text, ULONG length) {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
-    if (DosOpen(name, &file, &action, 0, FILE_NORMAL, openFlags,
-                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, NULL) != NO_ERROR)
-        return FALSE;
-    ULONG written = 0;
-    BOOL ok = length == 0 || (DosWrite(file, text, length, &written) == NO_ERROR && written == length);
-    if (DosClose(file) != NO_ERROR) ok = FALSE;
-    return ok;
+    APIRET rc =
+        DosOpen(target, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, NULL);
+    if (rc != NO_ERROR) return rc;
+    FILESTATUS3 info;
+    rc = DosQueryFileInfo(file, FIL_STANDARD, &info, sizeof info);
+    if (rc == NO_ERROR && length > info.cbFile) rc = DosSetFileSize(file, length);
+    if (rc == NO_ERROR) rc = WriteText(file, text, length);
+    if (rc == NO_ERROR && length < info.cbFile) rc = DosSetFileSize(file, length);
+    if (rc == NO_ERROR) rc = DosResetBuffer(file);
+    return Finish(file, rc);
+}
+
+COMMITRESULT Commit(PCSZ fileName, const char *text, ULONG length, APIRET *error) {
+    char target[CCHMAXPATH];
+    TargetName(fileName, target, sizeof target);
+    struct stat old;
+    BOOL exists = stat(target, &old) == 0;
+    if (!exists && errno != ENOENT) return COMMIT_NOT_ALLOWED;
+    if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(target))) return COMMIT_NOT_ALLOWED;
+
+    REPLACEMENT replaced = WRITE_IN_PLACE;
+    if (!exists || old.st_nlink == 1)
+        replaced = ReplaceFile(target, exists ? &old : NULL, text, length, error);
+    if (replaced == WRITE_IN_PLACE)
+        *error = RewriteInPlace(target, text, length);
+    else if (replaced == REPLACED)
+        *error = NO_ERROR;
+    return *error == NO_ERROR ? COMMIT_WRITTEN : COMMIT_FAILED;
 }
 
 }  // namespace
 
-BOOL CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName) {
-    BOOL replaced = FALSE;
-    char target[CCHMAXPATH + 16];
-    TargetName(fileName, target, CCHMAXPATH);
-    if (!writer->failed && !MayNotBeWritten(target)) {
-        char temporary[sizeof target + 32];
-        static ULONG serial;
-        PTIB ptib = NULL;
-        PPIB ppib = NULL;
-        DosGetInfoBlocks(&ptib, &ppib);
-        snprintf(temporary, sizeof temporary, "%s.%lu-%lu.tmp", target, ppib ? (unsigned long)ppib->pib_ulpid : 0UL,
-                 (unsigned long)++serial);
-        const char *text = writer->text ? writer->text : "";
-        if (WriteAll(temporary, text, writer->length, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS)) {
-            replaced = DosMove(temporary, target) == NO_ERROR;
-        }
-        if (!replaced) DosDelete(temporary);
-    }
+COMMITRESULT CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName, APIRET *error) {
+    COMMITRESULT result = COMMIT_FAILED;
+    *error = ERROR_NOT_ENOUGH_MEMORY;
+    if (!writer->failed) result = Commit(fileName, writer->text ? writer->text : "", writer->length, error);
     free(writer->text);
     memset(writer, 0, sizeof *writer);
-    return replaced;
+    return result;
 }

@@ -10,12 +10,23 @@ typedef struct _SETTINGSWRITER {
     BOOL failed; /* out of memory while the text was built */
 } SETTINGSWRITER;
 
+typedef enum _COMMITRESULT {
+    COMMIT_WRITTEN,     /* the file holds the new text, on the disk */
+    COMMIT_NOT_ALLOWED, /* a file that may not be written: left as it was */
+    COMMIT_FAILED       /* the write was tried and failed; *error says why */
+} COMMITRESULT;
+
 void BeginSettingsText(SETTINGSWRITER *writer);
 void AppendSettingsText(SETTINGSWRITER *writer, const char *text);
-/* Writes the text to a new file beside the settings file (beside its
-   target when it is a link) and moves it over the old one, so a failed
-   write leaves the old file whole. A file that may not be written is left
-   untouched. Releases the text. TRUE when the file was replaced. */
-BOOL CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName);
+/* Puts the text into the file (the target of the name when it is a link).
+   The new contents go to a new file beside it, created under a name no one
+   can guess, flushed, given the old file's mode and owner, and renamed over
+   the old one. Where that would change more than the contents (the folder
+   takes no new file, the file has other links, or its owner cannot be
+   kept) the file is rewritten in place, after the room for the new
+   contents has been taken, so a full disk fails before the old contents
+   are touched. A read-only file and anything but a regular file are left
+   alone. Releases the text. */
+COMMITRESULT CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName, APIRET *error);
 
 #endif

@@ -13,6 +13,10 @@ typedef struct _SAVEDPOSITION {
 
 extern SAVEDPOSITION SavedPosition; /* -1, -1: none stored */
 extern BOOL SettingsDirty;          /* options or envelope types changed since the last save */
+/* The file there could not be read whole, or holds lines the controls
+   cannot keep whole (a NUL, an entry longer than its room, more entries
+   than a list holds): it is never written over, as a read-only one. */
+extern BOOL SettingsFileKept;
 
 BOOL LoadSettings(void);
 void SaveSettings(void);

@@ -4,6 +4,7 @@
 #include "app/quilpost.h"
 
 #include <ctype.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -36,13 +37,20 @@ BOOL ParseMessageEntry(char *entry, SHORT *alarm, SHORT *style, const char **tex
     return TRUE;
 }
 
-USHORT ShowMessage(USHORT id) {
+USHORT ShowMessage(USHORT id) { return ShowMessageDetail(id, NULL); }
+
+USHORT ShowMessageDetail(USHORT id, PCSZ detail) {
     HWND hwndSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
     CHAR entry[256] = "";
     WinLoadString(hab, hmodResources, id, sizeof entry, entry);
     SHORT alarm = 0, style = 0;
     const char *text = NULL;
     if (!ParseMessageEntry(entry, &alarm, &style, &text)) return 0;
+    CHAR shown[sizeof entry + 256];
+    if (detail) {
+        snprintf(shown, sizeof shown, "%s\n%s", text, detail);
+        text = shown;
+    }
 
     if (alarm != -1) WinAlarm(HWND_DESKTOP, (ULONG)(LONG)alarm);
     HWND hwndOwner = WinQueryActiveWindow(HWND_DESKTOP);

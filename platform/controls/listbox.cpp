@@ -60,6 +60,12 @@ ULONG Style(const ListBox* lb) {
 bool Multiple(const ListBox* lb) {
     return Style(lb) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
 }
+// Item indexes travel as 16 bits: 0 to 65531 are items, and the top four
+// values are the LIT_ codes (-4 to -1), so a list holds at most 65532.
+constexpr LONG kMaxItems = 0x10000 + LIT_CURSOR;
+LONG ItemIndex(USHORT raw) {
+    return raw >= kMaxItems ? static_cast<SHORT>(raw) : static_cast<LONG>(raw);
+}
 LONG Count(const ListBox* lb) {
     return static_cast<LONG>(lb->items.size());
 }
@@ -267,8 +273,9 @@ int CompareItems(const std::string& a, const std::string& b) {
 
 MRESULT ListBox_InsertItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
     const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
-    SHORT where = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG where = ItemIndex(SHORT1FROMMP(mp1));
     if (!text || where < LIT_SORTDESCENDING) return MRFROMSHORT(LIT_ERROR);
+    if (Count(lb) >= kMaxItems) return MRFROMSHORT(LIT_MEMERROR);
     LONG index = Count(lb);
     if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
         int sign = where == LIT_SORTASCENDING ? 1 : -1;
@@ -290,7 +297,7 @@ MRESULT ListBox_InsertItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT ListBox_DeleteItem(ListBox* lb, MPARAM mp1) {
-    LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG index = ItemIndex(SHORT1FROMMP(mp1));
     if (!Valid(lb, index)) return MRFROMSHORT(LIT_ERROR);
     lb->items.erase(lb->items.begin() + index);
     if (index < lb->cursor) --lb->cursor;
@@ -307,7 +314,7 @@ MRESULT ListBox_DeleteAll(ListBox* lb) {
 
 // Copies at most cchMax - 1 characters and the terminator; returns the length copied.
 MRESULT ListBox_QueryItemText(ListBox* lb, MPARAM mp1, MPARAM mp2) {
-    LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG index = ItemIndex(SHORT1FROMMP(mp1));
     USHORT cchMax = SHORT2FROMMP(mp1);
     char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
     if (!buffer || cchMax == 0) return MRFROMSHORT(0);
@@ -323,7 +330,7 @@ MRESULT ListBox_QueryItemText(ListBox* lb, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT ListBox_SetItemText(ListBox* lb, MPARAM mp1, MPARAM mp2) {
-    LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG index = ItemIndex(SHORT1FROMMP(mp1));
     const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
     if (!Valid(lb, index) || !text) return MRFROMLONG(FALSE);
     lb->items[index].text = text;
@@ -332,7 +339,7 @@ MRESULT ListBox_SetItemText(ListBox* lb, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT ListBox_SelectItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
-    LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG index = ItemIndex(SHORT1FROMMP(mp1));
     bool select = SHORT1FROMMP(mp2);
     if (index == LIT_NONE) {
         SelectOnly(lb, -1);
@@ -348,7 +355,7 @@ MRESULT ListBox_SelectItem(ListBox* lb, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT ListBox_QuerySelection(ListBox* lb, MPARAM mp1) {
-    LONG after = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    LONG after = ItemIndex(SHORT1FROMMP(mp1));
     for (LONG i = after == LIT_FIRST ? 0 : after + 1; i >= 0 && i < Count(lb); ++i) {
         if (lb->items[i].selected) return MRFROMSHORT(i);
     }
@@ -357,7 +364,7 @@ MRESULT ListBox_QuerySelection(ListBox* lb, MPARAM mp1) {
 
 MRESULT ListBox_SearchString(ListBox* lb, MPARAM mp1, MPARAM mp2) {
     USHORT flags = SHORT1FROMMP(mp1);
-    LONG start = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    LONG start = ItemIndex(SHORT2FROMMP(mp1));
     const char* s = static_cast<const char*>(PVOIDFROMMP(mp2));
     if (!s) return MRFROMSHORT(LIT_ERROR);
     LONG n = Count(lb);
@@ -625,7 +632,7 @@ MRESULT ListBox_Message(ListBox* lb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_INSERTITEM:
             return ListBox_InsertItem(lb, mp1, mp2);
         case LM_SETTOPINDEX: {
-            LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            LONG index = ItemIndex(SHORT1FROMMP(mp1));
             if (!Valid(lb, index)) return MRFROMLONG(FALSE);
             SetTop(lb, index);
             return MRFROMLONG(TRUE);
@@ -643,20 +650,20 @@ MRESULT ListBox_Message(ListBox* lb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_SETITEMTEXT:
             return ListBox_SetItemText(lb, mp1, mp2);
         case LM_QUERYITEMTEXTLENGTH: {
-            LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            LONG index = ItemIndex(SHORT1FROMMP(mp1));
             return MRFROMSHORT(Valid(lb, index) ? static_cast<LONG>(lb->items[index].text.size())
                                                 : LIT_ERROR);
         }
         case LM_QUERYITEMTEXT:
             return ListBox_QueryItemText(lb, mp1, mp2);
         case LM_SETITEMHANDLE: {
-            LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            LONG index = ItemIndex(SHORT1FROMMP(mp1));
             if (!Valid(lb, index)) return MRFROMLONG(FALSE);
             lb->items[index].handle = reinterpret_cast<uintptr_t>(mp2);
             return MRFROMLONG(TRUE);
         }
         case LM_QUERYITEMHANDLE: {
-            LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            LONG index = ItemIndex(SHORT1FROMMP(mp1));
             return Valid(lb, index) ? reinterpret_cast<MRESULT>(lb->items[index].handle) : MRFROMLONG(0);
         }
         case LM_SEARCHSTRING:

@@ -3,6 +3,11 @@
 // DosOpen (and the standard handles 0-2 for reading and writing) are valid
 // handles, so a stray handle never closes a descriptor of the host libraries.
 //
+// Only regular files are opened: a folder, FIFO, socket or device is
+// refused before it is opened (opening some devices acts on them, and a
+// FIFO's reader waits for a writer), and again after, for one that took
+// the name meanwhile.
+//
 // Share modes (OPEN_SHARE_*) are accepted and checked for validity but not
 // enforced: Linux has no mandatory share locks. Extended attributes (peaop2)
 // are not supported and ignored.
@@ -56,6 +61,11 @@ APIRET CheckHandle(HFILE hf, bool write) {
     if (write && f.access == OPEN_ACCESS_READONLY) return ERROR_ACCESS_DENIED;
     if (!write && f.access == OPEN_ACCESS_WRITEONLY) return ERROR_ACCESS_DENIED;
     return NO_ERROR;
+}
+
+std::string NameOf(HFILE hf) {
+    OpenFile f;
+    return Lookup(hf, &f) ? f.name : std::string();
 }
 
 bool ParentExists(const char* path) {
@@ -160,6 +170,12 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     int base = accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
 
+    struct stat st;
+    if (::stat(pszFileName, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *pulAction = 0;
+        return ERROR_ACCESS_DENIED;
+    }
+
     int fd = -1;
     ULONG action = 0;
     // An existing file is opened first; the create with O_EXCL tells a
@@ -188,8 +204,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     }
     if (fd < 0) return ERROR_OPEN_FAILED;
 
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *pulAction = 0;
         return ERROR_ACCESS_DENIED;
@@ -198,7 +213,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
 
     if (action == FILE_EXISTED && ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) action = FILE_TRUNCATED;
-    if (S_ISREG(st.st_mode) && (action == FILE_TRUNCATED || (action == FILE_CREATED && cbFile > 0))) {
+    if ((action == FILE_TRUNCATED || (action == FILE_CREATED && cbFile > 0))) {
         // A created or replaced file gets the size asked for (zero-filled).
         if (::ftruncate(fd, static_cast<off_t>(cbFile)) != 0) {
             int err = errno;
@@ -213,6 +228,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
         std::lock_guard<std::mutex> guard(filesLock);
         Files()[static_cast<HFILE>(fd)] = OpenFile{access, pszFileName};
     }
+    RecordCall("DosOpen", pszFileName);
     *pHf = static_cast<HFILE>(fd);
     *pulAction = action;
     return NO_ERROR;
@@ -253,6 +269,7 @@ APIRET APIENTRY DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG
     APIRET injected;
     if (InjectedFailure("DosWrite", &injected)) return injected;
 
+    RecordCall("DosWrite", NameOf(hFile).c_str());
     auto* p = static_cast<const char*>(pBuffer);
     ULONG done = 0;
     while (done < cbWrite) {
@@ -274,6 +291,7 @@ APIRET APIENTRY DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG
 }
 
 APIRET APIENTRY DosClose(HFILE hFile) {
+    RecordCall("DosClose", NameOf(hFile).c_str());
     {
         std::lock_guard<std::mutex> guard(filesLock);
         auto it = Files().find(hFile);
@@ -328,4 +346,37 @@ APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG
     if (base[0] == '.' && base[1] != '\0' && std::strcmp(base, "..") != 0) attr |= FILE_HIDDEN;
     fs->attrFile = attr;
     return NO_ERROR;
+}
+
+APIRET APIENTRY DosResetBuffer(HFILE hFile) {
+    OpenFile f;
+    if (!Lookup(hFile, &f)) return ERROR_INVALID_HANDLE;
+    APIRET injected;
+    if (InjectedFailure("DosResetBuffer", &injected)) return injected;
+    RecordCall("DosResetBuffer", f.name.c_str());
+    if (::fsync(static_cast<int>(hFile)) == 0) return NO_ERROR;
+    return errno == ENOSPC || errno == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+}
+
+APIRET APIENTRY DosSetFileSize(HFILE hFile, ULONG cbSize) {
+    if (APIRET rc = CheckHandle(hFile, true)) return rc;
+    APIRET injected;
+    if (InjectedFailure("DosSetFileSize", &injected)) return injected;
+    RecordCall("DosSetFileSize", (NameOf(hFile) + " " + std::to_string(cbSize)).c_str());
+    int fd = static_cast<int>(hFile);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return ERROR_INVALID_HANDLE;
+    off_t size = static_cast<off_t>(cbSize);
+    if (size > st.st_size) {
+        // Growing takes the disk blocks at once, so a full disk fails here
+        // and not in a later write.
+        int err = ::posix_fallocate(fd, st.st_size, size - st.st_size);
+        if (err == 0) return NO_ERROR;
+        if (err != EOPNOTSUPP && err != EINVAL) {
+            // What was taken is given back; the old bytes were never touched.
+            [[maybe_unused]] int restored = ::ftruncate(fd, st.st_size);
+            return ErrorFromErrno(err, nullptr);
+        }
+    }
+    return ::ftruncate(fd, size) == 0 ? NO_ERROR : ErrorFromErrno(errno, nullptr);
 }

@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "dos/dos_internal.h"
 #include "dos/dos_testing.h"
@@ -11,19 +12,42 @@ namespace pm::dos {
 namespace {
 struct Injection {
     APIRET rc;
-    int remaining;
+    int remaining;  // successful calls before the first failure
+    int times;      // failures in a row
 };
 std::mutex lock;
+bool recording = false;
+std::vector<std::string>& Recorded() {
+    static std::vector<std::string> calls;
+    return calls;
+}
 std::map<std::string, Injection>& Injections() {
     static std::map<std::string, Injection> injections;
     return injections;
 }
 }  // namespace
 
-void InjectFailure(const char* call, APIRET rc, int afterNCalls) {
-    if (!call) return;
+void InjectFailure(const char* call, APIRET rc, int afterNCalls, int times) {
+    if (!call || times < 1) return;
     std::lock_guard<std::mutex> guard(lock);
-    Injections()[call] = Injection{rc, afterNCalls < 0 ? 0 : afterNCalls};
+    Injections()[call] = Injection{rc, afterNCalls < 0 ? 0 : afterNCalls, times};
+}
+
+void RecordCall(const char* call, const char* name) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (recording) Recorded().push_back(std::string(call) + " " + (name ? name : ""));
+}
+
+void StartRecordingCalls() {
+    std::lock_guard<std::mutex> guard(lock);
+    recording = true;
+    Recorded().clear();
+}
+
+std::vector<std::string> StopRecordingCalls() {
+    std::lock_guard<std::mutex> guard(lock);
+    recording = false;
+    return std::move(Recorded());
 }
 
 void ClearInjectedFailures() {
@@ -42,7 +66,7 @@ bool InjectedFailure(const char* call, APIRET* rc) {
         return false;
     }
     *rc = it->second.rc;
-    injections.erase(it);
+    if (--it->second.times == 0) injections.erase(it);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Path services: file information by name, move, delete, flush.
+// Path services: file information by name, move, delete. A move is on the
+// disk when it returns: the folder it changed is flushed.
 #include "os2.h"
 
 #include <cerrno>
@@ -6,8 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "dos/dos_internal.h"
 
 namespace {
 
@@ -37,6 +42,22 @@ bool MayNotBeWritten(const char* path, const struct stat& st) {
     return !(st.st_mode & S_IWUSR) || access(path, W_OK) != 0;
 }
 
+// The folder holding path, flushed so that a new or renamed entry in it
+// survives a power loss.
+APIRET FlushFolderOf(const char* path) {
+    std::string folder(path);
+    std::size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    pm::dos::RecordCall("flush", folder.c_str());
+    int rc = fsync(fd);
+    int err = errno;
+    close(fd);
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    return rc == 0 || err == EINVAL || err == EROFS ? NO_ERROR : FromErrno(err);
+}
+
 }  // namespace
 
 APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
@@ -55,7 +76,8 @@ APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInf
     std::memset(info, 0, sizeof *info);
     if (st.st_size > 0xffffffffLL) return ERROR_BUFFER_OVERFLOW;
     info->cbFile = static_cast<ULONG>(st.st_size);
-    info->cbFileAlloc = static_cast<ULONG>(st.st_blocks * 512 > 0xffffffffLL ? 0xffffffffUL : st.st_blocks * 512);
+    info->cbFileAlloc =
+        static_cast<ULONG>(st.st_blocks * 512 > 0xffffffffLL ? 0xffffffffUL : st.st_blocks * 512);
     info->attrFile = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
     if (MayNotBeWritten(pszPathName, st)) info->attrFile |= FILE_READONLY;
     return NO_ERROR;
@@ -63,10 +85,18 @@ APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInf
 
 APIRET APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew) {
     if (!pszOld || !pszNew) return ERROR_INVALID_PARAMETER;
-    return std::rename(pszOld, pszNew) == 0 ? NO_ERROR : FromErrno(errno);
+    APIRET injected;
+    if (pm::dos::InjectedFailure("DosMove", &injected)) return injected;
+    if (std::rename(pszOld, pszNew) != 0) return FromErrno(errno);
+    pm::dos::RecordCall("DosMove", (std::string(pszOld) + " " + pszNew).c_str());
+    return FlushFolderOf(pszNew);
 }
 
 APIRET APIENTRY DosDelete(PCSZ pszFile) {
     if (!pszFile) return ERROR_INVALID_PARAMETER;
-    return unlink(pszFile) == 0 ? NO_ERROR : FromErrno(errno);
+    APIRET injected;
+    if (pm::dos::InjectedFailure("DosDelete", &injected)) return injected;
+    if (unlink(pszFile) != 0) return FromErrno(errno);
+    pm::dos::RecordCall("DosDelete", pszFile);
+    return NO_ERROR;
 }

@@ -1887,6 +1887,8 @@ BOOL APIENTRY WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);
 HWND APIENTRY WinQueryHelpInstance(HWND hwndApp);
 
 /* ---- API: base services ---- */
+/* Opens regular files only: a folder, FIFO, socket or device name gives
+   ERROR_ACCESS_DENIED without being opened. */
 APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
                         ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2);
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);
@@ -1896,9 +1898,14 @@ APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG
 /* FIL_STANDARD: FILESTATUS3 (FILE_READONLY when the file may not be written);
    FIL_QUERYFULLNAME: the absolute name with symbolic links resolved. */
 APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
-APIRET APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew); /* replaces an existing pszNew atomically */
+/* Replaces an existing pszNew atomically; the folder is flushed, so the
+   new name survives a power loss once it returns. */
+APIRET APIENTRY DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET APIENTRY DosDelete(PCSZ pszFile);
-APIRET APIENTRY DosResetBuffer(HFILE hFile);      /* flushes the file to the disk */
+APIRET APIENTRY DosResetBuffer(HFILE hFile); /* flushes the file's data to the disk */
+/* Sets the file's size; growing it takes the disk space at once (zero
+   bytes), so a full disk fails here rather than in a later write. */
+APIRET APIENTRY DosSetFileSize(HFILE hFile, ULONG cbSize);
 APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 APIRET APIENTRY DosFreeMem(PVOID pb);
 void APIENTRY DosExit(ULONG action, ULONG result);

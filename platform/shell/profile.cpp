@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,11 +44,27 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The profile file's text; empty when it is missing or no regular file (a
+// FIFO would wait for a writer for good).
+std::string ProfileText(const char* path) {
+    std::string text;
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(path, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+        return text;
+    char piece[4096];
+    ULONG got = 0;
+    while (DosRead(file, piece, sizeof piece, &got) == NO_ERROR && got > 0) text.append(piece, got);
+    DosClose(file);
+    return text;
+}
+
 Profile ReadProfileFile() {
     Profile profile;
     const char* path = std::getenv("PM_PROFILE");
     if (!path || !*path) return profile;
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in(ProfileText(path));
     std::string line;
     Section* section = nullptr;
     while (std::getline(in, line)) {

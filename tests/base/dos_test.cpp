@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "dos/dos_testing.h"
 #include "os2.h"
@@ -166,6 +168,7 @@ TEST_F(DosFiles, OpenErrorsSayWhatWentWrong) {
     WriteFile("plain", "x");
     mkdir(Path("sub").c_str(), 0755);
     mkfifo(Path("fifo").c_str(), 0644);
+    ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
     struct Case {
         std::string path;
         ULONG flags;
@@ -181,6 +184,9 @@ TEST_F(DosFiles, OpenErrorsSayWhatWentWrong) {
         {Path("sub"), open, OPEN_ACCESS_READONLY, ERROR_ACCESS_DENIED},
         {Path("sub"), open, OPEN_ACCESS_READWRITE, ERROR_ACCESS_DENIED},
         {Path("fifo"), open, OPEN_ACCESS_READONLY, ERROR_ACCESS_DENIED},  // never blocks
+        {Path("fifo"), open, OPEN_ACCESS_WRITEONLY, ERROR_ACCESS_DENIED},
+        {Path("zero"), open, OPEN_ACCESS_READONLY, ERROR_ACCESS_DENIED},  // a device, through a link
+        {"/dev/null", OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY, ERROR_ACCESS_DENIED},
         {"", open, OPEN_ACCESS_READONLY, ERROR_INVALID_NAME},
         {Path(std::string(300, 'n').c_str()), open, OPEN_ACCESS_READONLY, ERROR_FILENAME_EXCED_RANGE},
     };
@@ -334,16 +340,81 @@ TEST_F(DosFiles, InjectedFailuresFireOnceAfterTheCountGiven) {
     DosClose(hf);
 }
 
+// A write past the file size limit fails as a full disk does (EFBIG), in a
+// child so the limit binds no one else.
 TEST_F(DosFiles, AFullDiskIsAnErrorNotAShortCount) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    std::string name = Path("limited");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4, 4};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        HFILE hf;
+        ULONG action, n = 99;
+        if (DosOpen(name.c_str(), &hf, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_WRITEONLY,
+                    nullptr))
+            _exit(11);
+        APIRET rc = DosWrite(hf, "data and more", 13, &n);
+        DosClose(hf);
+        _exit(rc == ERROR_DISK_FULL && n == 4 ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no limit, 11: no file, 12: the write did not fail as a full disk";
+    EXPECT_EQ(ReadFile("limited"), "data");
+}
+
+TEST_F(DosFiles, SetFileSizeGrowsWithZeroBytesAndCuts) {
+    WriteFile("f", "abcdef");
     HFILE hf;
-    ULONG action, n = 99;
-    ASSERT_EQ(
-        DosOpen("/dev/full", &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_WRITEONLY, nullptr),
-        (APIRET)NO_ERROR);
-    EXPECT_EQ(DosWrite(hf, "data", 4, &n), (APIRET)ERROR_DISK_FULL);
-    EXPECT_EQ(n, 0u);
+    ULONG action, n;
+    ASSERT_EQ(DosOpen(Path("f").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_WRITEONLY, nullptr),
+              (APIRET)NO_ERROR);
+    EXPECT_EQ(DosSetFileSize(hf, 8), (APIRET)NO_ERROR);
+    EXPECT_EQ(ReadFile("f"), std::string("abcdef\0\0", 8));
+    EXPECT_EQ(DosWrite(hf, "XY", 2, &n), (APIRET)NO_ERROR);
+    EXPECT_EQ(DosSetFileSize(hf, 3), (APIRET)NO_ERROR);
+    EXPECT_EQ(DosResetBuffer(hf), (APIRET)NO_ERROR);
     DosClose(hf);
+    EXPECT_EQ(ReadFile("f"), "XYc");
+
+    ASSERT_EQ(DosOpen(Path("f").c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY,
+                      nullptr),
+              (APIRET)NO_ERROR);
+    EXPECT_EQ(DosSetFileSize(hf, 1), (APIRET)ERROR_ACCESS_DENIED);
+    DosClose(hf);
+    EXPECT_EQ(DosSetFileSize(12345, 1), (APIRET)ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosResetBuffer(12345), (APIRET)ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ReadFile("f"), "XYc");
+}
+
+TEST_F(DosFiles, CallsThatChangeFilesAreRecordedInOrderWithTheFolderFlushAfterAMove) {
+    pm::dos::StartRecordingCalls();
+    HFILE hf;
+    ULONG action, n;
+    ASSERT_EQ(DosOpen(Path("new").c_str(), &hf, &action, 0, 0, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY, nullptr),
+              (APIRET)NO_ERROR);
+    DosWrite(hf, "x", 1, &n);
+    DosResetBuffer(hf);
+    DosClose(hf);
+    EXPECT_EQ(DosMove(Path("new").c_str(), Path("old").c_str()), (APIRET)NO_ERROR);
+    EXPECT_EQ(DosDelete(Path("old").c_str()), (APIRET)NO_ERROR);
+    std::vector<std::string> calls = pm::dos::StopRecordingCalls();
+    std::vector<std::string> expected = {
+        "DosOpen " + Path("new"),
+        "DosWrite " + Path("new"),
+        "DosResetBuffer " + Path("new"),
+        "DosClose " + Path("new"),
+        "DosMove " + Path("new") + " " + Path("old"),
+        "flush " + dir,
+        "DosDelete " + Path("old"),
+    };
+    EXPECT_EQ(calls, expected);
 }
 
 TEST(DosMemory, CommittedMemoryIsZeroedAndWritable) {

@@ -64,23 +64,40 @@ TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndMainFrame);
 }
 
+// A name that is no readable regular file is refused without waiting: a
+// FIFO would wait for a writer, and a device is no template.
 TEST_F(MainWindowTest, AnUnreadableChoiceSaysSoAndOpensTheFileDialogAgain) {
-    Start(kPlainSettings);
-    std::string message;
-    MenuKeys("fga");
-    headless::Step([] {
-        headless::Type("MISSING.BIN");
-        headless::Key(VK_NEWLINE);
-    });
-    AnswerBox("OK", &message);
-    headless::Step([] {
-        EXPECT_EQ(ActiveBoxTitle(), "Template File Name");
-        PressButton("Cancel");
-    });
-    RunLoopUntilStepsAreDone();
-    EXPECT_EQ(message, "Can not read file.");
-    EXPECT_FALSE(hwndAddEnvFrame);
-    EXPECT_TRUE(EnvelopeTypes().empty());
+    struct Choice {
+        const char* name;
+        void (*make)();
+    };
+    const Choice choices[] = {
+        {"MISSING.BIN", [] {}},
+        {"PIPE.BIN", [] { ASSERT_EQ(mkfifo("PIPE.BIN", 0644), 0); }},
+        {"ZERO.BIN", [] { ASSERT_EQ(symlink("/dev/zero", "ZERO.BIN"), 0); }},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        Start(kPlainSettings);
+        std::string message;
+        MenuKeys("fga");
+        headless::Step([&] {
+            headless::Type(c.name);
+            headless::Key(VK_NEWLINE);
+        });
+        AnswerBox("OK", &message);
+        headless::Step([] {
+            EXPECT_EQ(ActiveBoxTitle(), "Template File Name");
+            PressButton("Cancel");
+        });
+        RunLoopUntilStepsAreDone();
+        EXPECT_EQ(message, "Can not read file.");
+        EXPECT_FALSE(hwndAddEnvFrame);
+        EXPECT_TRUE(EnvelopeTypes().empty());
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -157,6 +157,31 @@ TEST_F(MainWindowTest, DeletingTheOnlyTypeLeavesNothingToPrint) {
     EXPECT_FALSE(QueryTemplatePath(path));
 }
 
+// A template path is given whole or not at all: cut to its room it would
+// name another file. A hand-edited name longer than its block still works.
+TEST_F(MainWindowTest, ATemplatePathIsGivenWholeOrNotAtAll) {
+    const struct {
+        std::string entry;
+        const char* path;  // nullptr: none given
+    } cases[] = {
+        {std::string(120, 'N') + ">>/t/long-name.BIN", "/t/long-name.BIN"},
+        {"Name>>/" + std::string(CCHMAXPATH - 1, 'p'), nullptr},
+        {"Name>>/" + std::string(CCHMAXPATH - 2, 'p'), "fits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.size());
+        Start("      -1      -1  --\r\nRem\r\n" + c.entry + "\r\n");
+        CHAR path[CCHMAXPATH];
+        BOOL given = QueryTemplatePath(path);
+        EXPECT_EQ(given != FALSE, c.path != nullptr);
+        if (given) {
+            EXPECT_EQ(std::string(path), c.entry.substr(c.entry.find(">>") + 2));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MainWindowTest, ChoosingAnotherTypeIsNoChange) {
     Start(ThreeTypes());
     HWND box = MainControl(IDC_ENVTYPE);

@@ -161,30 +161,3 @@ TEST_F(MainWindowTest, ALinkedSettingsFileIsWrittenThroughToItsTarget) {
 
 }  // namespace
 }  // namespace qtest
-
-#include "dos/dos_testing.h"
-
-namespace qtest {
-namespace {
-
-TEST_F(MainWindowTest, AFailedWriteKeepsTheOldFileWhole) {
-    const std::string old = "     120     340  AI\r\nRem\r\n" + Entry("Com 10", "/t/us10.BIN") + "\r\n";
-    Start(old);
-    SetField(IDC_REMINDER, "Something new");
-    for (const char* call : {"DosWrite", "DosClose", "DosOpen"}) {
-        SCOPED_TRACE(call);
-        pm::dos::InjectFailure(call, ERROR_DISK_FULL);
-        SaveSettings();
-        pm::dos::ClearInjectedFailures();
-        EXPECT_EQ(ReadFile("QUILPOST.INI"), old);
-    }
-    // No temporary file is left behind.
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
-    EXPECT_EQ(files, 1);
-    SaveSettings();
-    EXPECT_NE(ReadFile("QUILPOST.INI"), old);
-}
-
-}  // namespace
-}  // namespace qtest
