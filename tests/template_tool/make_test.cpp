@@ -1,5 +1,7 @@
 // Templates made for many envelopes, languages and feeds pass the check and
 // render; the command line answers with the documented exit statuses.
+#include <sys/stat.h>
+
 #include "support/files.h"
 #include "tool.h"
 
@@ -66,6 +68,7 @@ struct Usage {
 
 TEST_F(ToolTest, TheCommandLineIsAnsweredWithItsExitStatus) {
     const std::string out = Path("t.BIN");
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);  // a check must not wait for a writer
     const Usage cases[] = {
         {{}, 2, "Usage: quilpost-template COMMAND"},
         {{"--help"}, 0, "calibrate"},
@@ -109,6 +112,8 @@ TEST_F(ToolTest, TheCommandLineIsAnsweredWithItsExitStatus) {
          "cannot be written"},
         {{"check"}, 2, "which template?"},
         {{"check", Path("missing.BIN")}, 1, "missing.BIN: cannot be read: No such file or directory"},
+        {{"check", Path("")}, 1, ": cannot be read: it is a folder, not a template file"},
+        {{"check", Path("pipe")}, 1, "pipe: cannot be read: it is not a regular file"},
         {{"preview", Path("missing.BIN"), "-o", Path("t.png")}, 1, "missing.BIN: cannot be read"},
         {{"preview", Path("missing.BIN")}, 2, "-o OUT.png is missing"},
     };

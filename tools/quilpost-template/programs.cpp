@@ -118,25 +118,33 @@ bool TempFile::Write(const std::string& bytes) const {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    // Not blocking on the open, so that a named pipe cannot hold the tool up.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *error = std::strerror(errno);
         return false;
     }
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        *error = "is a folder, not a template file";
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *error = S_ISDIR(st.st_mode) ? "it is a folder, not a template file" : "it is not a regular file";
         return false;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bytes->clear();
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->append(buf, n);
-    bool ok = !std::ferror(f);
-    if (!ok) *error = std::strerror(errno);
-    std::fclose(f);
-    return ok;
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        bytes->append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
