@@ -259,6 +259,12 @@ void CheckPostScript(const std::string& d, const std::vector<size_t>& markers, b
                                                   Fixed(layout->placement.pageHeight, 1) + " mm" +
                                                   (layout->placement.turn ? ", turned a quarter" : "") +
                                                   ", text in code page " + std::to_string(layout->codePage)});
+    } else if (size_t at = d.find("/PageSize"); at != std::string::npos) {
+        double w = 0, h = 0;
+        if (std::sscanf(d.c_str() + at, "/PageSize [%lf %lf]", &w, &h) == 2)
+            a->findings.push_back({Finding::Note, "sets the page size to " + Fixed(w) + " x " + Fixed(h) +
+                                                      " points (" + Fixed(w / kPointsPerMm, 1) + " x " +
+                                                      Fixed(h / kPointsPerMm, 1) + " mm)"});
     }
     if (runGhostscript) RunGhostscript(d, a);
 }
