@@ -188,6 +188,28 @@ TEST_P(PlacementTest, TheSendersLinesStartWhereAsked) {
     ExpectInside(b);
 }
 
+TEST_P(PlacementTest, TheCalibrationFrameLiesTenMillimetresInsideTheEdges) {
+    if (!GhostscriptInstalled()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    const Case& c = GetParam();
+    std::vector<std::string> args = {"calibrate",      "--language", "postscript",   "--offset",
+                                     Pair(c.dx, c.dy), "-o",         Path("cal.BIN")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Result made = Tool(args);
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_EQ(Tool({"check", Path("cal.BIN")}).status, 0);
+    pmtest::WriteFile(Path("job.ps"),
+                      PrintData(pmtest::ReadFile(Path("cal.BIN")), std::vector<std::string>(6, "")));
+    Page page;
+    std::string error;
+    ASSERT_TRUE(Render(Path("job.ps"), 300, &page, &error)) << error;
+    // The scales reach out to the left and the top edge; the frame is the ink's right and lower side.
+    Box b = OnEnvelope(c, InkBox(page));
+    EXPECT_NEAR(b.right, c.width - 10 + c.dx, 0.5);
+    EXPECT_NEAR(b.bottom, c.height - 10 + c.dy, 0.5);
+    EXPECT_NEAR(b.left, std::max(0.0, c.dx), 0.5);
+    EXPECT_NEAR(b.top, std::max(0.0, c.dy), 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Envelopes, PlacementTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);

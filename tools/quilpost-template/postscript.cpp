@@ -166,9 +166,10 @@ std::string CalibrationMarks(const Spec& spec) {
         "This page was printed with --offset " + Fixed(spec.offsetX, 1) + "," + Fixed(spec.offsetY, 1) + ".",
     };
     s += "/Helvetica 7 selectfont\n";
+    std::string room = Pt(w - 2 * in - 8);  // inside the frame, however small the envelope
     for (size_t i = 0; i < text.size(); i++)
         s += At(spec, in + 4, in + 6 + 3.2 * static_cast<double>(i)) + " moveto " + StringLiteral(text[i]) +
-             " show\n";
+             " " + room + " QPshow\n";
     return s;
 }
 
