@@ -4,7 +4,8 @@
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-dev \
 	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
-	xvfb xdotool xclip x11-utils imagemagick openbox
+	xvfb xdotool xclip x11-utils imagemagick openbox \
+	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc
 
 # Paths start from the source folder, so `make -f PATH/Makefile run` from
 # any folder builds here and runs QUILPOST in that folder.
@@ -15,7 +16,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 CUPS_SCRIPT := $(ROOT)/tools/cups/cups-server
 CUPS_DIR := $(BUILD)/cups-test
 
-.PHONY: run check bench sanitize-check clean packages build build-asan
+.PHONY: run check bench sanitize-check clean packages build build-asan install package
 
 packages:
 	@missing=""; \
@@ -42,6 +43,16 @@ build-asan: packages
 
 run: build
 	@$(ROOT)/tools/run.sh $(BUILD)/quilpost
+
+# `make install PREFIX=/usr/local DESTDIR=`: the program, its help library,
+# sample templates, desktop entry, icons, man page and AppStream data.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, build/quilpost_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack
 
 # The private CUPS server (when the printing tools are there) runs for the
 # whole suite; it is stopped whatever the tests' outcome.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Starts QUILPOST on the user's display.
+# Starts QUILPOST on the user's display; without one, shows it at work on
+# a virtual display and leaves pictures of that in build/demo/.
 set -euo pipefail
 program="${1:-build/quilpost}"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "quilpost: no display: set DISPLAY or WAYLAND_DISPLAY to the desktop to run on (or use PM_DRIVER=headless for tests)" >&2
-    exit 1
-fi
 if [ ! -x "$program" ]; then
     echo "quilpost: $program was not built" >&2
     exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$(dirname "$0")/demo.sh" "$program" "$(dirname "$program")/demo"
 fi
 
 # ---- Printer set-up (printing) -------------------------------------------

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "win/wm.h"
@@ -240,6 +242,8 @@ HAB APIENTRY WinInitialize(ULONG) {
         std::string whyNot;
         pm::driver::Driver& driver = pm::driver::Current();
         if (!driver.Init(&whyNot)) {
+            // The caller only learns that there is no session; the user needs the why.
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, whyNot.c_str());
             SetLastError(PMERR_NOT_IN_A_PM_SESSION);
             return NULLHANDLE;
         }

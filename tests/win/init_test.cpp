@@ -19,7 +19,10 @@ public:
 
 TEST(InitTest, NoHostMeansNoAnchorBlock) {
     pm::driver::Install(new NoDisplay);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(WinInitialize(0), NULLHANDLE);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(": no display\n"), std::string::npos) << said;
     EXPECT_EQ(WinGetLastError(NULLHANDLE), ERRORID(PMERR_NOT_IN_A_PM_SESSION));
     headless::Use();
     HAB hab = WinInitialize(0);

@@ -3,9 +3,15 @@
 // .pix text files that the resource compiler reads, plus enlarged PNG
 // previews. Run by hand when the pictures change; its output is committed.
 //   pictures RESOURCES_DIR PREVIEW_DIR
+// The build draws the desktop's icons from the same art, in full colour:
+//   pictures --icons ICONS_DIR
+// writes ICONS_DIR/NxN/apps/quilpost.png and ICONS_DIR/scalable/apps/quilpost.svg.
+#include <cairo-svg.h>
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -198,13 +204,13 @@ void DrawEnvelope(cairo_t* cr, double x0, double y0, double x1, double y1, doubl
     cairo_stroke(cr);
 }
 
-cairo_surface_t* DrawIcon(int s) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s, s);
+// Draws the icon s pixels square on a surface of that size; mono gives the
+// two-colour look of the small resource icons.
+void DrawIconOn(cairo_surface_t* surface, int s, bool mono) {
     cairo_t* cr = cairo_create(surface);
     // Outlines on pixel centres, so that the envelope's edges stay sharp.
     double x0 = 0.5, x1 = s - 0.5;
     double y0 = std::floor(s * 0.30) + 0.5, y1 = std::floor(s * 0.90) + 0.5;
-    bool mono = s < 32;
     // Two colours: pixels either in or out, the lines as steps one pixel wide.
     if (mono) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     DrawEnvelope(cr, x0, y0, x1, y1, 1.0, !mono);
@@ -212,6 +218,11 @@ cairo_surface_t* DrawIcon(int s) {
     DrawQuill(cr, s * nibX, s * nibY, s * 0.985, s * 0.015, s * (mono ? 0.17 : 0.16), 1.0,
               QuillLook{mono, !mono, 1.0});
     cairo_destroy(cr);
+}
+
+cairo_surface_t* DrawIcon(int s, bool mono) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s, s);
+    DrawIconOn(surface, s, mono);
     return surface;
 }
 
@@ -421,11 +432,55 @@ bool Write(const std::string& path, const std::string& text) {
     return static_cast<bool>(out << text);
 }
 
+bool MakeDirs(const std::string& path) {
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) return true;
+    }
+}
+
+// The desktop's icon theme sizes, and one drawing that scales.
+int WriteDesktopIcons(const std::string& dir) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        cairo_surface_t* s = DrawIcon(size, false);
+        bool ok = MakeDirs(folder) &&
+                  cairo_surface_write_to_png(s, (folder + "/quilpost.png").c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(s);
+        if (!ok) {
+            std::fprintf(stderr, "pictures: cannot write %s/quilpost.png: %s\n", folder.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    const int kSvgSize = 256;
+    std::string folder = dir + "/scalable/apps";
+    std::string path = folder + "/quilpost.svg";
+    if (!MakeDirs(folder)) {
+        std::fprintf(stderr, "pictures: cannot make %s: %s\n", folder.c_str(), std::strerror(errno));
+        return 1;
+    }
+    cairo_surface_t* svg = cairo_svg_surface_create(path.c_str(), kSvgSize, kSvgSize);
+    cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
+    DrawIconOn(svg, kSvgSize, false);
+    cairo_surface_finish(svg);
+    cairo_status_t status = cairo_surface_status(svg);
+    cairo_surface_destroy(svg);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "pictures: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return WriteDesktopIcons(argv[2]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pictures RESOURCES_DIR PREVIEW_DIR\n");
+        std::fprintf(stderr,
+                     "usage: pictures RESOURCES_DIR PREVIEW_DIR\n       pictures --icons ICONS_DIR\n");
         return 2;
     }
     std::string res = argv[1], preview = argv[2];
@@ -434,7 +489,7 @@ int main(int argc, char** argv) {
         "# Written by tools/pictures; edit that, not this file.\n";
     const struct { int size, bits; } kIcons[] = {{32, 4}, {40, 4}, {16, 1}, {20, 1}};
     for (const auto& k : kIcons) {
-        cairo_surface_t* s = DrawIcon(k.size);
+        cairo_surface_t* s = DrawIcon(k.size, k.size < 32);
         Picture p = Quantize(s, k.bits, true);
         cairo_surface_destroy(s);
         icon += PixText(p);
