@@ -69,12 +69,19 @@ BOOL EXPENTRY ToolkitInputHook(HAB, PQMSG pqmsg, ULONG) {
     } else if (IsQuietMouseMessage(pqmsg->msg)) {
         target = WindowUnderPointer(pqmsg);
         beep = FALSE;
+    } else if (pqmsg->msg == WM_ACTIVATE) {
+        /* The desktop (a window manager) activating another window. */
+        target = pqmsg->hwnd;
+        beep = FALSE;
     } else {
         return FALSE;
     }
 
     if (WalkToFrame(target, hwndModal) != Walk::MeetsOther) return FALSE;
-    if (beep) Refuse(hwndModal);
+    if (beep)
+        Refuse(hwndModal);
+    else if (pqmsg->msg == WM_ACTIVATE)
+        WinSetWindowPos(hwndModal, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
     return TRUE;
 }
 
@@ -87,6 +94,9 @@ BOOL EXPENTRY ToolkitMsgFilterHook(HAB, PQMSG pqmsg, ULONG msgf) {
     } else if (pqmsg->msg == WM_CHAR) {
         target = WinQueryFocus(HWND_DESKTOP);
         if (!target) return TRUE;
+    } else if (pqmsg->msg == WM_ACTIVATE) {
+        /* The desktop activating one of the program's windows behind the box. */
+        return LiesInProgramWindow(pqmsg->hwnd);
     } else {
         return FALSE;
     }

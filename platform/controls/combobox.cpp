@@ -516,6 +516,11 @@ MRESULT ComboBox_ListMessage(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_INSERTITEM:
             SyncField(cb, cb->info->readOnly);
             break;
+        case LM_SELECTITEM:
+            // Selecting the item that is already selected changes nothing in
+            // the list (no LN_SELECT), but the field must show it again.
+            if (SHORT1FROMMP(mp2)) SyncField(cb, cb->info->readOnly);
+            break;
         default:
             break;
     }

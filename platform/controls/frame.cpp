@@ -334,12 +334,16 @@ MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     FrameData* d = Data(hwnd);
     bool active = SHORT1FROMMP(mp1) != 0;
     d->active = active;
+    // An Alt held while the active window changes went with a key taken
+    // elsewhere (Alt+F4 closing another window, by us or by a window
+    // manager): its release leads into no menu.
+    g_altPending = false;
     if (HWND title = Control(hwnd, FID_TITLEBAR)) WinSendMsg(title, TBM_SETHILITE, MPFROMSHORT(active), 0);
     if (!WinIsWindow(NULLHANDLE, hwnd) || !(d = Data(hwnd))) return 0;
     WinInvalidateRect(hwnd, nullptr, FALSE);
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (!active) {
-        if (IsInside(hwnd, focus)) d->focusSave = focus;
+        if (IsInside(hwnd, focus) && focus != hwnd) d->focusSave = focus;
         if (InMenuMode()) CancelMenuMode();
         return 0;
     }
@@ -678,6 +682,21 @@ MRESULT Frame_ToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return r;
 }
 
+// A frame given the focus itself hands it on to the control that had it
+// last (the one losing it now, else the one saved at deactivation, else the
+// client), so that the keyboard always reaches a control. A frame moved or
+// sized by keyboard, or minimized, keeps it.
+void PassFocusOn(HWND hwnd, FrameData* d, HWND losing) {
+    if (d->track == Track::Keyboard || (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_MINIMIZED)) return;
+    if (WinQueryFocus(HWND_DESKTOP) != hwnd) return;
+    HWND target = losing;
+    if (!target || !WinIsWindow(NULLHANDLE, target) || !IsInside(hwnd, target) || target == hwnd)
+        target = d->focusSave;
+    if (!target || !WinIsWindow(NULLHANDLE, target) || !IsInside(hwnd, target) || target == hwnd)
+        target = Control(hwnd, FID_CLIENT);
+    if (target) WinSetFocus(HWND_DESKTOP, target);
+}
+
 MRESULT Frame_SetFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     FrameData* d = Data(hwnd);
     // Keyboard tracking ends (and keeps its result) when the focus goes elsewhere.
@@ -685,7 +704,9 @@ MRESULT Frame_SetFocus(HWND hwnd, MPARAM mp1, MPARAM mp2) {
         d->trackFocus = NULLHANDLE;
         EndTrack(hwnd, false);
     }
-    return WinDefWindowProc(hwnd, WM_SETFOCUS, mp1, mp2);
+    MRESULT r = WinDefWindowProc(hwnd, WM_SETFOCUS, mp1, mp2);
+    if (SHORT1FROMMP(mp2) && (d = Data(hwnd))) PassFocusOn(hwnd, d, HWNDFROMMP(mp1));
+    return r;
 }
 
 HelpKeyRoute g_helpRoute = nullptr;

@@ -53,6 +53,9 @@ void Char(char ch, unsigned mods = 0);
 // text; Shift is added for upper-case letters and the shifted characters of
 // a US keyboard, '\n' is VK_NEWLINE.
 void Type(const char* utf8);
+// Text that arrives without key events, as characters missing from the
+// keymap or an input method's text do: one text event.
+void TypeText(const char* utf8);
 
 // Mouse, at a point of a window in that window's coordinates (PM: origin
 // lower left), or at a screen point (HWND_DESKTOP). The point goes to the

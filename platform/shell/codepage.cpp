@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -126,38 +127,64 @@ void BuildTables(Tables* t) {
     iconv_close(cd);
 }
 
+// Whether every character of the charset is one byte: no byte starts a
+// longer sequence or switches a shift state.
+bool SingleByte(const std::string& charset) {
+    iconv_t cd;
+    if (!OpenCharset(charset, &cd)) return false;
+    bool single = true;
+    for (int b = 1; b < 256 && single; ++b) {
+        char in = static_cast<char>(b);
+        char out[8];
+        char* inp = &in;
+        char* outp = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+        if (r == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;  // a lead byte
+        if (r != static_cast<std::size_t>(-1) && inLeft == 0 && outLeft == sizeof out)
+            single = false;  // a shift
+    }
+    iconv_close(cd);
+    return single;
+}
+
 Tables& Get() {
     static Tables* tables = [] {
         auto* t = new Tables;
-        const char* env = std::getenv("PM_CODEPAGE");
-        int wanted = kDefaultCodePage;
-        if (env && *env) {
-            char* end = nullptr;
-            long v = std::strtol(env, &end, 10);
-            if (end && *end == '\0' && v > 0 && v < 100000) wanted = static_cast<int>(v);
-        }
-        if (!FindCharset(wanted, &t->charset)) {
-            std::fprintf(stderr, "quilpost: code page %s is not known; using %d\n", env ? env : "",
-                         kDefaultCodePage);
-            wanted = kDefaultCodePage;
-            FindCharset(wanted, &t->charset);
-        }
-        t->codePage = wanted;
+        std::string complaint;
+        t->codePage = ChooseCodePage(std::getenv("PM_CODEPAGE"), &t->charset, &complaint);
+        if (!complaint.empty()) std::fprintf(stderr, "quilpost: %s\n", complaint.c_str());
         BuildTables(t);
         return t;
     }();
     return *tables;
 }
 
-// What a character the code page lacks becomes: iconv's transliteration when
-// it is a real equivalent, else nothing. iconv answers "?" when it knows none.
+// Code page bytes of an ASCII text, "" when the code page lacks one of them.
+std::string FromAscii(const Tables& t, const char* ascii) {
+    std::string out;
+    for (const char* p = ascii; *p; ++p) {
+        auto it = t.fromUnicode.find(static_cast<unsigned char>(*p));
+        if (it == t.fromUnicode.end()) return std::string();
+        out.push_back(static_cast<char>(it->second));
+    }
+    return out;
+}
+
+// What a character the code page lacks becomes: the stand-in of our own
+// table (letters, Cyrillic, punctuation: glibc's C locale gives "?" for Ł
+// and ",," for „), else iconv's transliteration when it is a real
+// equivalent, else nothing. iconv answers "?" when it knows none.
 const std::string& Transliterate(Tables& t, char32_t c) {
     std::lock_guard<std::mutex> lock(t.translitLock);
     auto it = t.translit.find(c);
     if (it != t.translit.end()) return it->second;
 
     std::string result;
-    iconv_t cd = iconv_open((t.charset + "//TRANSLIT").c_str(), "UTF-8");
+    if (const char* ascii = AsciiStandIn(c)) result = FromAscii(t, ascii);
+    iconv_t cd = result.empty() ? iconv_open((t.charset + "//TRANSLIT").c_str(), "UTF-8")
+                                : reinterpret_cast<iconv_t>(-1);
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         std::string in;
         EncodeUtf8(c, &in);
@@ -175,6 +202,31 @@ const std::string& Transliterate(Tables& t, char32_t c) {
 }
 
 }  // namespace
+
+int ChooseCodePage(const char* setting, std::string* charset, std::string* complaint) {
+    complaint->clear();
+    int wanted = kDefaultCodePage;
+    std::string problem;
+    if (setting && *setting) {
+        char* end = nullptr;
+        errno = 0;
+        long v = std::strtol(setting, &end, 10);
+        if (!end || *end != '\0' || errno != 0 || v <= 0 || v >= 100000 ||
+            !std::isdigit(static_cast<unsigned char>(setting[0])))
+            problem = std::string("PM_CODEPAGE=") + setting + " is not a code page number";
+        else
+            wanted = static_cast<int>(v);
+    }
+    if (problem.empty() && !FindCharset(wanted, charset))
+        problem = "code page " + std::to_string(wanted) + " is not known";
+    if (problem.empty() && !SingleByte(*charset))
+        problem = "code page " + std::to_string(wanted) +
+                  " has characters of more than one byte, and text here is one byte a character";
+    if (problem.empty()) return wanted;
+    *complaint = problem + "; using " + std::to_string(kDefaultCodePage);
+    FindCharset(kDefaultCodePage, charset);
+    return kDefaultCodePage;
+}
 
 int CodePage() {
     return Get().codePage;
@@ -219,12 +271,28 @@ std::string FromUtf8(const std::string& utf8, bool* lossy) {
         if (it != t.fromUnicode.end()) {
             out.push_back(static_cast<char>(it->second));
         } else {
-            out += Transliterate(t, c);
+            const std::string& standIn = Transliterate(t, c);
+            out += standIn.empty() ? std::string(1, '?') : standIn;
             changed = true;
         }
     }
     if (lossy) *lossy = changed;
     return out;
+}
+
+bool TypedFromUtf8(const char* utf8, std::string* bytes) {
+    if (!utf8 || !bytes || !*utf8) return false;
+    Tables& t = Get();
+    char32_t c;
+    std::size_t len = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
+    if (len == 0) return false;
+    auto it = t.fromUnicode.find(c);
+    if (it != t.fromUnicode.end()) {
+        bytes->assign(1, static_cast<char>(it->second));
+        return true;
+    }
+    *bytes = Transliterate(t, c);
+    return !bytes->empty();
 }
 
 bool CharFromUtf8(const char* utf8, unsigned char* out) {

@@ -10,17 +10,31 @@ namespace pm::cp {
 // The process code page number (850 unless PM_CODEPAGE names another).
 int CodePage();
 
+// The code page a PM_CODEPAGE setting asks for (null or "": the default),
+// and its iconv name. A setting that is no number, names a code page iconv
+// does not know, or one whose characters take more than one byte gives the
+// default and, in *complaint, what was wrong (said on standard error).
+int ChooseCodePage(const char* setting, std::string* charset, std::string* complaint);
+
 // Code page bytes to UTF-8. Every byte has a character, so nothing is lost.
 std::string ToUtf8(const char* bytes, std::size_t length);
 inline std::string ToUtf8(const std::string& bytes) { return ToUtf8(bytes.data(), bytes.size()); }
 
-// UTF-8 to code page bytes. A character the code page lacks is
-// transliterated when a short equivalent exists ("EUR" for the euro sign in
-// 850) and otherwise dropped; *lossy tells whether anything was changed.
-// Invalid UTF-8 bytes are dropped. Control characters pass unchanged.
+// UTF-8 to code page bytes. A character the code page lacks becomes its
+// stand-in ("EUR" for the euro sign, "L" for Ł, '"' for “) and, where it has
+// none (CJK, emoji), "?", so that the text shows that something was there;
+// *lossy tells whether anything was changed. Invalid UTF-8 bytes are
+// dropped. Control characters pass unchanged.
 std::string FromUtf8(const std::string& utf8, bool* lossy = nullptr);
 
 // One UTF-8 character to one code page byte; false when the code page lacks it.
 bool CharFromUtf8(const char* utf8, unsigned char* out);
+
+// What typing one UTF-8 character types: its code page byte, or its
+// stand-in (one or more bytes); false when it has neither.
+bool TypedFromUtf8(const char* utf8, std::string* bytes);
+
+// An ASCII stand-in of a character, or null (the table of translit.cpp).
+const char* AsciiStandIn(char32_t c);
 
 }  // namespace pm::cp

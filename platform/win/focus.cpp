@@ -77,6 +77,15 @@ BOOL FocusChange(HWND hwndNew, ULONG fl, bool fromHost) {
     return TRUE;
 }
 
+void HandHostFocusBack(Window* hidden) {
+    State& s = S();
+    if (!hidden->top || !hidden->top->host || s.hostFocus != hidden->top->host) return;
+    s.hostFocus = 0;
+    Window* active = Find(s.active);
+    if (!active || active == hidden || !active->top || !active->top->hostShown) return;
+    driver::Current().FocusWindow(active->top->host);
+}
+
 void ForgetWindow(Window* w) {
     State& s = S();
     if (s.focus == w->hwnd) s.focus = NULLHANDLE;

@@ -3,6 +3,7 @@
 // windows' state.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "shell/codepage.h"
 #include "win/wm.h"
@@ -119,6 +120,13 @@ void PushChar(Queue* q, Window* target, ULONG fs, unsigned scan, unsigned chr, u
     q->input.push_back(m);
 }
 
+// A character typed that the code page lacks is typed as its stand-in,
+// character by character ("EUR" for the euro sign).
+void TypeStandIn(Queue* q, Window* target, const std::string& bytes, const driver::Event& e) {
+    for (char b : bytes)
+        PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, static_cast<unsigned char>(b), 0, e.timeMs);
+}
+
 void MakeKey(Queue* q, const driver::Event& e) {
     Window* target = KeyTarget();
     if (!target) return;
@@ -131,9 +139,18 @@ void MakeKey(Queue* q, const driver::Event& e) {
     if (e.scan) fs |= KC_SCANCODE;
     if (!e.down) fs |= KC_KEYUP;
     if (e.repeat) fs |= KC_PREVDOWN;
-    unsigned char chr = 0;
-    if (e.down && e.text[0] && pm::cp::CharFromUtf8(e.text, &chr)) fs |= KC_CHAR;
-    PushChar(q, target, fs, e.scan, chr, e.vk, e.timeMs);
+    std::string typed;
+    bool hasChar = e.down && e.text[0] && pm::cp::TypedFromUtf8(e.text, &typed);
+    if (hasChar && typed.size() == 1) {
+        PushChar(q, target, fs | KC_CHAR, e.scan, static_cast<unsigned char>(typed[0]), e.vk, e.timeMs);
+        return;
+    }
+    PushChar(q, target, fs, e.scan, 0, e.vk, e.timeMs);
+    if (!e.down || !e.text[0] || (e.mods & (driver::kModCtrl | driver::kModAlt))) return;
+    if (hasChar)
+        TypeStandIn(q, target, typed, e);
+    else
+        Warn();  // a character the code page cannot hold, and no stand-in
 }
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -158,11 +175,38 @@ void MakeText(Queue* q, const driver::Event& e) {
         char one[8] = {};
         std::memcpy(one, p, std::min<std::size_t>(n, static_cast<std::size_t>(end - p)));
         p += n;
-        unsigned char chr = 0;
-        // A character the code page lacks is not typed.
-        if (pm::cp::CharFromUtf8(one, &chr))
-            PushChar(q, target, KC_CHAR | (e.mods & KC_SHIFT), 0, chr, 0, e.timeMs);
+        std::string typed;
+        if (pm::cp::TypedFromUtf8(one, &typed))
+            TypeStandIn(q, target, typed, e);
+        else
+            Warn();  // a character the code page cannot hold, and no stand-in
     }
+}
+
+// The host gave a window of ours the keyboard: its activation as input.
+void MakeHostActivation(Queue* q, const driver::Event& e) {
+    Window* top = Find(WindowOfHost(e.window));
+    if (!top || S().active == top->hwnd || (top->style & WS_DISABLED)) return;
+    QMSG m{};
+    m.hwnd = top->hwnd;
+    m.msg = WM_ACTIVATE;
+    m.mp1 = MPFROMSHORT(TRUE);
+    m.mp2 = MPFROMLONG(kHostActivation);
+    m.time = e.timeMs ? e.timeMs : Now();
+    m.ptl = S().pointerPos;
+    q->input.push_back(m);
+}
+
+// A shown, enabled top-level window owned by w (the modal window that w
+// waits for).
+Window* EnabledOwnedWindow(Window* w) {
+    for (Window* c : S().desktop->children) {
+        if (c == w || c->dead || !c->top || !c->top->hostShown || (c->style & WS_DISABLED)) continue;
+        Window* o = TopOf(Find(c->owner));
+        for (int depth = 0; o && depth < 16; ++depth, o = TopOf(Find(o->owner)))
+            if (o == w) return c;
+    }
+    return nullptr;
 }
 
 void Convert(Queue* q, const driver::Event& e) {
@@ -176,6 +220,9 @@ void Convert(Queue* q, const driver::Event& e) {
             break;
         case driver::EventType::Text:
             MakeText(q, e);
+            break;
+        case driver::EventType::FocusGained:
+            MakeHostActivation(q, e);
             break;
         default:
             break;
@@ -196,18 +243,35 @@ void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
 
 }  // namespace
 
+bool IsHostActivation(const QMSG& m) {
+    return m.msg == WM_ACTIVATE && LONGFROMMP(m.mp2) == kHostActivation;
+}
+
 // A press activates its top-level window when it is dispatched, so that a
-// modal loop's message filter that discards it also keeps the activation.
+// modal loop's message filter that discards it also keeps the activation;
+// so does the host's activation.
 void ActivateOnPress(const QMSG& m) {
     State& s = S();
+    if (IsHostActivation(m)) {
+        Window* top = Find(m.hwnd);
+        if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
+        HWND target = Find(top->lastFocus) ? top->lastFocus : top->hwnd;
+        FocusChange(target, 0, true);
+        return;
+    }
     if (!IsPress(m.msg)) return;
     Window* top = TopOf(Find(m.hwnd));
     // A press queued while its window was still up may arrive after it was
     // hidden (the second press of a double click on a dropped list).
-    if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE) ||
-        !InsideSysModal(top))
+    if (!top || (top->style & WS_DISABLED) || !(top->style & WS_VISIBLE) || !InsideSysModal(top)) return;
+    if (s.active != top->hwnd) {
+        WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
         return;
-    WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+    }
+    // Already active, but the host's keyboard went elsewhere (to nobody, on
+    // an X server without a window manager): a press brings it back.
+    if (top->top && top->top->hostShown && s.hostFocus != top->top->host)
+        driver::Current().FocusWindow(top->top->host);
 }
 
 void HandleHostEvent(Queue* q, const driver::Event& e) {
@@ -221,7 +285,7 @@ void HandleHostEvent(Queue* q, const driver::Event& e) {
             q->raw.push_back(e);
             return;
         case EventType::Quit:
-            PostFromHost(q, NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+            PostFromHost(q, NULLHANDLE, WM_QUIT, MPVOID, MPFROMLONG(kHostQuit));
             return;
         case EventType::Wake:
         case EventType::None:
@@ -254,12 +318,22 @@ void HandleHostEvent(Queue* q, const driver::Event& e) {
         case EventType::Exposed:
             DamageTop(top, nullptr);
             break;
+        case EventType::FocusLost:
+            if (s.hostFocus == e.window) s.hostFocus = 0;
+            break;
         case EventType::FocusGained:
+            s.hostFocus = e.window;
             if (Window* modal = TopOf(Find(s.sysModal)); modal && modal != top) {
                 driver::Current().FocusWindow(modal->top->host);
-            } else if (s.active != top->hwnd && !(top->style & WS_DISABLED)) {
-                HWND target = Find(top->lastFocus) ? top->lastFocus : top->hwnd;
-                FocusChange(target, 0, true);
+            } else if (top->style & WS_DISABLED) {
+                // A window disabled for a modal window of its own hands the
+                // keyboard on to it.
+                if (Window* modal = EnabledOwnedWindow(top)) driver::Current().FocusWindow(modal->top->host);
+            } else if (s.active != top->hwnd) {
+                // The host's activation is input like a press: it waits its
+                // turn in the queue, and the input hooks and message filters
+                // of modal loops may hold it off.
+                q->raw.push_back(e);
             }
             break;
         default:

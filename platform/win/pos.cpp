@@ -126,6 +126,7 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
             w->top->hostShown = false;
         }
         MoveFocusAway(w);
+        if (Find(hwnd)) HandHostFocusBack(w);
     }
     if (!Find(hwnd)) return FALSE;
     if (minimizing && IsTopLevel(w) && S().active == hwnd) MoveFocusAway(w);

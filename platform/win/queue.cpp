@@ -19,6 +19,10 @@ bool InRange(ULONG msg, ULONG first, ULONG last) {
 // A post, under the state's lock. The window's queue or, for no window, the caller's.
 bool PostLocked(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool force) {
     if (!force && q->posted.size() >= q->capacity) return false;
+    // The host's quit waits in the queue once, however many loops pass it on.
+    if (IsHostQuit(msg, mp2) && std::any_of(q->posted.begin(), q->posted.end(),
+                                            [](const QMSG& p) { return IsHostQuit(p.msg, p.mp2); }))
+        return true;
     QMSG m{};
     m.hwnd = hwnd;
     m.msg = msg;
@@ -154,6 +158,14 @@ void Remember(Queue* q, const QMSG& m) {
     q->last = m;
 }
 
+// The host's quit (SIGTERM, the session ending) ends the program, not just
+// the modal loop that takes it: a loop inside a window procedure (a dialog,
+// a message box, a menu) ends, and the quit goes on to the loop around it,
+// up to the program's own loop, which runs its usual exit.
+void PassHostQuitOn(Queue* q, const QMSG& m) {
+    if (IsHostQuit(m.msg, m.mp2) && S().procDepth > 0) PostFromHost(q, m.hwnd, WM_QUIT, m.mp1, m.mp2);
+}
+
 }  // namespace
 
 bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last) {
@@ -222,6 +234,7 @@ BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFi
     }
     Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true, true);
     Remember(q, *pqmsg);
+    PassHostQuitOn(q, *pqmsg);
     return pqmsg->msg != WM_QUIT;
 }
 
@@ -234,7 +247,10 @@ BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterF
     }
     if (!Take(q, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, (fl & PM_REMOVE) != 0, false))
         return FALSE;
-    if (fl & PM_REMOVE) Remember(q, *pqmsg);
+    if (fl & PM_REMOVE) {
+        Remember(q, *pqmsg);
+        PassHostQuitOn(q, *pqmsg);
+    }
     return TRUE;
 }
 
@@ -250,7 +266,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
         return r;
     }
     ActivateOnPress(*pqmsg);
-    if (!Find(pqmsg->hwnd)) return nullptr;
+    if (IsHostActivation(*pqmsg) || !Find(pqmsg->hwnd)) return nullptr;
     return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 

@@ -290,6 +290,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
         w->top->hostShown = false;
     }
     MoveFocusAway(w);
+    HandHostFocusBack(w);
     if (!Find(hwnd) || w->destroying) return TRUE;
     if ((w->style & WS_VISIBLE) && !w->top && w->parent && IsShown(w->parent))
         InvalidateUncovered(w->parent, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});

@@ -119,6 +119,9 @@ struct State {
     HWND active = NULLHANDLE;
     HWND capture = NULLHANDLE;
     HWND sysModal = NULLHANDLE;
+    // The host window that the host last said has the keyboard; 0 when the
+    // keyboard is with another program or with nobody.
+    std::uintptr_t hostFocus = 0;
     std::vector<PFN> systemInputHooks;
     std::vector<PFN> systemFilterHooks;
     std::unordered_map<HPS, PaintRecord> paints;
@@ -148,6 +151,11 @@ void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
 inline bool IsTransparent(const Window* w) { return w->props[static_cast<int>(Prop::Transparent)] != 0; }
 Window* TopOf(Window* w);
+// The host gave one of the program's windows the keyboard: the activation
+// comes as an input message WM_ACTIVATE with this second parameter, made
+// when dispatched (never sent to the window).
+constexpr LONG kHostActivation = 0x484F5354;
+bool IsHostActivation(const QMSG& m);
 void ActivateOnPress(const QMSG& m);
 bool IsAncestor(const Window* ancestor, const Window* w);  // w itself counts
 bool IsShown(const Window* w);                             // WS_VISIBLE here and on every ancestor
@@ -170,6 +178,9 @@ void HostPlace(Window* w);
 BOOL FocusChange(HWND hwndNew, ULONG fl, bool fromHost);
 void ForgetWindow(Window* w);
 void MoveFocusAway(Window* w);
+// A host window that had the keyboard is being hidden: the keyboard goes to
+// the active window's host window, as the host itself may hand it to nobody.
+void HandHostFocusBack(Window* hidden);
 
 // Painting (paint.cpp, compose.cpp).
 void InvalidateWindow(Window* w, const RECTL* rcl, bool includeChildren);
@@ -191,6 +202,11 @@ driver::HitArea HitTest(driver::HostWindow host, int x, int y);
 bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last);
 bool RunInputHooks(Queue* q, QMSG* m, ULONG fs);
 void PostFromHost(Queue* q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The host's quit is WM_QUIT with this second parameter.
+constexpr LONG kHostQuit = 0x51554954;
+inline bool IsHostQuit(ULONG msg, MPARAM mp2) {
+    return msg == WM_QUIT && LONGFROMMP(mp2) == kHostQuit;
+}
 std::uint32_t Now();
 ULONG CurrentTid();  // the kernel thread id, as DosGetInfoBlocks reports it
 

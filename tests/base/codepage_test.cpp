@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,18 +38,24 @@ TEST(CodePage, ConvertsBothWays) {
     }
 }
 
-TEST(CodePage, LostCharactersAreTransliteratedOrDropped) {
+TEST(CodePage, LostCharactersBecomeStandInsOrAQuestionMark) {
     struct Case {
         const char* what;
         std::string utf8;
         std::string cp850;
     } cases[] = {
         {"euro sign", "5 \xe2\x82\xac", "5 EUR"},
+        {"L with stroke",
+         "\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "L\xa2"
+         "dz"},
+        {"Cyrillic", "\xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd", "Shchukin"},
         {"CJK",
          "a\xe4\xb8\xad\xe6\x96\x87"
          "b",
-         "ab"},
-        {"emoji", "x\xf0\x9f\x98\x80y", "xy"},
+         "a??b"},
+        {"emoji", "x\xf0\x9f\x98\x80y", "x?y"},
         {"stray continuation",
          "a\x80"
          "b",
@@ -95,9 +102,58 @@ TEST(CodePage, OneCharacter) {
     EXPECT_TRUE(pm::cp::CharFromUtf8("\xe2\x80\x99", &out));  // ’ has the one-byte equivalent '
     EXPECT_EQ(out, '\'');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe2\x82\xac", &out));  // € needs three bytes
+    EXPECT_TRUE(pm::cp::CharFromUtf8("\xc5\x82", &out));       // ł stands in as l
+    EXPECT_EQ(out, 'l');
     EXPECT_FALSE(pm::cp::CharFromUtf8("\xe4\xb8\xad", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("\x80", &out));
     EXPECT_FALSE(pm::cp::CharFromUtf8("", &out));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePage, SettingsThatAreNoSingleByteCodePageAreRefusedWithAReason) {
+    struct Case {
+        const char* setting;
+        int codePage;
+        const char* complaint;  // "" when accepted
+    } cases[] = {
+        {nullptr, 850, ""},
+        {"", 850, ""},
+        {"437", 437, ""},
+        {"858", 858, ""},
+        {"abc", 850, "PM_CODEPAGE=abc is not a code page number; using 850"},
+        {"UTF-8", 850, "PM_CODEPAGE=UTF-8 is not a code page number; using 850"},
+        {"850x", 850, "PM_CODEPAGE=850x is not a code page number; using 850"},
+        {"-437", 850, "PM_CODEPAGE=-437 is not a code page number; using 850"},
+        {" 437", 850, "PM_CODEPAGE= 437 is not a code page number; using 850"},
+        {"99999", 850, "code page 99999 is not known; using 850"},
+        {"932", 850,
+         "code page 932 has characters of more than one byte, and text here is one byte a character; using "
+         "850"},
+        {"1200", 850, nullptr},  // UTF-16: unknown or multi-byte, never accepted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        std::string charset, complaint;
+        EXPECT_EQ(pm::cp::ChooseCodePage(c.setting, &charset, &complaint), c.codePage);
+        if (c.complaint)
+            EXPECT_EQ(complaint, c.complaint);
+        else
+            EXPECT_NE(complaint, "");
+        EXPECT_FALSE(charset.empty());
+    }
+}
+
+TEST(CodePageDeathTest, ARefusedSettingIsSaidOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("PM_CODEPAGE", "UTF-8", 1);
+            std::exit(pm::cp::CodePage() == 850 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "quilpost: PM_CODEPAGE=UTF-8 is not a code page number; using 850");
 }
 
 }  // namespace

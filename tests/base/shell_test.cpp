@@ -23,7 +23,7 @@ TEST_F(Clipboard, HostTextArrivesInTheCodePageWithItsLineBreaks) {
     ASSERT_TRUE(WinOpenClipbrd(hab));
     EXPECT_EQ(QueryText(hab),
               "M\x81ller\r\nStra\xe1"
-              "e 5\n\tPreis 5 EUR\r");
+              "e 5\n\tPreis 5 EUR\r?");
     EXPECT_TRUE(WinCloseClipbrd(hab));
 }
 

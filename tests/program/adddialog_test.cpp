@@ -128,3 +128,37 @@ TEST_F(MainWindowTest, WhileTheFileDialogIsUpAClickOnTheMainWindowIsSwallowedWit
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// After the Add Envelope Type dialog ends, by Add or by Cancel, the keys go
+// to the field that had them before the dialog opened.
+TEST_F(MainWindowTest, AfterTheAddDialogTheKeysGoBackToTheFieldThatHadThem) {
+    for (const char* button : {"Cancel", "~Add"}) {
+        SCOPED_TRACE(button);
+        WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
+        Start(kPlainSettings);
+        WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS3));
+        MenuKeys("fga");
+        headless::Step([] {
+            headless::Type("US10.BIN");
+            headless::Key(VK_NEWLINE);
+        });
+        headless::Step([button] {
+            ASSERT_TRUE(hwndAddEnvFrame);
+            headless::Type("Com 10");
+            PressButton(button);
+        });
+        if (std::string(button) == "~Add") AnswerBox("~Yes");
+        headless::Step([] { headless::Type("Ann"); });
+        RunLoopUntilStepsAreDone();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS3));
+        EXPECT_EQ(Field(IDC_ADDRESS3), "Ann");
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace qtest

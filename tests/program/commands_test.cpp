@@ -193,3 +193,32 @@ TEST_F(MainWindowTest, AClickInsideTheAddressBoxReachesTheLineUnderIt) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// Alt+F4 on the product information box, then Alt+G: the Alt that went
+// with F4 was the box's; Alt+G presses Get Clipboard Text.
+TEST_F(MainWindowTest, AltGAfterAltF4OnTheProductInformationPressesGetClipboardText) {
+    Start(kPlainSettings);
+    headless::SetClipboardText("Ann Smith\r\nMain Street");
+    MenuKeys("hp");
+    headless::Step([] {
+        ASSERT_TRUE(hwndAboutFrame);
+        headless::KeyDown(VK_ALT);
+        headless::Key(VK_F4);
+    });
+    headless::Step([] { headless::KeyUp(VK_ALT); });
+    headless::Step([] {
+        EXPECT_FALSE(hwndAboutFrame);
+        headless::KeyDown(VK_ALT);
+        headless::Char('g', KC_ALT);
+        headless::KeyUp(VK_ALT);
+    });
+    RunLoopUntilStepsAreDone();
+    EXPECT_EQ(Field(IDC_ADDRESS1), "Ann Smith");
+    EXPECT_EQ(Field(IDC_ADDRESS2), "Main Street");
+}
+
+}  // namespace
+}  // namespace qtest

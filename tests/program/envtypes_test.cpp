@@ -227,3 +227,31 @@ TEST_F(MainWindowTest, ADoubleClickOnADroppedItemChoosesItAndLeavesTheMainWindow
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// Deleting a type that is not the current one keeps the first type selected,
+// and the Envelope Type box shows it: what is shown is what Print uses.
+TEST_F(MainWindowTest, DeletingAnotherTypeKeepsTheCurrentOneShown) {
+    for (SHORT deleted : {1, 2, 0}) {
+        SCOPED_TRACE(deleted);
+        Start(ThreeTypes());
+        RegisterWindowClass("DelEnv", FNWPDELENV);
+        HWND frame = CreateFromTemplate(IDW_DELENV, NULLHANDLE, HWND_DESKTOP, HWND_DESKTOP, 0);
+        ASSERT_TRUE(frame);
+        WinShowWindow(hwndDelEnvClient, TRUE);
+        WinSendMsg(WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST), LM_SELECTITEM, MPFROMSHORT(deleted),
+                   MPFROMSHORT(TRUE));
+        AnswerBox("~No");
+        DeleteEnvelopeType(hwndDelEnvClient);
+        WinDestroyWindow(frame);
+        ASSERT_EQ(SelectedType(), 0);
+        EXPECT_EQ(WindowText(MainControl(IDC_ENVTYPE)), EnvelopeTypes()[0]);
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace qtest

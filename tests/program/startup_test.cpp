@@ -228,3 +228,56 @@ TEST_F(ProgramTest, F1OnAControlIsHelpNotTheControlsCommand) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// The session ending (SIGTERM) while a modal window is up ends the program
+// through its usual exit, with the question about changed settings; a
+// further one while that question is open ends it at once.
+TEST_F(ProgramTest, AHostQuitWhileAModalWindowIsUpEndsTheProgramThroughItsExit) {
+    struct Case {
+        const char* modal;
+        const char* keys;  // F10 and these letters open it; "" for a message box
+    } cases[] = {
+        {"product information", "hp"},
+        {"Delete Envelope Type", "fgd"},
+        {"file dialog", "fga"},
+        {"message box", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modal);
+        for (bool answer : {true, false}) {
+            SCOPED_TRACE(answer ? "question answered" : "a second quit during the question");
+            WriteSettings(kPlainSettings);
+            headless::ClearClipboard();
+            std::string question;
+            headless::Step([] {
+                WinSetFocus(HWND_DESKTOP, MainControl(IDC_AUTOMINIMIZE));
+                headless::Key(VK_SPACE);  // a change to save
+            });
+            headless::Step([&c] {
+                if (*c.keys)
+                    MenuKeys(c.keys);
+                else
+                    headless::Char('g', KC_ALT);  // an empty clipboard: a message
+            });
+            headless::Step([] { headless::HostQuit(); });
+            if (answer) {
+                AnswerBox("~Yes", &question);
+            } else {
+                headless::Step([&] {
+                    question = ActiveBoxText();
+                    headless::HostQuit();
+                });
+            }
+            EXPECT_EQ(RunProgram(), 0u);
+            EXPECT_EQ(question, "Would you like to save the latest changes to QUILPOST settings?");
+            EXPECT_EQ(Settings().substr(18, 2), answer ? "AI" : "--");
+            EXPECT_EQ(headless::PendingSteps(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qtest

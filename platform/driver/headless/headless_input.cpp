@@ -253,6 +253,22 @@ void Type(const char* utf8) {
     }
 }
 
+void TypeText(const char* utf8) {
+    if (!utf8) return;
+    HeadlessDriver& d = ActiveHeadless();
+    // One event a character, as a host's text events are short.
+    for (const char* p = utf8; *p;) {
+        const char* next = p + 1;
+        while ((static_cast<unsigned char>(*next) & 0xC0) == 0x80) ++next;
+        Event e;
+        e.type = EventType::Text;
+        e.window = d.FocusHost();
+        pm::driver::SetEventText(&e, std::string(p, next).c_str());
+        d.Inject(e);
+        p = next;
+    }
+}
+
 void MouseMove(HWND hwnd, LONG x, LONG y) {
     int hx = 0, hy = 0;
     if (ScreenPointOf(hwnd, x, y, &hx, &hy)) MoveTo(ActiveHeadless(), hx, hy);

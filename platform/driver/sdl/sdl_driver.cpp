@@ -270,16 +270,48 @@ void SdlDriver::Present(HostWindow window, const int* rects, int count) {
 }
 
 bool SdlDriver::GetClipboardText(std::string* utf8) {
-    if (!up_ || !SDL_HasClipboardText()) return false;
+    if (!up_) return false;
+    if (IsX11()) {
+        std::string text;
+        int got = X11ReadClipboardText(ownClipboardOwner_, &text);
+        if (got == 1) {
+            if (utf8) *utf8 = std::move(text);
+            return true;
+        }
+        if (got == 0) return false;
+        if (got == 2 && clipboardCleared_) return false;
+    }
+    // The program's own text, or a host other than X.
     char* text = SDL_GetClipboardText();
     if (!text) return false;
-    if (utf8) *utf8 = text;
+    bool present = text[0] || IsX11();
+    if (present && utf8) *utf8 = text;
     SDL_free(text);
-    return true;
+    return present;
 }
 
 bool SdlDriver::SetClipboardText(const std::string& utf8) {
-    return up_ && SDL_SetClipboardText(utf8.c_str()) == 0;
+    if (!up_ || SDL_SetClipboardText(utf8.c_str()) != 0) return false;
+    clipboardCleared_ = false;
+    RememberClipboardOwner();
+    return true;
+}
+
+void SdlDriver::ClearClipboard() {
+    if (!up_ || SDL_SetClipboardText("") != 0) return;
+    clipboardCleared_ = true;
+    RememberClipboardOwner();
+}
+
+bool SdlDriver::IsX11() const {
+    const char* video = SDL_GetCurrentVideoDriver();
+    return video && std::string(video) == "x11";
+}
+
+void SdlDriver::RememberClipboardOwner() {
+    if (!IsX11()) return;
+    SDL_PumpEvents();  // SDL's connection sends the ownership before we look
+    ownClipboardOwner_ = X11ClipboardOwner();
 }
 
 void SdlDriver::SetPointer(int sptr) {

@@ -17,6 +17,10 @@ namespace pm::driver {
 void GuardXErrors();
 // Whether a window manager runs on the X display named (NULL: DISPLAY).
 bool X11WindowManagerRunning(const char* displayName);
+// The CLIPBOARD selection's owner (0: none), and its text as UTF-8: 1 read,
+// 0 no text, 2 the owner is ownOwner (the program itself), -1 no display.
+unsigned long X11ClipboardOwner();
+int X11ReadClipboardText(unsigned long ownOwner, std::string* utf8);
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -57,6 +61,7 @@ public:
 
     bool GetClipboardText(std::string* utf8) override;
     bool SetClipboardText(const std::string& utf8) override;
+    void ClearClipboard() override;
 
     void Tone(int frequencyHz, int durationMs) override;
     void Alarm(unsigned waType) override;
@@ -78,12 +83,23 @@ private:
     void PlayTone(int frequencyHz, int durationMs);
     static SDL_HitTestResult HitTestThunk(SDL_Window* window, const SDL_Point* area, void* data);
 
+    bool IsX11() const;
+    void RememberClipboardOwner();
+
     std::atomic<bool> up_{false};
     std::atomic<bool> wakePosted_{false};
     Uint32 wakeEvent_ = 0;
     std::map<HostWindow, SdlWindow> windows_;
     std::deque<Event> ready_;
     std::map<SDL_Scancode, unsigned> pressedVk_;
+    // When a window last gained the keyboard; SDL reports the modifiers held
+    // at that moment as presses with the same time.
+    Uint32 focusGainedAt_ = 0;
+    // The X window that owns the clipboard for the program's own text, and
+    // whether that text is the empty clipboard of WinEmptyClipbrd.
+    unsigned long ownClipboardOwner_ = 0;
+    bool clipboardCleared_ = false;
+    bool focusGained_ = false;
     HitTestFn hitTest_ = nullptr;
     bool hostMovesWindows_ = true;  // a window manager acts on hit-test areas
 

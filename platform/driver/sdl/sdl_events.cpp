@@ -22,6 +22,22 @@ char KeyCharacter(SDL_Keycode sym, Uint16 mod) {
     return ch;
 }
 
+bool IsModifierKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int SdlDriver::WaitEvents(Event* out, int max, int timeoutMs) {
@@ -126,6 +142,11 @@ void SdlDriver::Translate(const SDL_Event& ev) {
 }
 
 void SdlDriver::TranslateKey(const SDL_KeyboardEvent& key) {
+    struct EndFocusGain {
+        bool* flag;
+        ~EndFocusGain() { *flag = false; }
+    };
+    EndFocusGain end{&focusGained_};
     Event e;
     e.type = EventType::Key;
     e.timeMs = key.timestamp;
@@ -148,6 +169,13 @@ void SdlDriver::TranslateKey(const SDL_KeyboardEvent& key) {
         return;
     }
     pressedVk_[key.keysym.scancode] = e.vk;
+    // A modifier that was already held when the window gained the keyboard
+    // (the Alt of an Alt+F4 that closed another window) was pressed for
+    // something else: it comes as held from before, so that its release
+    // does not count as a lone Alt.
+    if (focusGained_ && key.timestamp - focusGainedAt_ <= 1 &&
+        (key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) && IsModifierKey(key.keysym.sym))
+        e.repeat = true;
     // The text input SDL makes of this press follows it directly: one key
     // event with its text, so that the window system makes one WM_CHAR.
     char typed[sizeof e.text] = {};
@@ -223,6 +251,8 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
             e.type = EventType::Exposed;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusGained_ = true;
+            focusGainedAt_ = we.timestamp;
             e.type = EventType::FocusGained;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

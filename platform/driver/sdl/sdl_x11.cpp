@@ -67,3 +67,157 @@ bool X11WindowManagerRunning(const char* displayName) {
 }
 
 }  // namespace pm::driver
+
+// ---- The clipboard, read over a connection of its own ----
+//
+// SDL asks only for UTF8_STRING and takes no text that comes in pieces
+// (INCR, which X uses for anything over a few hundred kilobytes), and it
+// reports an empty text as none. Older programs offer only STRING
+// (Latin-1) or TEXT. This reader asks for UTF8_STRING, then STRING, then
+// TEXT, and takes a text of any size up to a bound, in pieces or whole.
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <time.h>
+
+#include <climits>
+#include <string>
+
+namespace pm::driver {
+
+namespace {
+
+constexpr int kSelectionWaitMs = 3000;                      // per answer of the owner
+constexpr std::size_t kClipboardBound = 64u * 1024 * 1024;  // more is never needed
+
+long NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Waits for an event of the type on the window; false after the wait.
+bool WaitFor(Display* d, Window w, int type, XEvent* out, Atom property) {
+    long deadline = NowMs() + kSelectionWaitMs;
+    for (;;) {
+        while (XPending(d) > 0) {
+            XNextEvent(d, out);
+            if (out->type != type || out->xany.window != w) continue;
+            if (type == PropertyNotify &&
+                (out->xproperty.atom != property || out->xproperty.state != PropertyNewValue))
+                continue;
+            return true;
+        }
+        long left = deadline - NowMs();
+        if (left <= 0) return false;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
+std::string Latin1ToUtf8(const unsigned char* p, unsigned long n) {
+    std::string out;
+    out.reserve(n);
+    for (unsigned long i = 0; i < n; ++i) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Reads and deletes the property; appends its bytes. Sets *incr when the
+// owner announces a text in pieces.
+bool TakeProperty(Display* d, Window w, Atom property, std::string* bytes, Atom* type, bool* incr) {
+    Atom incrAtom = XInternAtom(d, "INCR", False);
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    *incr = *type == incrAtom;
+    if (!*incr && data && format == 8 && bytes->size() < kClipboardBound)
+        bytes->append(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return true;
+}
+
+// The text of one target: 1 read, 0 not offered, -1 the owner did not answer.
+int ReadTarget(Display* d, Window w, Atom selection, Atom target, std::string* utf8) {
+    Atom property = XInternAtom(d, "QUILPOST_SELECTION", False);
+    XConvertSelection(d, selection, target, property, w, CurrentTime);
+    XEvent ev;
+    if (!WaitFor(d, w, SelectionNotify, &ev, property)) return -1;
+    if (ev.xselection.property == None) return 0;
+    std::string bytes;
+    Atom type = None;
+    bool incr = false;
+    if (!TakeProperty(d, w, property, &bytes, &type, &incr)) return 0;
+    if (incr) {
+        // Deleting the property asked for the first piece; an empty piece ends.
+        for (;;) {
+            if (!WaitFor(d, w, PropertyNotify, &ev, property)) return -1;
+            std::size_t before = bytes.size();
+            bool more = false;
+            if (!TakeProperty(d, w, property, &bytes, &type, &more)) return -1;
+            if (bytes.size() == before) break;
+        }
+    }
+    if (type == XA_STRING) {
+        *utf8 = Latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    } else if (type == XInternAtom(d, "COMPOUND_TEXT", False)) {
+        XTextProperty prop{reinterpret_cast<unsigned char*>(bytes.data()), type, 8, bytes.size()};
+        char** list = nullptr;
+        int n = 0;
+        utf8->clear();
+        if (Xutf8TextPropertyToTextList(d, &prop, &list, &n) >= Success && list) {
+            for (int i = 0; i < n; ++i) *utf8 += list[i];
+            XFreeStringList(list);
+        }
+    } else {
+        *utf8 = bytes;
+    }
+    return 1;
+}
+
+}  // namespace
+
+unsigned long X11ClipboardOwner() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+    XCloseDisplay(d);
+    return owner;
+}
+
+int X11ReadClipboardText(unsigned long ownOwner, std::string* utf8) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return -1;
+    Atom selection = XInternAtom(d, "CLIPBOARD", False);
+    Window owner = XGetSelectionOwner(d, selection);
+    int result = 0;
+    if (owner != None && owner == ownOwner) {
+        result = 2;  // the program's own text: SDL answers for it
+    } else if (owner != None) {
+        Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(d, w, PropertyChangeMask);
+        const Atom targets[] = {XInternAtom(d, "UTF8_STRING", False), XA_STRING,
+                                XInternAtom(d, "TEXT", False)};
+        for (Atom target : targets) {
+            result = ReadTarget(d, w, selection, target, utf8);
+            if (result != 0) break;
+        }
+        if (result < 0) result = 0;
+        XDestroyWindow(d, w);
+    }
+    XCloseDisplay(d);
+    return result;
+}
+
+}  // namespace pm::driver
