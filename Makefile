@@ -83,7 +83,7 @@ clean:
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := settings template clipboard rc events
+FUZZ_TARGETS := settings template clipboard rc events help
 
 .PHONY: fuzz
 fuzz: packages

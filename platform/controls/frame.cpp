@@ -620,6 +620,9 @@ MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
     }
     if (!keyUp && vk == VK_F1 && !mods) {
         HWND focus = WinQueryFocus(HWND_DESKTOP);
+        // A combo box answers for its entry field.
+        HWND parent = focus ? WinQueryWindow(focus, QW_PARENT) : NULLHANDLE;
+        if (parent && pm::win::IsOfClass(parent, WC_COMBOBOX)) focus = parent;
         USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
         return MRFROMLONG(RouteHelpKey(hwnd, id, HLPM_WINDOW, q));
     }
@@ -776,21 +779,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-// The one place where F1 becomes help. Without a help manager, help is a
-// WM_HELP to the frame, which hands it to its client.
+// The one place where F1 becomes help.
 BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg) {
     if (g_helpRoute) return g_helpRoute(hwndFrame, id, context, pqmsg);
-    if (!WinIsWindow(NULLHANDLE, hwndFrame)) return FALSE;
-    USHORT source = context == HLPM_MENU ? CMDSRC_MENU : CMDSRC_ACCELERATOR;
-    if (pqmsg) {
-        pqmsg->hwnd = hwndFrame;
-        pqmsg->msg = WM_HELP;
-        pqmsg->mp1 = MPFROMSHORT(id);
-        pqmsg->mp2 = MPFROM2SHORT(source, FALSE);
-        return TRUE;
-    }
-    WinSendMsg(hwndFrame, WM_HELP, MPFROMSHORT(id), MPFROM2SHORT(source, FALSE));
-    return TRUE;
+    return FALSE;
 }
 
 void SetHelpKeyRoute(HelpKeyRoute route) {

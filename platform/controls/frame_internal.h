@@ -33,10 +33,10 @@ LONG MinMaxWidth(ULONG style);
 // id = that window's id), a menu for its highlighted item (HLPM_MENU, id = the
 // item's id). With pqmsg (the frame's accelerator step) the message being
 // translated may be rewritten; without it the help is delivered at once.
-// The default delivers WM_HELP to the frame (mp1 = id, mp2 =
-// MPFROM2SHORT(source, FALSE)), which hands it on to its client. A help
-// manager takes the route over with SetHelpKeyRoute. Returns TRUE when the
-// key was used.
+// F1 is the help manager's key: it takes the route over with
+// SetHelpKeyRoute. Without a help manager for the window the key stays an
+// ordinary key (a message box may act on it); it never becomes a command
+// of the focused control's id. Returns TRUE when help is on its way.
 using HelpKeyRoute = BOOL (*)(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
 BOOL RouteHelpKey(HWND hwndFrame, USHORT id, SHORT context, PQMSG pqmsg);
 void SetHelpKeyRoute(HelpKeyRoute route);  // nullptr: back to the default

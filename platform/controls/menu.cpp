@@ -475,7 +475,8 @@ void ModeKey(Mode& m, const QMSG& q) {
             m.done = true;
             return;
         case VK_F1:
-            if (d->hot >= 0) RouteHelpKey(m.notify, d->items[d->hot].id, HLPM_MENU, nullptr);
+            // Help shown for the item ends the menu, as choosing would.
+            if (d->hot >= 0 && RouteHelpKey(m.notify, d->items[d->hot].id, HLPM_MENU, nullptr)) m.done = true;
             if (!Alive(m)) m.done = true;
             return;
         case VK_NEWLINE:

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/frame_internal.h"
 #include "gpi/gpi_internal.h"
 #include "gpi/look.h"
 #include "os2.h"
@@ -286,7 +287,11 @@ bool MsgBox_Key(Box* box, const QMSG& qmsg) {
                 FocusButton(box, focused < 0 ? -1 : focused - 1);
                 return true;
             case VK_F1:
-                if (box->style & MB_HELP) SendHelp(box);
+                // The help manager shows the box's own panel; without one,
+                // only a box with a Help button asks its owner.
+                if (!pm::controls::RouteHelpKey(box->frame, static_cast<USHORT>(box->idWindow), HLPM_WINDOW, nullptr) &&
+                    (box->style & MB_HELP))
+                    SendHelp(box);
                 return true;
             default:
                 break;

@@ -198,6 +198,7 @@ void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len) {
 }
 
 PangoFontDescription* SystemFont() { return SystemFontEntry()->desc; }
+PangoContext* ScreenContext() { return Context(); }
 
 PangoLayout* Layout(HPS hps) {
     Ps* ps = LookupPS(hps);

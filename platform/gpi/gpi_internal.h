@@ -48,6 +48,9 @@ ULONG ResolveColor(LONG color);
 // The system font and a PS's current font. The layout is cached; callers do
 // not free it. Text given to the font services is in the process code page.
 PangoFontDescription* SystemFont();
+// The pango context every screen text is measured and drawn with (96 dpi,
+// hint metrics on).
+PangoContext* ScreenContext();
 PangoLayout* Layout(HPS hps);
 // Set a layout's text from code page bytes (pango wants UTF-8).
 void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);

@@ -53,10 +53,12 @@ TEST_F(FrameKeys, HostCloseClosesTheWindow) {
     EXPECT_EQ(Log(), want) << Describe(Log());
 }
 
-TEST_F(FrameKeys, F1AsksHelpForTheWindowWithTheFocus) {
+// Without a help manager F1 is no help request and above all no command of
+// the focused control's id.
+TEST_F(FrameKeys, F1WithoutAHelpManagerIsNoCommand) {
     Run({[] { headless::Key(VK_F1); }});
-    std::vector<Msg> want = {{WM_HELP, 42, LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE))}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_TRUE(Only(WM_HELP).empty()) << Describe(Log());
+    EXPECT_TRUE(Only(WM_COMMAND).empty()) << Describe(Log());
 }
 
 TEST_F(FrameKeys, AHelpManagerTakesTheF1RouteOver) {

@@ -192,10 +192,9 @@ TEST_F(Menus, CascadeOpensBesideItsItem) {
     EXPECT_EQ(Commands(), want) << Describe(Log());
 }
 
-TEST_F(Menus, F1OnAHighlightedItemAsksHelpForIt) {
+TEST_F(Menus, F1OnAHighlightedItemWithoutAHelpManagerDoesNothing) {
     Run({C('f', KC_ALT), K(VK_DOWN), K(VK_DOWN), K(VK_F1), K(VK_ESC), K(VK_ESC)});
-    std::vector<Msg> want = {{WM_HELP, kCascade, LONGFROMMP(MPFROM2SHORT(CMDSRC_MENU, FALSE))}};
-    EXPECT_EQ(Only(WM_HELP), want) << Describe(Log());
+    EXPECT_TRUE(Only(WM_HELP).empty()) << Describe(Log());
     EXPECT_TRUE(Commands().empty());
 }
 

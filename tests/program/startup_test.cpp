@@ -220,6 +220,8 @@ TEST_F(ProgramTest, F1OnAControlIsHelpNotTheControlsCommand) {
     headless::Step([&] {
         dirty = SettingsDirty;
         EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(MainControl(IDC_AUTOCLOSE), BM_QUERYCHECK, 0, 0)));
+        // The help window came up in front; the program is closed from its own.
+        WinSetActiveWindow(HWND_DESKTOP, hwndMainFrame);
         headless::Key(VK_F4, KC_ALT);
     });
     EXPECT_EQ(RunProgram(), 0u);
