@@ -78,7 +78,8 @@ clean:
 
 # Fuzz targets (libFuzzer, clang only, never part of `make check`): built in
 # their own folder and run one after another, each for FUZZ_SECONDS, from the
-# seeds under fuzz/corpus/<target>/; what they learn stays in build-fuzz/corpus,
+# seeds under fuzz/corpus/<target>/ (and build-fuzz/seeds/<target>/, copied
+# from the sources at build time); what they learn stays in build-fuzz/corpus,
 # and a crashing input is written to build-fuzz/crashes/.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
@@ -94,8 +95,9 @@ fuzz: packages
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=$(CURDIR)/fuzz/$$t.dict"; \
+	  seeds=""; [ -d $(FUZZ_BUILD)/seeds/$$t ] && seeds="$(CURDIR)/$(FUZZ_BUILD)/seeds/$$t"; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/fuzz_$$t $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/fuzz/corpus/$$t $$dict \
+	  $(FUZZ_BUILD)/fuzz_$$t $(CURDIR)/$(FUZZ_BUILD)/corpus/$$t $(CURDIR)/fuzz/corpus/$$t $$seeds $$dict \
 	    -max_total_time=$(FUZZ_SECONDS) -timeout=60 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/crashes/$$t- || exit 1; \
 	done

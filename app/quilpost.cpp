@@ -1,28 +1,12 @@
 /* Start-up, the main message loop and shutdown. */
 #include "app/quilpost.h"
 
+#include "common/help.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
-#include "ui/help.h"
 #include "ui/toolkit.h"
 
 #include <string.h>
-
-HAB hab;
-HMQ hmq;
-int ArgCount;
-char **ArgVector;
-HMODULE hmodResources;
-PCSZ ProductName;
-BOOL StopFlag;
-HWND HelpInstance;
-SWCNTRL SwitchEntry;
-
-HWND hwndMainFrame, hwndMainClient;
-HWND hwndAboutFrame, hwndAboutClient;
-HWND hwndSetDefaultFrame, hwndSetDefaultClient;
-HWND hwndDelEnvFrame, hwndDelEnvClient;
-HWND hwndAddEnvFrame, hwndAddEnvClient;
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include "os2.h"
 #include "print/print.h"
+#include "tests/support/print_server.h"
 
 extern char** environ;
 
@@ -81,41 +82,18 @@ void BM_MemchrMemcpy(benchmark::State& state) {
 BENCHMARK(BM_SubstituteMarkers)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(BM_MemchrMemcpy)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
 
-// tools/cups/cups-server of the source tree: the build folder lies in it.
-std::string ServerScript() {
-    if (const char* s = std::getenv("QUILPOST_CUPS_SCRIPT")) return s;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    for (std::filesystem::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (std::filesystem::exists(p / "tools/cups/cups-server"))
-            return (p / "tools/cups/cups-server").string();
-    return "tools/cups/cups-server";
-}
-
-// A private print server for the spool benchmarks, started once.
+// A private print server for the spool benchmarks, started once; job ids
+// count from 1 on it.
 struct Server {
-    std::string dir;
-    bool running = false;
+    pmtest::PrintServer cups{"raw"};
     int nextJob = 1;
     Server() {
-        char pattern[] = "/tmp/quilpost-bench-cups-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir = pattern;
-        chmod(dir.c_str(), 0755);
-        std::string cmd = "'" + ServerScript() + "' start '" + dir + "' >/dev/null";
-        running = std::system(cmd.c_str()) == 0;
-        if (running) setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
         unsetenv("LPDEST");
         unsetenv("PRINTER");
     }
-    ~Server() {
-        if (running) std::system(("'" + ServerScript() + "' stop '" + dir + "'").c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
     // Waits for the job's file, which appears complete.
     bool WaitForJob(int id) {
-        std::string path = dir + "/jobs/" + std::to_string(id);
+        std::string path = cups.JobFile(id);
         for (int i = 0; i < 200000; i++) {
             if (access(path.c_str(), F_OK) == 0) return true;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -134,7 +112,7 @@ char kDriver[] = "CUPS";
 
 void BM_SpoolPrintData(benchmark::State& state) {
     Server& server = TheServer();
-    if (!server.running) {
+    if (!server.cups.Running()) {
         state.SkipWithError("no private print server (is cupsd installed?)");
         return;
     }
@@ -152,11 +130,11 @@ void BM_SpoolPrintData(benchmark::State& state) {
 
 void BM_LpRaw(benchmark::State& state) {
     Server& server = TheServer();
-    if (!server.running) {
+    if (!server.cups.Running()) {
         state.SkipWithError("no private print server (is cupsd installed?)");
         return;
     }
-    std::string file = server.dir + "/lp-input.bin";
+    std::string file = server.cups.Dir() + "/lp-input.bin";
     std::ofstream(file, std::ios::binary) << MakeTemplate(static_cast<size_t>(state.range(0)));
     char lp[] = "lp", o[] = "-o", raw[] = "raw", d[] = "-d", q[] = "raw", s[] = "-s";
     char* argv[] = {lp, s, o, raw, d, q, file.data(), nullptr};

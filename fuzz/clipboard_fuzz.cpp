@@ -7,7 +7,7 @@
 
 #include "app/quilpost.h"
 #include "fuzz/support.h"
-#include "mainwindow/address.h"
+#include "address/address.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "app/quilpost.h"
 #include "fuzz/support.h"
-#include "mainwindow/address.h"
+#include "address/address.h"
 #include "settings/envtypes.h"
 #include "settings/settingsfile.h"
-#include "ui/help.h"
+#include "common/help.h"
 #include "ui/toolkit.h"
 
 namespace {

@@ -1,8 +1,8 @@
 /* The product information box. */
-#include "app/quilpost.h"
+#include "common/context.h"
+#include "common/dialog.h"
+#include "common/globals.h"
 #include "mainwindow/mainwindow.h"
-#include "ui/context.h"
-#include "ui/dialog.h"
 #include "ui/toolkit.h"
 
 namespace {

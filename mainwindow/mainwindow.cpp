@@ -2,15 +2,17 @@
    options. */
 #include "mainwindow/mainwindow.h"
 
-#include "app/quilpost.h"
-#include "mainwindow/address.h"
+#include "address/address.h"
+#include "common/context.h"
+#include "common/dialog.h"
+#include "common/globals.h"
+#include "common/help.h"
 #include "print/print.h"
 #include "settings/dialogs.h"
 #include "settings/settingsfile.h"
-#include "ui/context.h"
-#include "ui/dialog.h"
-#include "ui/help.h"
 #include "ui/toolkit.h"
+
+#include <string.h>
 
 namespace {
 
@@ -56,9 +58,17 @@ const COMMANDENTRY kMainCommands[] = {
     {IDM_PRODUCTINFO, CODES_MENU, Main_ProductInformation},
 };
 
+/* "/C" in the first argument: print the clipboard's address at start. */
+BOOL FirstArgumentHasSwitch(void) {
+    return ArgCount > 1 && ArgVector[1] && strstr(ArgVector[1], "/C") != NULL;
+}
+
 void Main_InitDlg(PWINDOWCONTEXT pwc) {
     pwc->mresult = 0;
-    LoadSettingsAtStart();
+    if (LoadSettingsAtStart() && FirstArgumentHasSwitch()) {
+        GetClipboardText();
+        PrintEnvelope();
+    }
 }
 
 const WINDOWCLASSSPEC kMainClass = {

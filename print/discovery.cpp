@@ -2,8 +2,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/errorbox.h"
 #include "print/print.h"
-#include "ui/errorbox.h"
 
 static CHAR InitialQueue[] = "LPT1Q";
 static CHAR InitialDriver[] = "IBM4201";

@@ -2,11 +2,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/quilpost.h"
-#include "mainwindow/address.h"
+#include "address/address.h"
+#include "common/errorbox.h"
+#include "common/globals.h"
 #include "print/print.h"
 #include "settings/envtypes.h"
-#include "ui/errorbox.h"
 
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     CHAR docName[15];

@@ -1,8 +1,8 @@
 /* Building the print data: a template file with six address markers. */
 #include <string.h>
 
+#include "common/errorbox.h"
 #include "print/print.h"
-#include "ui/errorbox.h"
 
 #define MARKER_BYTE 'a'
 #define TEMPLATE_MEMORY (PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE)

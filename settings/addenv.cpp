@@ -1,11 +1,11 @@
 /* The Add Envelope Type dialog and the template file choice before it. */
-#include "app/quilpost.h"
+#include "common/catalogue.h"
+#include "common/context.h"
+#include "common/dialog.h"
+#include "common/globals.h"
+#include "common/help.h"
 #include "settings/dialogs.h"
 #include "settings/envtypes.h"
-#include "ui/catalogue.h"
-#include "ui/context.h"
-#include "ui/dialog.h"
-#include "ui/help.h"
 #include "ui/toolkit.h"
 
 #include <string.h>

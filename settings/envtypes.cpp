@@ -3,9 +3,9 @@
    main window's Envelope Type combo box, item 0 the default. */
 #include "settings/envtypes.h"
 
-#include "app/quilpost.h"
+#include "common/catalogue.h"
+#include "common/globals.h"
 #include "settings/settingsfile.h"
-#include "ui/catalogue.h"
 
 #include <stdlib.h>
 #include <string.h>

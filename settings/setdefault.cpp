@@ -1,10 +1,10 @@
 /* The Set Default Envelope dialog. */
-#include "app/quilpost.h"
+#include "common/context.h"
+#include "common/dialog.h"
+#include "common/globals.h"
+#include "common/help.h"
 #include "settings/dialogs.h"
 #include "settings/envtypes.h"
-#include "ui/context.h"
-#include "ui/dialog.h"
-#include "ui/help.h"
 #include "ui/toolkit.h"
 
 namespace {

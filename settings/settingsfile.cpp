@@ -3,12 +3,10 @@
    envelope type entry a line; CR LF written, CR LF or LF read. */
 #include "settings/settingsfile.h"
 
-#include "app/quilpost.h"
-#include "mainwindow/address.h"
-#include "print/print.h"
+#include "common/catalogue.h"
+#include "common/globals.h"
 #include "settings/envtypes.h"
 #include "settings/safewrite.h"
-#include "ui/catalogue.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -169,10 +167,6 @@ BOOL IsInsideScreen(LONG x, LONG y) {
            y < WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 }
 
-BOOL FirstArgumentHasSwitch(void) {
-    return ArgCount > 1 && ArgVector[1] && strstr(ArgVector[1], "/C") != NULL;
-}
-
 void AppendLine(SETTINGSWRITER *writer, const char *text) {
     AppendSettingsText(writer, text);
     AppendSettingsText(writer, "\r\n");
@@ -243,25 +237,22 @@ void SaveSettings(void) {
     SettingsDirty = FALSE;
 }
 
-void LoadSettingsAtStart(void) {
+BOOL LoadSettingsAtStart(void) {
     if (FileIsMissing()) {
         USHORT answer = ShowMessage(IDS_INIMISSING);
         if (answer == MBID_NO) {
             WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
-            return;
+            return FALSE;
         }
         if (answer == MBID_YES) {
             SaveSettings();
-            return;
+            return FALSE;
         }
     }
-    if (!LoadSettings()) return;
+    if (!LoadSettings()) return FALSE;
     if (IsInsideScreen(SavedPosition.x, SavedPosition.y))
         WinSetWindowPos(hwndMainFrame, HWND_TOP, SavedPosition.x, SavedPosition.y, 0, 0, SWP_MOVE);
-    if (FirstArgumentHasSwitch()) {
-        GetClipboardText();
-        PrintEnvelope();
-    }
+    return TRUE;
 }
 
 void SaveSettingsOnExit(void) {

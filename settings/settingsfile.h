@@ -20,7 +20,9 @@ extern BOOL SettingsFileKept;
 
 BOOL LoadSettings(void);
 void SaveSettings(void);
-void LoadSettingsAtStart(void);
+/* The settings at start-up, with the questions about a missing file; TRUE
+   when they were read and the window placed, so start-up goes on. */
+BOOL LoadSettingsAtStart(void);
 void SaveSettingsOnExit(void);
 void ResetSettingsState(void);
 

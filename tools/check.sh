@@ -9,7 +9,7 @@ cups_script="$root/tools/cups/cups-server"
 cups_dir="$build/cups-test"
 
 export PM_DRIVER=headless
-# Under the sanitizers: the host libraries' lifetime caches are no leaks.
+# Under the sanitizers: what fontconfig and dbus keep for the process is no leak.
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [ -x "$cups_script" ]; then
     if ! exports="$("$cups_script" start "$cups_dir")"; then

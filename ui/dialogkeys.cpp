@@ -1,7 +1,7 @@
 /* Dialog-style keyboard handling for client windows: the keys their
    controls pass on. */
-#include "ui/context.h"
 #include "ui/toolkit.h"
+#include "ui/windowcontext.h"
 
 namespace {
 

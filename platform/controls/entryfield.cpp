@@ -437,22 +437,6 @@ void DrawTextRun(HPS hps, const std::string& shown, LONG x, const RECTL& area, L
     WinDrawText(hps, static_cast<LONG>(shown.size()), shown.data(), &rcl, color, 0, DT_LEFT | DT_VCENTER);
 }
 
-void Clip(HPS hps, const RECTL& rcl) {
-    cairo_t* cr = gpi::Cairo(hps);
-    if (!cr) return;
-    double x, y, w, h;
-    gpi::RectToSurface(hps, rcl, &x, &y, &w, &h);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
-}
-
-void Save(HPS hps) {
-    if (cairo_t* cr = gpi::Cairo(hps)) cairo_save(cr);
-}
-void Restore(HPS hps) {
-    if (cairo_t* cr = gpi::Cairo(hps)) cairo_restore(cr);
-}
-
 MRESULT EntryField_Paint(EntryField* ef) {
     RECTL update;
     HPS hps = WinBeginPaint(ef->hwnd, NULLHANDLE, &update);
@@ -477,8 +461,7 @@ MRESULT EntryField_Paint(EntryField* ef) {
     LONG x0 = area.xLeft + AlignShift(ef) - off[ef->firstChar];
     bool focused = HasFocus(ef->hwnd) && enabled;
 
-    Save(hps);
-    Clip(hps, area);
+    gpi::PushClip(hps, area);
     DrawTextRun(hps, shown, x0, area, fore);
     std::size_t lo = ef->hiliteLook ? 0 : SelMin(ef), hi = ef->hiliteLook ? ef->text.size() : SelMax(ef);
     if ((focused || ef->hiliteLook) && lo < hi) {
@@ -486,12 +469,11 @@ MRESULT EntryField_Paint(EntryField* ef) {
         WinFillRect(hps, &sel,
                     PresColor(ef->hwnd, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX,
                               SYSCLR_HILITEBACKGROUND, true));
-        Save(hps);
-        Clip(hps, sel);
+        gpi::PushClip(hps, sel);
         DrawTextRun(hps, shown, x0, area,
                     PresColor(ef->hwnd, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX,
                               SYSCLR_HILITEFOREGROUND, true));
-        Restore(hps);
+        gpi::PopClip(hps);
     }
     // An empty drop-down list shows its focus as a focus rectangle.
     if (ef->hiliteLook && ef->text.empty() && HasFocus(WinQueryWindow(ef->hwnd, QW_PARENT))) {
@@ -512,7 +494,7 @@ MRESULT EntryField_Paint(EntryField* ef) {
         }
         WinFillRect(hps, &bar, fore);
     }
-    Restore(hps);
+    gpi::PopClip(hps);
     WinEndPaint(hps);
     return 0;
 }

@@ -203,24 +203,6 @@ bool FindItem(HWND hwnd, USHORT id, bool deep, HWND* menuOut, int* indexOut) {
     return false;
 }
 
-void DrawCascadeArrow(HPS hps, const RECTL& rc, bool hot) {
-    cairo_t* cr = pm::gpi::Cairo(hps);
-    if (!cr) return;
-    LONG cy = (rc.yBottom + rc.yTop) / 2;
-    LONG x = rc.xRight - 12;
-    double sx, sy;
-    pm::gpi::ToSurface(hps, x, cy, &sx, &sy);
-    ULONG rgb = pm::gpi::ResolveColor(hot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
-    cairo_move_to(cr, sx, sy - 4);
-    cairo_line_to(cr, sx + 4, sy);
-    cairo_line_to(cr, sx, sy + 4);
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
 unsigned ItemState(const MenuData* d, size_t i) {
     const Item& it = d->items[i];
     unsigned s = 0;
@@ -251,7 +233,7 @@ MRESULT Menu_Paint(HWND hwnd) {
             pm::look::DrawMenuBarItem(hps, it.rc, Label(it.text).c_str(), state);
         } else {
             pm::look::DrawMenuItem(hps, it.rc, it.text.c_str(), state);
-            if (it.sub) DrawCascadeArrow(hps, it.rc, state & pm::look::kHot);
+            if (it.sub) pm::look::DrawCascadeArrow(hps, it.rc, state);
         }
     }
     WinEndPaint(hps);

@@ -101,6 +101,9 @@ void SetEventText(Event* e, const char* utf8);
 enum class HitArea { Normal, Drag, ResizeTop, ResizeBottom, ResizeLeft, ResizeRight,
                      ResizeTopLeft, ResizeTopRight, ResizeBottomLeft, ResizeBottomRight };
 using HitTestFn = HitArea (*)(HostWindow window, int x, int y);
+// The window system's name for a host window (its top-level window's text),
+// for a driver's own reports; empty when it knows none.
+using WindowNameFn = std::string (*)(HostWindow window);
 
 class Driver {
 public:
@@ -126,6 +129,7 @@ public:
     // argb: cx*cy pixels, premultiplied ARGB32, top row first.
     virtual void SetIcon(HostWindow, const std::uint32_t* /*argb*/, int /*cx*/, int /*cy*/) {}
     virtual void SetHitTest(HitTestFn) {}
+    virtual void SetWindowNamer(WindowNameFn) {}
 
     // The pixels to draw a window into; valid until the next Present,
     // PlaceWindow or DestroyWindow of that window.
@@ -149,13 +153,11 @@ public:
     // Leave the clipboard without text (WinEmptyClipbrd).
     virtual void ClearClipboard() { SetClipboardText(std::string()); }
 
-    // A short tone; never blocks, silent where there is no sound device.
-    virtual void Tone(int /*frequencyHz*/, int /*durationMs*/) {}
-    // A system alarm (WA_WARNING, WA_NOTE, WA_ERROR). WinAlarm calls Alarm
-    // and Tone for one alarm, in either order; a driver that sounds alarms
-    // itself (SDL: a tone per type) plays one sound for the pair. The
-    // headless driver records the type for tests.
-    virtual void Alarm(unsigned /*waType*/) {}
+    // A system alarm (WA_WARNING, WA_NOTE, WA_ERROR), sounded as the tone
+    // given, which the shell's system values chose for it: one call, one
+    // sound. Never blocks; silent where there is no sound device. The
+    // headless driver records the type and the tone for tests.
+    virtual void Alarm(unsigned /*waType*/, int /*frequencyHz*/, int /*durationMs*/) {}
     // Show a system pointer (SPTR_ value).
     virtual void SetPointer(int /*sptr*/) {}
     // Milliseconds for event times and timers. The headless clock is

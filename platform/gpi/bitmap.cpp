@@ -21,9 +21,6 @@ struct Picture {
     std::vector<ULONG> palette;
     std::vector<unsigned char> indices;  // top row first
     std::vector<unsigned char> mask;     // empty: opaque
-    ~Picture() {
-        if (image.surface) cairo_surface_destroy(image.surface);
-    }
 };
 
 struct Pointer {
@@ -49,13 +46,11 @@ LHANDLE NextHandle(ULONG tag) {
 
 std::uint16_t Read16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
-cairo_surface_t* MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
-                             const std::vector<unsigned char>& indices, const std::vector<unsigned char>& mask) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
+SurfaceOwner MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
+                         const std::vector<unsigned char>& indices, const std::vector<unsigned char>& mask) {
+    SurfaceOwner owner(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy));
+    cairo_surface_t* s = owner.get();
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return nullptr;
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
@@ -70,7 +65,7 @@ cairo_surface_t* MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
         }
     }
     cairo_surface_mark_dirty(s);
-    return s;
+    return owner;
 }
 
 // One image of the resource format at data; *used is its length in bytes.
@@ -141,11 +136,9 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
     double vy1 = std::min(oy + dh, double(ps->surfaceHeight));
     if (vx1 <= vx0 || vy1 <= vy0) return;
     int vw = int(vx1 - vx0), vh = int(vy1 - vy0);
-    cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vw, vh);
-    if (cairo_surface_status(tmp) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(tmp);
-        return;
-    }
+    SurfaceOwner tmpOwner(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vw, vh));
+    cairo_surface_t* tmp = tmpOwner.get();
+    if (cairo_surface_status(tmp) != CAIRO_STATUS_SUCCESS) return;
     if (dw < sw && dh < sh) {
         // Shrinking: cairo's filter; the transform stays small here.
         cairo_t* cr = cairo_create(tmp);
@@ -209,7 +202,6 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
     cairo_rectangle(out, vx0, vy0, vw, vh);
     cairo_fill(out);
     cairo_restore(out);
-    cairo_surface_destroy(tmp);
 }
 
 }  // namespace
@@ -348,18 +340,17 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const
         clrFore = ps->color;
         clrBack = ps->backColor;
     }
-    cairo_surface_t* surface = pic->image.surface;
-    cairo_surface_t* mono = nullptr;
+    cairo_surface_t* surface = pic->image.surface.get();
+    SurfaceOwner mono;
     if (pic->image.bitCount == 1) {
         // A monochrome bitmap takes its colours from the call: 1 is the
         // foreground, 0 the background.
         std::vector<ULONG> colours = {ResolveBackColor(clrBack), ResolveColor(clrFore)};
         mono = MakeSurface(cx, cy, colours, pic->indices, pic->mask);
-        if (mono) surface = mono;
+        if (mono) surface = mono.get();
     }
     DrawSurface(ps, surface, src.xLeft, cy - src.yTop, src.xRight - src.xLeft, src.yTop - src.yBottom, dst,
                 fl & DBM_HALFTONE, fl & DBM_INVERT);
-    if (mono) cairo_surface_destroy(mono);
     return TRUE;
 }
 
@@ -375,7 +366,7 @@ BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs) {
     Picture* pic = BestImage(ptr, size, size);
     if (!pic) return FALSE;
     RECTL dst{x, y, x + size, y + size};
-    DrawSurface(ps, pic->image.surface, 0, 0, pic->image.cx, pic->image.cy, dst, fs & DP_HALFTONED,
+    DrawSurface(ps, pic->image.surface.get(), 0, 0, pic->image.cx, pic->image.cy, dst, fs & DP_HALFTONED,
                 fs & DP_INVERTED);
     return TRUE;
 }

@@ -4,13 +4,17 @@
 
 #include "os2.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gpi/cairo_owner.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
 
 namespace pm::gpi {
 
@@ -37,6 +41,10 @@ cairo_t* Cairo(HPS hps);
 // coordinates (RECTL: left and bottom inclusive, right and top exclusive).
 void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy);
 void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h);
+// Narrow the clip to rcl (window coordinates) until the matching PopClip,
+// which also restores the colours and font state of the PS's context.
+void PushClip(HPS hps, const RECTL& rcl);
+void PopClip(HPS hps);
 
 // Colours: an RGB value (0xRRGGBB), a CLR_ index or a SYSCLR_ index to RGB.
 // Values 0..15 are CLR_ indices, as in PM's default colour mode; an RGB value
@@ -67,7 +75,7 @@ void FontExtents(HPS hps, LONG* ascent, LONG* descent);
 struct Image {
     int cx = 0, cy = 0;
     int bitCount = 0;
-    cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
+    SurfaceOwner surface;  // ARGB32, premultiplied
 };
 HBITMAP BitmapFromImage(const unsigned char* image, std::size_t size, bool withMask);
 // A pointer (icon) holds several images; the best one for a size.

@@ -3,6 +3,9 @@
 
 #include "gpi/gpi_internal.h"
 
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
 #include <string>
 
 namespace pm::gpi {
@@ -22,7 +25,15 @@ struct Font {
 };
 
 struct Ps {
-    cairo_surface_t* surface = nullptr;
+    Ps() = default;
+    Ps(const Ps&) = delete;
+    Ps& operator=(const Ps&) = delete;
+    // The context goes first: it holds a reference to the surface.
+    ~Ps() {
+        if (cr) cairo_destroy(cr);
+    }
+
+    SurfaceOwner surface;
     cairo_t* cr = nullptr;
     int surfaceHeight = 0;
     int surfaceWidth = 0;

@@ -331,6 +331,23 @@ void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text, unsigned state) {
              key.c_str(), DT_RIGHT | DT_VCENTER, fg);
 }
 
+void DrawCascadeArrow(HPS hps, const RECTL& rcl, unsigned state) {
+    Ps* ps = gpi::LookupPS(hps);
+    if (!ps) return;
+    double sx, sy;
+    gpi::ToSurface(hps, rcl.xRight - 12, (rcl.yBottom + rcl.yTop) / 2, &sx, &sy);
+    ULONG rgb = gpi::ResolveColor(state & kHot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
+    cairo_t* cr = ps->cr;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+    cairo_move_to(cr, sx, sy - 4);
+    cairo_line_to(cr, sx + 4, sy);
+    cairo_line_to(cr, sx, sy + 4);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void DrawMenuSeparator(HPS hps, const RECTL& rcl) {
     Ps* ps = gpi::LookupPS(hps);
     if (!ps) return;

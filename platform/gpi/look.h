@@ -46,6 +46,7 @@ void DrawScrollTrack(HPS hps, const RECTL& rcl);
 void DrawScrollThumb(HPS hps, const RECTL& rcl, unsigned state);
 void DrawMenuBarItem(HPS hps, const RECTL& rcl, const char* text, unsigned state);
 void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text, unsigned state);  // "\t" right-aligns the key text
+void DrawCascadeArrow(HPS hps, const RECTL& rcl, unsigned state);  // the arrow of an item with a submenu
 void DrawMenuSeparator(HPS hps, const RECTL& rcl);
 void DrawMenuFrame(HPS hps, const RECTL& rcl);  // the raised frame of a pull-down
 // A selected item has kChecked (or kHot); kFocused marks the list's cursor.

@@ -53,13 +53,14 @@ HPS CreatePS(const PsTarget& target) {
         return NULLHANDLE;
     }
     auto ps = std::make_unique<Ps>();
-    ps->surface = cairo_surface_reference(target.surface);
-    ps->cr = cairo_create(ps->surface);
+    ps->surface.reset(cairo_surface_reference(target.surface));
+    cairo_surface_t* surface = ps->surface.get();
+    ps->cr = cairo_create(surface);
     ps->surfaceHeight = target.surfaceHeight;
-    if (ps->surfaceHeight <= 0 && cairo_surface_get_type(ps->surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        ps->surfaceHeight = cairo_image_surface_get_height(ps->surface);
-    ps->surfaceWidth = cairo_surface_get_type(ps->surface) == CAIRO_SURFACE_TYPE_IMAGE
-                           ? cairo_image_surface_get_width(ps->surface)
+    if (ps->surfaceHeight <= 0 && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        ps->surfaceHeight = cairo_image_surface_get_height(surface);
+    ps->surfaceWidth = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
+                           ? cairo_image_surface_get_width(surface)
                            : int(kFarAway);
     ps->originX = target.originX;
     ps->originY = target.originY;
@@ -72,8 +73,8 @@ HPS CreatePS(const PsTarget& target) {
 
 HPS CreateMeasuringPS() {
     auto ps = std::make_unique<Ps>();
-    ps->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    ps->cr = cairo_create(ps->surface);
+    ps->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    ps->cr = cairo_create(ps->surface.get());
     ps->surfaceHeight = 1;
     ps->surfaceWidth = 1;
     ps->measuring = true;
@@ -88,9 +89,7 @@ bool DestroyPS(HPS hps) {
         Fail(PMERR_INVALID_HPS);
         return false;
     }
-    cairo_destroy(it->second->cr);
-    cairo_surface_flush(it->second->surface);
-    cairo_surface_destroy(it->second->surface);
+    cairo_surface_flush(it->second->surface.get());
     Table().erase(it);
     return true;
 }
@@ -109,6 +108,20 @@ Ps* LookupPS(HPS hps) {
 cairo_t* Cairo(HPS hps) {
     Ps* ps = LookupPS(hps);
     return ps ? ps->cr : nullptr;
+}
+
+void PushClip(HPS hps, const RECTL& rcl) {
+    Ps* ps = LookupPS(hps);
+    if (!ps) return;
+    double x, y, w, h;
+    RectToSurface(hps, rcl, &x, &y, &w, &h);
+    cairo_save(ps->cr);
+    cairo_rectangle(ps->cr, x, y, w, h);
+    cairo_clip(ps->cr);
+}
+
+void PopClip(HPS hps) {
+    if (Ps* ps = LookupPS(hps)) cairo_restore(ps->cr);
 }
 
 // PM's point (x, y) is the lower-left corner of pixel (x, y): the surface

@@ -2,7 +2,6 @@
 // sent to the default printer as an ordinary job, which the print server
 // converts for whatever printer it is.
 #include <cairo-ps.h>
-#include <cups/cups.h>
 
 #include <string>
 
@@ -70,24 +69,18 @@ bool PrintPanel(const Panel& panel, const std::string& title, std::string* error
         return false;
     }
     std::string ps = RenderPostScript(panel);
-    http_t* http = pm::spl::Connect();
-    if (!http) {
+    std::string jobTitle = pm::cp::ToUtf8(title + " - " + panel.title);
+    std::string reason;
+    ERRORID printed = pm::spl::PrintPostScript(queue, jobTitle, ps, &reason);
+    if (printed == PMERR_SPL_SPOOLER_NOT_REACHABLE) {
         *error = "The print server does not answer.";
         return false;
     }
-    std::string jobTitle = pm::cp::ToUtf8(title + " - " + panel.title);
-    int job = cupsCreateJob(http, queue.c_str(), jobTitle.c_str(), 0, nullptr);
-    bool ok = job != 0 &&
-              cupsStartDocument(http, queue.c_str(), job, jobTitle.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
-                  HTTP_STATUS_CONTINUE &&
-              cupsWriteRequestData(http, ps.data(), ps.size()) == HTTP_STATUS_CONTINUE &&
-              cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
-    if (!ok) {
-        *error = "The help topic could not be printed on " + queue + ": " + cupsLastErrorString();
-        if (job != 0) cupsCancelJob2(http, queue.c_str(), job, 0);
+    if (printed != PMERR_OK) {
+        *error = "The help topic could not be printed on " + queue + ": " + reason;
+        return false;
     }
-    httpClose(http);
-    return ok;
+    return true;
 }
 
 }  // namespace pm::help

@@ -12,8 +12,9 @@ struct Tone {
     LONG frequencyHz;
     LONG durationMs;
 };
-// A warning in the middle, a note high and short, an error low and long.
-constexpr Tone kTones[] = {{440, 80}, {880, 60}, {220, 150}};  // WA_WARNING, WA_NOTE, WA_ERROR
+// The one table of the alarms: what the system values report is what sounds.
+// A warning high, a note in the middle and short, an error low and long.
+constexpr Tone kTones[] = {{880, 120}, {660, 80}, {330, 250}};  // WA_WARNING, WA_NOTE, WA_ERROR
 }  // namespace
 
 bool ShellSysValue(LONG iSysValue, LONG* value) {
@@ -65,8 +66,6 @@ BOOL APIENTRY WinAlarm(HWND hwndDesktop, ULONG rgfType) {
     LONG hz = 0, ms = 0;
     pm::shell::ShellSysValue(kFreq[rgfType], &hz);
     pm::shell::ShellSysValue(kDuration[rgfType], &ms);
-    pm::driver::Driver& driver = pm::driver::Current();
-    driver.Alarm(rgfType);
-    driver.Tone(hz, ms);
+    pm::driver::Current().Alarm(rgfType, hz, ms);
     return TRUE;
 }

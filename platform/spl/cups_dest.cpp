@@ -145,6 +145,24 @@ http_t* Connect() {
                         nullptr);
 }
 
+ERRORID PrintPostScript(const std::string& queue, const std::string& title, const std::string& document,
+                        std::string* reason) {
+    http_t* http = Connect();
+    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    int job = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
+    bool ok = job != 0 &&
+              cupsStartDocument(http, queue.c_str(), job, title.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
+                  HTTP_STATUS_CONTINUE &&
+              cupsWriteRequestData(http, document.data(), document.size()) == HTTP_STATUS_CONTINUE &&
+              cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
+    if (!ok) {
+        *reason = cupsLastErrorString();
+        if (job != 0) cupsCancelJob2(http, queue.c_str(), job, 0);
+    }
+    httpClose(http);
+    return ok ? PMERR_OK : PMERR_SPL_JOB_NOT_STARTED;
+}
+
 ERRORID DefaultQueue(std::string* queue) {
     http_t* http = Connect();
     if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;

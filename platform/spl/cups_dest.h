@@ -23,6 +23,12 @@ struct Destination {
 // answer). Close it with httpClose.
 http_t* Connect();
 
+// A PostScript document printed on a queue as one job titled title (UTF-8):
+// PMERR_OK, PMERR_SPL_SPOOLER_NOT_REACHABLE, or PMERR_SPL_JOB_NOT_STARTED
+// with the print server's reason.
+ERRORID PrintPostScript(const std::string& queue, const std::string& title, const std::string& document,
+                        std::string* reason);
+
 // The default destination's queue name: PMERR_OK, PMERR_SPL_NO_DEFAULT_PRINTER
 // or PMERR_SPL_SPOOLER_NOT_REACHABLE.
 ERRORID DefaultQueue(std::string* queue);

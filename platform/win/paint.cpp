@@ -11,6 +11,7 @@
 // or at once through WinUpdateWindow.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "gpi/gpi_internal.h"
 #include "win/wm.h"
@@ -46,8 +47,8 @@ bool HasPixels(Window* w) {
 
 void AddUpdate(Window* w, const RECTL& r) {
     cairo_rectangle_int_t rect{r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
-    if (!w->update) w->update = cairo_region_create();
-    cairo_region_union_rectangle(w->update, &rect);
+    if (!w->update) w->update.reset(cairo_region_create());
+    cairo_region_union_rectangle(w->update.get(), &rect);
     ++w->invalidations;
 }
 
@@ -56,19 +57,19 @@ void SubtractUpdate(Window* w, const RECTL* rcl) {
     if (rcl) {
         cairo_rectangle_int_t rect{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft,
                                    rcl->yTop - rcl->yBottom};
-        cairo_region_subtract_rectangle(w->update, &rect);
-        if (!cairo_region_is_empty(w->update)) return;
+        cairo_region_subtract_rectangle(w->update.get(), &rect);
+        if (!cairo_region_is_empty(w->update.get())) return;
     }
-    cairo_region_destroy(w->update);
-    w->update = nullptr;
+    w->update.reset();
 }
 
 // What of w shows on its top-level window's surface, in surface coordinates.
-cairo_region_t* VisibleRegion(Window* w, Window* top) {
+gpi::RegionOwner VisibleRegion(Window* w, Window* top) {
     LONG ox, oy;
     OriginInTop(w, top, &ox, &oy);
     cairo_rectangle_int_t own = SurfaceRect(top, ox, oy, w->cx, w->cy);
-    cairo_region_t* region = cairo_region_create_rectangle(&own);
+    gpi::RegionOwner owner(cairo_region_create_rectangle(&own));
+    cairo_region_t* region = owner.get();
     for (Window* a = w; a != top && a->parent; a = a->parent) {
         Window* p = a->parent;
         LONG px, py;
@@ -90,20 +91,20 @@ cairo_region_t* VisibleRegion(Window* w, Window* top) {
         cairo_rectangle_int_t cr = SurfaceRect(top, ox + c->x, oy + c->y, c->cx, c->cy);
         cairo_region_subtract_rectangle(region, &cr);
     }
-    return region;
+    return owner;
 }
 
-cairo_region_t* UpdateInSurface(Window* w, Window* top) {
-    cairo_region_t* out = cairo_region_create();
+gpi::RegionOwner UpdateInSurface(Window* w, Window* top) {
+    gpi::RegionOwner out(cairo_region_create());
     if (!w->update) return out;
     LONG ox, oy;
     OriginInTop(w, top, &ox, &oy);
-    int n = cairo_region_num_rectangles(w->update);
+    int n = cairo_region_num_rectangles(w->update.get());
     for (int i = 0; i < n; ++i) {
         cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(w->update, i, &r);
+        cairo_region_get_rectangle(w->update.get(), i, &r);
         cairo_rectangle_int_t sr = SurfaceRect(top, ox + r.x, oy + r.y, r.width, r.height);
-        cairo_region_union_rectangle(out, &sr);
+        cairo_region_union_rectangle(out.get(), &sr);
     }
     return out;
 }
@@ -111,29 +112,25 @@ cairo_region_t* UpdateInSurface(Window* w, Window* top) {
 void EnsureBacking(Window* top) {
     TopLevel* t = top->top.get();
     int cx = std::max<LONG>(top->cx, 1), cy = std::max<LONG>(top->cy, 1);
-    if (t->backing && cairo_image_surface_get_width(t->backing) == cx &&
-        cairo_image_surface_get_height(t->backing) == cy)
+    if (t->backing && cairo_image_surface_get_width(t->backing.get()) == cx &&
+        cairo_image_surface_get_height(t->backing.get()) == cy)
         return;
-    if (t->backing) cairo_surface_destroy(t->backing);
-    t->backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    t->backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy));
     DamageTop(top, nullptr);
 }
 
-// A PS on w's pixels clipped to clip (surface coordinates); takes clip.
-HPS MakePS(Window* w, Window* top, cairo_region_t* clip) {
+// A PS on w's pixels clipped to clip (surface coordinates).
+HPS MakePS(Window* w, Window* top, gpi::RegionOwner clip) {
     EnsureBacking(top);
     gpi::PsTarget target;
-    target.surface = top->top->backing;
+    target.surface = top->top->backing.get();
     target.surfaceHeight = top->cy;
     OriginInTop(w, top, &target.originX, &target.originY);
-    target.clip = clip;
+    target.clip = clip.get();
     target.hwnd = w->hwnd;
     HPS hps = gpi::CreatePS(target);
-    if (!hps) {
-        cairo_region_destroy(clip);
-        return NULLHANDLE;
-    }
-    S().paints[hps] = PaintRecord{top->hwnd, clip};
+    if (!hps) return NULLHANDLE;
+    S().paints[hps] = PaintRecord{top->hwnd, std::move(clip)};
     return hps;
 }
 
@@ -221,25 +218,19 @@ bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore) {
 void DamageTop(Window* top, const cairo_region_t* surfaceArea) {
     if (!top || !top->top) return;
     TopLevel* t = top->top.get();
-    if (!t->damage) t->damage = cairo_region_create();
+    if (!t->damage) t->damage.reset(cairo_region_create());
     if (surfaceArea) {
-        cairo_region_union(t->damage, surfaceArea);
+        cairo_region_union(t->damage.get(), surfaceArea);
     } else {
         cairo_rectangle_int_t all{0, 0, std::max<LONG>(top->cx, 1), std::max<LONG>(top->cy, 1)};
-        cairo_region_union_rectangle(t->damage, &all);
+        cairo_region_union_rectangle(t->damage.get(), &all);
     }
 }
 
 void ResizeBacking(Window* top) {
     if (!top->top) return;
-    if (top->top->backing) {
-        cairo_surface_destroy(top->top->backing);
-        top->top->backing = nullptr;
-    }
-    if (top->top->damage) {
-        cairo_region_destroy(top->top->damage);
-        top->top->damage = nullptr;
-    }
+    top->top->backing.reset();
+    top->top->damage.reset();
     DamageTop(top, nullptr);
 }
 
@@ -248,8 +239,6 @@ void FreeTopLevel(Window* w) {
     if (!t) return;
     FreePaintsOf(w);
     if (t->host) driver::Current().DestroyWindow(t->host);
-    if (t->backing) cairo_surface_destroy(t->backing);
-    if (t->damage) cairo_region_destroy(t->damage);
     w->top.reset();
 }
 
@@ -267,28 +256,26 @@ void ComposeAll() {
     driver::Driver& d = driver::Current();
     for (Window* top : s.desktop->children) {
         TopLevel* t = top->top.get();
-        if (!t || !t->damage || cairo_region_is_empty(t->damage)) continue;
+        if (!t || !t->damage || cairo_region_is_empty(t->damage.get())) continue;
         if (!t->hostShown) continue;
         EnsureBacking(top);
         driver::Surface surface;
-        if (!d.GetSurface(t->host, &surface) || !surface.pixels) {
-            cairo_region_destroy(t->damage);
-            t->damage = nullptr;
-            continue;
-        }
-        cairo_surface_flush(t->backing);
-        const unsigned char* src = cairo_image_surface_get_data(t->backing);
-        int srcStride = cairo_image_surface_get_stride(t->backing);
-        cairo_rectangle_int_t bounds{0, 0, std::min(surface.width, cairo_image_surface_get_width(t->backing)),
-                                     std::min(surface.height, cairo_image_surface_get_height(t->backing))};
-        cairo_region_intersect_rectangle(t->damage, &bounds);
-        int n = cairo_region_num_rectangles(t->damage);
+        gpi::RegionOwner damage = std::move(t->damage);
+        if (!d.GetSurface(t->host, &surface) || !surface.pixels) continue;
+        cairo_surface_t* backing = t->backing.get();
+        cairo_surface_flush(backing);
+        const unsigned char* src = cairo_image_surface_get_data(backing);
+        int srcStride = cairo_image_surface_get_stride(backing);
+        cairo_rectangle_int_t bounds{0, 0, std::min(surface.width, cairo_image_surface_get_width(backing)),
+                                     std::min(surface.height, cairo_image_surface_get_height(backing))};
+        cairo_region_intersect_rectangle(damage.get(), &bounds);
+        int n = cairo_region_num_rectangles(damage.get());
         std::vector<int> rects;
         rects.reserve(static_cast<std::size_t>(n) * 4);
         auto* dst = static_cast<unsigned char*>(surface.pixels);
         for (int i = 0; i < n; ++i) {
             cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(t->damage, i, &r);
+            cairo_region_get_rectangle(damage.get(), i, &r);
             for (int row = r.y; row < r.y + r.height; ++row) {
                 std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * surface.stride + r.x * 4,
                             src + static_cast<std::ptrdiff_t>(row) * srcStride + r.x * 4,
@@ -296,8 +283,7 @@ void ComposeAll() {
             }
             rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
         }
-        cairo_region_destroy(t->damage);
-        t->damage = nullptr;
+        damage.reset();
         if (n > 0) d.Present(t->host, rects.data(), n);
     }
 }
@@ -336,7 +322,7 @@ BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
     RECTL r{0, 0, 0, 0};
     if (w->update) {
         cairo_rectangle_int_t e;
-        cairo_region_get_extents(w->update, &e);
+        cairo_region_get_extents(w->update.get(), &e);
         r = RECTL{e.x, e.y, e.x + e.width, e.y + e.height};
     }
     if (prcl) *prcl = r;
@@ -359,23 +345,21 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
         if (prclPaint) *prclPaint = RECTL{0, 0, 0, 0};
         return pm::gpi::CreateMeasuringPS();
     }
-    cairo_region_t* clip = VisibleRegion(w, top);
-    cairo_region_t* update = UpdateInSurface(w, top);
-    cairo_region_intersect(clip, update);
-    cairo_region_destroy(update);
+    pm::gpi::RegionOwner clip = VisibleRegion(w, top);
+    cairo_region_intersect(clip.get(), UpdateInSurface(w, top).get());
     SubtractUpdate(w, nullptr);
     if (prclPaint) {
         *prclPaint = RECTL{0, 0, 0, 0};
-        if (!cairo_region_is_empty(clip)) {
+        if (!cairo_region_is_empty(clip.get())) {
             cairo_rectangle_int_t e;
-            cairo_region_get_extents(clip, &e);
+            cairo_region_get_extents(clip.get(), &e);
             LONG ox, oy;
             OriginInTop(w, top, &ox, &oy);
             LONG bottom = top->cy - (e.y + e.height) - oy;
             *prclPaint = RECTL{e.x - ox, bottom, e.x - ox + e.width, bottom + e.height};
         }
     }
-    return MakePS(w, top, clip);
+    return MakePS(w, top, std::move(clip));
 }
 
 BOOL APIENTRY WinEndPaint(HPS hps) {
@@ -387,8 +371,7 @@ HPS APIENTRY WinGetPS(HWND hwnd) {
     if (!w) return NULLHANDLE;
     Window* top = TopOf(w);
     if (!top || !top->top) return pm::gpi::CreateMeasuringPS();
-    cairo_region_t* clip = IsShown(w) ? VisibleRegion(w, top) : cairo_region_create();
-    return MakePS(w, top, clip);
+    return MakePS(w, top, IsShown(w) ? VisibleRegion(w, top) : pm::gpi::RegionOwner(cairo_region_create()));
 }
 
 HPS APIENTRY WinGetScreenPS(HWND) {
@@ -399,10 +382,9 @@ BOOL APIENTRY WinReleasePS(HPS hps) {
     State& s = S();
     auto it = s.paints.find(hps);
     if (it != s.paints.end()) {
-        PaintRecord rec = it->second;
+        PaintRecord rec = std::move(it->second);
         s.paints.erase(it);
-        if (Window* top = Find(rec.top); top && top->top) DamageTop(top, rec.area);
-        if (rec.area) cairo_region_destroy(rec.area);
+        if (Window* top = Find(rec.top); top && top->top) DamageTop(top, rec.area.get());
     }
     if (!pm::gpi::DestroyPS(hps)) {
         SetLastError(PMERR_INVALID_HPS);

@@ -27,9 +27,7 @@ ThreadState& T() {
     return state;
 }
 
-Window::~Window() {
-    if (update) cairo_region_destroy(update);
-}
+Window::~Window() = default;
 
 Window* Find(HWND hwnd) {
     State& s = S();
@@ -227,6 +225,14 @@ void ResetState() {
     s.up = false;
 }
 
+// What a driver calls a host window in its reports: the text of its window.
+std::string NameOfHost(driver::HostWindow host) {
+    HWND hwnd = WindowOfHost(host);
+    if (!hwnd) return std::string();
+    char buffer[256] = {};
+    return WinQueryWindowText(hwnd, sizeof buffer, buffer) > 0 ? std::string(buffer) : std::string();
+}
+
 }  // namespace
 
 }  // namespace pm::win
@@ -249,6 +255,7 @@ HAB APIENTRY WinInitialize(ULONG) {
         }
         driver.ScreenSize(&s.screenCx, &s.screenCy);
         driver.SetHitTest(HitTest);
+        driver.SetWindowNamer(NameOfHost);
         s.desktop = MakeSpecial(HWND_DESKTOP, s.screenCx, s.screenCy);
         s.object = MakeSpecial(HWND_OBJECT, 0, 0);
         s.object->style &= ~WS_VISIBLE;

@@ -19,26 +19,12 @@ LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
         case SV_CXSIZEBORDER:
         case SV_CYSIZEBORDER:
             return 4;
-        case SV_ALARM:
-            return TRUE;
         case SV_CURSORRATE:
             return 500;
         case SV_FIRSTSCROLLRATE:
             return 200;
         case SV_SCROLLRATE:
             return 50;
-        case SV_WARNINGFREQ:
-            return 1000;
-        case SV_NOTEFREQ:
-            return 2000;
-        case SV_ERRORFREQ:
-            return 200;
-        case SV_WARNINGDURATION:
-            return 100;
-        case SV_NOTEDURATION:
-            return 100;
-        case SV_ERRORDURATION:
-            return 200;
         case SV_CXSCREEN:
             return s.screenCx;
         case SV_CYSCREEN:

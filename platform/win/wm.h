@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/cairo_owner.h"
 #include "win/wm_internal.h"
 
 namespace pm::win {
@@ -36,8 +37,8 @@ struct PresParam {
 // What a top-level window adds: its host window and its pixels.
 struct TopLevel {
     driver::HostWindow host = 0;
-    cairo_surface_t* backing = nullptr;  // RGB24, the window's size
-    cairo_region_t* damage = nullptr;    // surface coordinates (y down) not yet presented
+    gpi::SurfaceOwner backing;  // RGB24, the window's size
+    gpi::RegionOwner damage;    // surface coordinates (y down) not yet presented
     bool hostShown = false;
     bool hostMinimized = false;
 };
@@ -57,7 +58,7 @@ struct Window {
     std::string text;
     std::vector<PresParam> presParams;
     Queue* queue = nullptr;
-    cairo_region_t* update = nullptr;  // window coordinates; null when valid
+    gpi::RegionOwner update;  // window coordinates; null when valid
     unsigned invalidations = 0;
     std::unique_ptr<TopLevel> top;
     std::array<std::uintptr_t, static_cast<int>(Prop::Count)> props{};
@@ -100,7 +101,7 @@ struct Slot {
 
 struct PaintRecord {
     HWND top = NULLHANDLE;
-    cairo_region_t* area = nullptr;  // surface coordinates of the top-level window
+    gpi::RegionOwner area;  // surface coordinates of the top-level window
 };
 
 struct State {

@@ -137,6 +137,25 @@ TEST_F(Alarms, ThreeKindsSoundInOrderWithDistinctTones) {
     EXPECT_NE(tones[0].frequencyHz, tones[2].frequencyHz);
 }
 
+TEST_F(Alarms, WhatTheSystemValuesReportIsWhatSounds) {
+    struct Case {
+        ULONG kind;
+        LONG freq, duration;
+    };
+    const Case cases[] = {{WA_WARNING, SV_WARNINGFREQ, SV_WARNINGDURATION},
+                          {WA_NOTE, SV_NOTEFREQ, SV_NOTEDURATION},
+                          {WA_ERROR, SV_ERRORFREQ, SV_ERRORDURATION}};
+    EXPECT_TRUE(WinQuerySysValue(HWND_DESKTOP, SV_ALARM));
+    for (const Case& c : cases) {
+        headless::ClearAlarms();
+        ASSERT_TRUE(WinAlarm(HWND_DESKTOP, c.kind));
+        std::vector<headless::ToneRecord> tones = headless::Tones();
+        ASSERT_EQ(tones.size(), 1u) << "alarm " << c.kind;
+        EXPECT_EQ(tones[0].frequencyHz, WinQuerySysValue(HWND_DESKTOP, c.freq)) << "alarm " << c.kind;
+        EXPECT_EQ(tones[0].durationMs, WinQuerySysValue(HWND_DESKTOP, c.duration)) << "alarm " << c.kind;
+    }
+}
+
 TEST_F(Alarms, UnknownKindsAndWindowsAreRefusedSilently) {
     headless::ClearAlarms();
     EXPECT_FALSE(WinAlarm(HWND_DESKTOP, 3));

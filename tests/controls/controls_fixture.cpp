@@ -1,7 +1,5 @@
 #include "controls_fixture.h"
 
-#include "support/session.h"
-
 namespace ctltest {
 
 namespace {
@@ -38,7 +36,7 @@ std::function<void(HWND, ULONG, MPARAM, MPARAM)>& ControlsTest::OnMessage() {
 }
 
 void ControlsTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, OwnerProc, CS_SIZEREDRAW, 16));
     owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "Controls", WS_CLIPCHILDREN, 0, 0, 0, 0, NULLHANDLE,
                             HWND_TOP, 1, nullptr, nullptr);
@@ -55,7 +53,7 @@ void ControlsTest::SetUp() {
 void ControlsTest::TearDown() {
     OnMessage() = nullptr;
     if (WinIsWindow(hab, owner)) WinDestroyWindow(owner);
-    pmtest::CloseSession(hab, hmq);
+    SessionTest::TearDown();
 }
 
 HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, USHORT id,
@@ -72,15 +70,6 @@ HWND ControlsTest::Make(PSZ cls, const char* text, ULONG style, LONG x, LONG y, 
 HWND ControlsTest::MakeEntryField(USHORT id, ULONG style, USHORT limit, LONG y, const char* text) {
     ENTRYFDATA efd = {sizeof(ENTRYFDATA), limit, 0, 0};
     return Make(WC_ENTRYFIELD, text, style, 20, y, 260, 30, id, &efd);
-}
-
-void ControlsTest::Pump() {
-    pmtest::Pump(hab);
-}
-
-void ControlsTest::Run(std::vector<std::function<void()>> steps) {
-    pmtest::RunSteps(hab, hmq, std::move(steps));
-    EXPECT_EQ(headless::PendingSteps(), 0);
 }
 
 std::string ControlsTest::Text(HWND hwnd) {

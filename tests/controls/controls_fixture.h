@@ -11,12 +11,13 @@
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/recorder.h"
+#include "support/session.h"
 
 namespace ctltest {
 
 using pmtest::Msg;
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public pmtest::SessionTest {
 public:
     // The log of the owner, and what the owner does on each message it records.
     static std::vector<Msg>& Log();
@@ -31,11 +32,6 @@ protected:
               PVOID ctlData = nullptr, PVOID presParams = nullptr);
     HWND MakeEntryField(USHORT id, ULONG style, USHORT limit, LONG y, const char* text = "");
 
-    // Handles what is queued now without waiting.
-    void Pump();
-    // Runs the message loop with these steps, one per wait, then ends it.
-    void Run(std::vector<std::function<void()>> steps);
-
     static std::string Text(HWND hwnd);
     static void Focus(HWND hwnd) { WinSetFocus(HWND_DESKTOP, hwnd); }
     static HWND Focused() { return WinQueryFocus(HWND_DESKTOP); }
@@ -48,8 +44,6 @@ protected:
     // A picture of the owner window (or of what, HWND_DESKTOP for the whole desktop).
     void Shot(const char* name, HWND what = NULLHANDLE);
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     HWND owner = NULLHANDLE;
 };
 

@@ -107,6 +107,8 @@ struct ClipboardKeys {
     char pasteChar;
 };
 
+void PrintTo(const ClipboardKeys& k, std::ostream* os) { *os << k.name; }
+
 void Press(unsigned vk, unsigned mods, char ch) {
     if (vk) {
         headless::Key(vk, mods);

@@ -505,14 +505,13 @@ TEST_F(Headless, ClipboardHoldsUtf8UntilCleared) {
     EXPECT_FALSE(D().GetClipboardText(&text));
 }
 
-TEST_F(Headless, AlarmsAndTonesAreRecordedInOrder) {
-    D().Alarm(WA_ERROR);
-    D().Tone(880, 100);
-    D().Alarm(WA_NOTE);
+TEST_F(Headless, AlarmsAndTheirTonesAreRecordedInOrder) {
+    D().Alarm(WA_ERROR, 330, 250);
+    D().Alarm(WA_NOTE, 880, 100);
     EXPECT_EQ(headless::Alarms(), (std::vector<ULONG>{WA_ERROR, WA_NOTE}));
-    ASSERT_EQ(headless::Tones().size(), 1u);
-    EXPECT_EQ(headless::Tones()[0].frequencyHz, 880);
-    EXPECT_EQ(headless::Tones()[0].durationMs, 100);
+    ASSERT_EQ(headless::Tones().size(), 2u);
+    EXPECT_EQ(headless::Tones()[1].frequencyHz, 880);
+    EXPECT_EQ(headless::Tones()[1].durationMs, 100);
     headless::ClearAlarms();
     EXPECT_TRUE(headless::Alarms().empty());
     EXPECT_TRUE(headless::Tones().empty());

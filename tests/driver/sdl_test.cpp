@@ -86,7 +86,7 @@ TEST(SdlHost, KeyTablesFollowThePcKeyboard) {
     EXPECT_EQ(SdlScanToPc(SDL_SCANCODE_RSHIFT), 0x36u);
 }
 
-// One WinAlarm calls Alarm and Tone: one sound, queued without waiting for it.
+// One alarm is one sound, queued without waiting for it.
 TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
     std::string wav = std::string(::testing::TempDir()) + "sdl_tone_" + std::to_string(getpid()) + ".raw";
     EnvVar video("SDL_VIDEODRIVER", "dummy"), audio("SDL_AUDIODRIVER", "disk"),
@@ -94,8 +94,7 @@ TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
     std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
     std::string why;
     ASSERT_TRUE(d->Init(&why)) << why;
-    d->Alarm(WA_ERROR);
-    d->Tone(220, 150);
+    d->Alarm(WA_ERROR, 330, 250);
     auto* sdl = static_cast<pm::driver::SdlDriver*>(d.get());
     EXPECT_GT(sdl->QueuedSoundBytes(), 0u);  // queued, not played while we waited
     while (sdl->QueuedSoundBytes() > 0) SDL_Delay(5);
@@ -111,7 +110,7 @@ TEST(SdlHost, AnAlarmIsOneToneThatDoesNotBlock) {
     std::size_t sounding = 0;
     for (Sint16 v : samples) sounding += v != 0;
     // 250 ms of the error tone at 44.1 kHz (less a device buffer or two still
-    // in flight at the close), not that and the 150 ms tone as well.
+    // in flight at the close), and no second sound.
     EXPECT_GT(sounding, 44100u * 200 / 1000);
     EXPECT_LT(sounding, 44100u * 300 / 1000);
 }

@@ -1,7 +1,5 @@
 #include "frame_fixture.h"
 
-#include "support/session.h"
-
 namespace frametest {
 
 namespace {
@@ -100,7 +98,7 @@ std::vector<unsigned char> StandardMenu() {
 }
 
 void FrameTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, 16));
     ClientLog().clear();
     OnClientMessage() = nullptr;
@@ -112,7 +110,7 @@ void FrameTest::TearDown() {
         if (WinIsWindow(hab, f)) WinDestroyWindow(f);
     }
     frames.clear();
-    pmtest::CloseSession(hab, hmq);
+    SessionTest::TearDown();
 }
 
 HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx, LONG cy,
@@ -141,15 +139,6 @@ HWND FrameTest::MakeFrame(ULONG fcf, const char* title, LONG x, LONG y, LONG cx,
     Pump();
     ClientLog().clear();
     return frame;
-}
-
-void FrameTest::Pump() {
-    pmtest::Pump(hab);
-}
-
-void FrameTest::Run(std::vector<std::function<void()>> steps) {
-    pmtest::RunSteps(hab, hmq, std::move(steps));
-    EXPECT_EQ(headless::PendingSteps(), 0);
 }
 
 std::vector<Msg>& ClientLog() {

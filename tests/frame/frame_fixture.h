@@ -11,6 +11,7 @@
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/recorder.h"
+#include "support/session.h"
 
 namespace frametest {
 
@@ -46,7 +47,7 @@ std::vector<unsigned char> StandardMenu();
 constexpr USHORT kFile = 100, kOpen = 101, kDisabled = 102, kCascade = 103, kOne = 104, kTwo = 105,
                  kSep = 106, kClose = 107, kHelp = 200, kIndex = 201;
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public pmtest::SessionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -57,11 +58,6 @@ protected:
                    LONG cy = 300, const std::vector<unsigned char>& menu = {}, bool client = true);
     HWND Client(HWND frame) const { return WinWindowFromID(frame, FID_CLIENT); }
     HWND Control(HWND frame, ULONG id) const { return WinWindowFromID(frame, id); }
-
-    // Handles what is queued now without waiting.
-    void Pump();
-    // Runs the message loop with these steps, one per wait, then ends it.
-    void Run(std::vector<std::function<void()>> steps);
 
     // What the client received, and only the messages of one kind.
     static std::vector<Msg>& Log() { return ClientLog(); }
@@ -80,8 +76,6 @@ protected:
 
     static std::string ShotPath(const char* name);
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
     std::vector<HWND> frames;
 };
 

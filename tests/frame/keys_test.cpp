@@ -38,19 +38,19 @@ TEST_F(FrameKeys, AltF4ThroughTheApplicationTableIsItsCommand) {
     ASSERT_TRUE(WinSetAccelTable(hab, haccel, frame));
     Run({[] { headless::Key(VK_F4, KC_ALT); }});
     std::vector<Msg> want = {{WM_COMMAND, kCloseCmd, LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE))}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 TEST_F(FrameKeys, AltF4WithoutATableClosesTheWindow) {
     Run({[] { headless::Key(VK_F4, KC_ALT); }});
     std::vector<Msg> want = {{WM_CLOSE, 0, 0}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 TEST_F(FrameKeys, HostCloseClosesTheWindow) {
     Run({[&] { headless::HostClose(frame); }});
     std::vector<Msg> want = {{WM_CLOSE, 0, 0}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 // Without a help manager F1 is no help request and above all no command of
@@ -108,7 +108,7 @@ TEST_F(FrameKeys, ApplicationKeysWinOverTheSystemKeys) {
     WinSetAccelTable(hab, haccel, frame);
     Run({[] { headless::Key(VK_F10); }});
     std::vector<Msg> want = {{WM_COMMAND, 555, LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE))}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 TEST_F(FrameKeys, TheQueuesTableComesAfterTheFramesOwn) {
@@ -130,5 +130,5 @@ TEST_F(FrameKeys, TheQueuesTableComesAfterTheFramesOwn) {
     WinSetAccelTable(hab, NULLHANDLE, NULLHANDLE);
     const ULONG src = LONGFROMMP(MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     std::vector<Msg> want = {{WM_COMMAND, 501, src}, {WM_COMMAND, 503, src}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }

@@ -97,7 +97,7 @@ TEST_F(Menus, NotificationsComeInOrder) {
         {WM_MENUEND, FID_MENU, bar},
         {WM_COMMAND, kOpen, LONGFROMMP(MPFROM2SHORT(CMDSRC_MENU, FALSE))},
     };
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 TEST_F(Menus, MouseClickOnTheBarThenOnAnItem) {

@@ -69,7 +69,7 @@ TEST_F(ScrollBars, PressesSendTheirCommandsThenEndScroll) {
         Pump();
         std::vector<Msg> want = {{WM_VSCROLL, FID_VERTSCROLL, Scroll(50, c.cmd)},
                                  {WM_VSCROLL, FID_VERTSCROLL, Scroll(50, SB_ENDSCROLL)}};
-        EXPECT_EQ(Log(), want) << Describe(Log());
+        EXPECT_SEQUENCE(Log(), want);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(ScrollBars, HorizontalBarReportsToItsOwnerWithItsId) {
                              {WM_HSCROLL, 77, Scroll(3, SB_ENDSCROLL)},
                              {WM_HSCROLL, 77, Scroll(3, SB_LINERIGHT)},
                              {WM_HSCROLL, 77, Scroll(3, SB_ENDSCROLL)}};
-    EXPECT_EQ(Log(), want) << Describe(Log());
+    EXPECT_SEQUENCE(Log(), want);
 }
 
 TEST_F(ScrollBars, AnEmptyRangeSendsNothing) {

@@ -13,43 +13,13 @@
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/files.h"
+#include "support/print_server.h"
 
 namespace ptest {
 
-// A private print server started by tools/cups/cups-server in a folder of
-// its own, with the queues "raw" and "ps"; it points CUPS_SERVER at itself
-// while it lives and stops when destroyed.
-class PrintServer {
-public:
-    // defaultQueue: "raw", "ps" or "none".
-    explicit PrintServer(const std::string& defaultQueue);
-    ~PrintServer();
-    bool Running() const { return running_; }
-    const std::string& Error() const { return error_; }
-    const std::string& Dir() const { return dir_; }
-    std::string Socket() const { return dir_ + "/cups.sock"; }
-    std::string JobFile(int jobId) const { return dir_ + "/jobs/" + std::to_string(jobId); }
-    // Runs the script's "default" command.
-    bool SetDefault(const std::string& queue);
-    // Points CUPS_SERVER at this server again (after a test pointed it elsewhere).
-    void Use() const;
-    // The server of the whole test run: the one `make check` started (its
-    // CUPS_SERVER), else one started for this process.
-    static PrintServer* Shared();
-    // The script's folder, for a server that is already running.
-    static std::unique_ptr<PrintServer> Adopt(const std::string& dir);
-
-private:
-    PrintServer() = default;
-    std::string dir_;
-    std::string error_;
-    std::string previousServer_;
-    bool running_ = false;
-    bool owned_ = false;
-};
-
-bool CupsdInstalled();
-std::string ScriptPath();
+using pmtest::CupsdInstalled;
+using pmtest::PrintServer;
+using pmtest::ScriptPath;
 
 // IPP job states
 constexpr int kJobStopped = 6;

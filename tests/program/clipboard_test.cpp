@@ -1,7 +1,7 @@
 // The address block and the clipboard import.
 #include "fixture.h"
 
-#include "mainwindow/address.h"
+#include "address/address.h"
 
 namespace qtest {
 namespace {
@@ -11,6 +11,8 @@ struct SplitCase {
     std::string clipboard;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class ClipboardSplitTest : public MainWindowTest, public ::testing::WithParamInterface<SplitCase> {};
 

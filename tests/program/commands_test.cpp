@@ -2,7 +2,7 @@
 #include "fixture.h"
 
 #include "settings/settingsfile.h"
-#include "ui/context.h"
+#include "common/context.h"
 
 namespace qtest {
 namespace {

@@ -4,7 +4,7 @@
 #include "settings/dialogs.h"
 #include "settings/envtypes.h"
 #include "settings/settingsfile.h"
-#include "ui/dialog.h"
+#include "common/dialog.h"
 
 namespace qtest {
 namespace {

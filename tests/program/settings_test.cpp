@@ -17,6 +17,8 @@ struct RoundTrip {
     std::string written;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 class SettingsRoundTripTest : public MainWindowTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(SettingsRoundTripTest, LoadThenSaveWritesTheFileAsExpected) {

@@ -2,7 +2,7 @@
 // the three ways to close, and the product information box.
 #include "fixture.h"
 
-#include "mainwindow/address.h"
+#include "address/address.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 

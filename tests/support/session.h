@@ -12,6 +12,7 @@
 
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/recorder.h"
 
 namespace pmtest {
 
@@ -57,6 +58,29 @@ inline MRESULT PaintFilled(HWND hwnd, LONG color) {
     WinEndPaint(hps);
     return 0;
 }
+
+// The fixture the window-system tests share: a session on a fresh desktop
+// whose queue notes what it hands out (see recorder.h), and the loops that
+// drive it. A fixture of its own calls SetUp first and TearDown last.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OpenSession(&hab, &hmq));
+        QueueWatch::Watch(hab, hmq);
+    }
+    void TearDown() override { CloseSession(hab, hmq); }
+
+    // Handles what is queued now without waiting.
+    void Pump() { pmtest::Pump(hab); }
+    // Runs the message loop with these steps, one per wait, then ends it.
+    void Run(std::vector<std::function<void()>> steps) {
+        RunSteps(hab, hmq, std::move(steps));
+        EXPECT_EQ(headless::PendingSteps(), 0);
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+};
 
 // Where a screenshot goes: BUILD/shots/PREFIX-NAME.png.
 inline std::string ShotPath(const char* prefix, const char* name) {

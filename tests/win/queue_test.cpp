@@ -28,6 +28,24 @@ TEST_F(QueueTest, SendIsSynchronousAndReentrantToAnyDepth) {
     EXPECT_EQ(WinSendMsg(NULLHANDLE, WM_USER, 0, 0), nullptr);
 }
 
+TEST_F(QueueTest, TheLogTellsSentFromPostedAndASequenceMayLeaveOptionalEntriesOut) {
+    HWND w = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
+    Record({WM_USER, WM_USER + 1, WM_USER + 2});
+    WinPostMsg(w, WM_USER, MPFROMLONG(1), 0);
+    WinSendMsg(w, WM_USER + 1, MPFROMLONG(2), 0);
+    Drain();
+    EXPECT_SEQUENCE(Log(), {Msg{w, WM_USER + 1, 2, 0}.Sent(), Msg{w, WM_USER + 2, 0, 0}.Optional(),
+                            Msg{w, WM_USER, 1, 0}.Posted()});
+    EXPECT_FALSE(pmtest::SequenceIs(Log(), {Msg{w, WM_USER + 1, 2, 0}.Posted(), Msg{w, WM_USER, 1, 0}}));
+    ::testing::AssertionResult shorter = pmtest::SequenceIs(Log(), {Msg{WM_USER + 1, 2, 0}});
+    EXPECT_FALSE(shorter);
+    // The failure shows the actual sequence, by name, with how each came.
+    std::string dump = shorter.message();
+    EXPECT_NE(dump.find("{WM_USER+1, mp1 0x00000002, mp2 0x00000000, hwnd"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("{WM_USER, mp1 0x00000001, mp2 0x00000000, hwnd"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(", posted}"), std::string::npos) << dump;
+}
+
 TEST_F(QueueTest, PostedMessagesComeInOrderThroughFilters) {
     HWND a = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
     HWND a1 = Make(a, 0, 0, 5, 5);

@@ -10,17 +10,6 @@ namespace wmtest {
 const char kRecClass[] = "Rec";
 const char kPlainClass[] = "RecPlain";
 
-bool operator==(const Msg& a, const Msg& b) {
-    auto eq = [](ULONG x, ULONG y) { return x == kAny || y == kAny || x == y; };
-    return eq(a.hwnd, b.hwnd) && a.msg == b.msg && eq(a.mp1, b.mp1) && eq(a.mp2, b.mp2);
-}
-
-void PrintTo(const Msg& m, std::ostream* os) {
-    char text[96];
-    std::snprintf(text, sizeof text, "{hwnd %#x, msg %#x, mp1 %#x, mp2 %#x}", m.hwnd, m.msg, m.mp1, m.mp2);
-    *os << text;
-}
-
 std::vector<Msg>& Log() {
     static std::vector<Msg> log;
     return log;
@@ -40,7 +29,7 @@ namespace {
 MRESULT EXPENTRY RecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto& kinds = Recorded();
     if (std::find(kinds.begin(), kinds.end(), msg) != kinds.end())
-        Log().push_back(Msg{hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+        Log().push_back(pmtest::Observed(hwnd, msg, mp1, mp2));
     if (OnMessage()) {
         bool handled = false;
         MRESULT r = OnMessage()(hwnd, msg, mp1, mp2, &handled);
@@ -51,7 +40,7 @@ MRESULT EXPENTRY RecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void WmTest::SetUp() {
-    ASSERT_NO_FATAL_FAILURE(pmtest::OpenSession(&hab, &hmq));
+    ASSERT_NO_FATAL_FAILURE(SessionTest::SetUp());
     ASSERT_TRUE(WinRegisterClass(hab, kRecClass, RecProc, CS_MOVENOTIFY, 16));
     ASSERT_TRUE(WinRegisterClass(hab, kPlainClass, RecProc, 0, 16));
     Log().clear();
@@ -62,7 +51,7 @@ void WmTest::SetUp() {
 void WmTest::TearDown() {
     OnMessage() = nullptr;
     Recorded().clear();
-    pmtest::CloseSession(hab, hmq);
+    SessionTest::TearDown();
 }
 
 HWND WmTest::Make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style, ULONG id, HWND owner,

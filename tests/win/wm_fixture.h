@@ -10,20 +10,13 @@
 
 #include "os2.h"
 #include "pmheadless.h"
+#include "support/recorder.h"
+#include "support/session.h"
 
 namespace wmtest {
 
-// One message as a window saw it. mp1/mp2 are compared as 32-bit values;
-// a field of kAny matches everything.
-constexpr ULONG kAny = 0xDEADBEEF;
-struct Msg {
-    HWND hwnd;
-    ULONG msg;
-    ULONG mp1;
-    ULONG mp2;
-};
-bool operator==(const Msg& a, const Msg& b);
-void PrintTo(const Msg& m, std::ostream* os);
+using pmtest::kAny;
+using pmtest::Msg;
 
 // The class "Rec": records every message of the kinds in Recorded() into
 // Log(), then calls Handler() (when set), else WinDefWindowProc.
@@ -34,7 +27,7 @@ std::vector<ULONG>& Recorded();
 using Handler = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM, bool* handled)>;
 Handler& OnMessage();
 
-class WmTest : public ::testing::Test {
+class WmTest : public pmtest::SessionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -47,8 +40,6 @@ protected:
     void Record(std::vector<ULONG> kinds);
     void ClearLog() { Log().clear(); }
 
-    HAB hab = NULLHANDLE;
-    HMQ hmq = NULLHANDLE;
 };
 
 }  // namespace wmtest

@@ -9,7 +9,6 @@
 
 #include "driver/drivers.h"
 #include "os2.h"
-#include "win/wm_internal.h"
 
 namespace pm::driver {
 
@@ -297,9 +296,8 @@ void HeadlessDriver::ReportStuck(int stepsLeft, bool polling) {
         HeadlessWindow state;
         WindowState(host, &state);
         std::string text = state.title;
-        if (HWND hwnd = pm::win::WindowOfHost(host)) {
-            char buffer[256] = {};
-            if (WinQueryWindowText(hwnd, sizeof buffer, buffer) > 0) text = buffer;
+        if (WindowNameFn namer = namer_.load()) {
+            if (std::string name = namer(host); !name.empty()) text = name;
         }
         std::fprintf(stderr, "headless: visible window \"%s\"%s\n", text.c_str(),
                      state.minimized ? " (minimized)" : "");
@@ -307,6 +305,8 @@ void HeadlessDriver::ReportStuck(int stepsLeft, bool polling) {
     std::fflush(stderr);
     std::abort();
 }
+
+void HeadlessDriver::SetWindowNamer(WindowNameFn fn) { namer_ = fn; }
 
 void HeadlessDriver::Wake() {
     {
@@ -373,14 +373,10 @@ void HeadlessDriver::ClearClipboard() {
     hasClipboard_ = false;
 }
 
-void HeadlessDriver::Tone(int frequencyHz, int durationMs) {
-    std::lock_guard lock(mutex_);
-    tones_.push_back({frequencyHz, durationMs});
-}
-
-void HeadlessDriver::Alarm(unsigned waType) {
+void HeadlessDriver::Alarm(unsigned waType, int frequencyHz, int durationMs) {
     std::lock_guard lock(mutex_);
     alarms_.push_back(waType);
+    tones_.push_back({frequencyHz, durationMs});
 }
 
 std::vector<unsigned> HeadlessDriver::Alarms() {

@@ -62,9 +62,9 @@ public:
     bool GetClipboardText(std::string* utf8) override;
     bool SetClipboardText(const std::string& utf8) override;
 
-    void Tone(int frequencyHz, int durationMs) override;
-    void Alarm(unsigned waType) override;
+    void Alarm(unsigned waType, int frequencyHz, int durationMs) override;
     void SetPointer(int sptr) override;
+    void SetWindowNamer(WindowNameFn fn) override;
     std::uint32_t NowMs() override;
 
     // The test side. Everything here may be called from any thread.
@@ -129,6 +129,7 @@ private:
 
     int screenCx_, screenCy_;
     std::map<HostWindow, HeadlessWindow> windows_;
+    std::atomic<WindowNameFn> namer_{nullptr};
     std::vector<HostWindow> zOrder_;  // bottom first
     HostWindow nextId_ = 1;
     HostWindow focus_ = 0;

@@ -1,5 +1,5 @@
-// The SDL2 host: tones and alarms through SDL audio, opened on the first
-// tone and never waited for.
+// The SDL2 host: alarms as tones through SDL audio, opened on the first
+// alarm and never waited for.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,9 +15,6 @@ namespace pm::driver {
 
 namespace {
 
-// WinAlarm calls Alarm and Tone for one alarm: the second of the pair
-// within this time is the same alarm.
-constexpr Uint32 kPairMs = 20;
 constexpr int kMaxQueuedMs = 2000;
 
 bool Exists(const std::string& path) {
@@ -80,39 +77,6 @@ void SdlDriver::PlayTone(int frequencyHz, int durationMs) {
     SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
 }
 
-void SdlDriver::Tone(int frequencyHz, int durationMs) {
-    Uint32 now = SDL_GetTicks();
-    if (alarmPlayed_ && now - lastAlarmMs_ <= kPairMs) {
-        alarmPlayed_ = false;
-        return;
-    }
-    PlayTone(frequencyHz, durationMs);
-    tonePlayed_ = true;
-    lastToneMs_ = now;
-}
-
-void SdlDriver::Alarm(unsigned waType) {
-    Uint32 now = SDL_GetTicks();
-    if (tonePlayed_ && now - lastToneMs_ <= kPairMs) {
-        tonePlayed_ = false;
-        return;
-    }
-    switch (waType) {
-        case WA_WARNING:
-            PlayTone(880, 120);
-            break;
-        case WA_NOTE:
-            PlayTone(660, 80);
-            break;
-        case WA_ERROR:
-            PlayTone(330, 250);
-            break;
-        default:
-            PlayTone(880, 60);
-            break;
-    }
-    alarmPlayed_ = true;
-    lastAlarmMs_ = now;
-}
+void SdlDriver::Alarm(unsigned, int frequencyHz, int durationMs) { PlayTone(frequencyHz, durationMs); }
 
 }  // namespace pm::driver

@@ -63,8 +63,7 @@ public:
     bool SetClipboardText(const std::string& utf8) override;
     void ClearClipboard() override;
 
-    void Tone(int frequencyHz, int durationMs) override;
-    void Alarm(unsigned waType) override;
+    void Alarm(unsigned waType, int frequencyHz, int durationMs) override;
     void SetPointer(int sptr) override;
     std::uint32_t NowMs() override;
 
@@ -106,8 +105,6 @@ private:
     bool audioTried_ = false;
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
-    Uint32 lastToneMs_ = 0, lastAlarmMs_ = 0;
-    bool tonePlayed_ = false, alarmPlayed_ = false;
 
     int pointer_ = 0;
     std::map<int, SDL_Cursor*> cursors_;

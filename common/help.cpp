@@ -1,9 +1,9 @@
 /* The help instance, the help commands, the help manager's messages and
    the walk that finds a window's help panel. */
-#include "ui/help.h"
+#include "common/help.h"
 
-#include "app/quilpost.h"
-#include "ui/context.h"
+#include "common/context.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 /* The modal-dialog protocol: every dialog is a top-level frame built from
    its template and run in a nested loop; what was active, system-modal and
    in the dialog's handles before is put back afterwards. */
-#include "ui/dialog.h"
+#include "common/dialog.h"
 
-#include "app/quilpost.h"
-#include "ui/context.h"
+#include "common/context.h"
+#include "common/globals.h"
 #include "ui/toolkit.h"
 
 BOOL RegisterWindowClass(PCSZ className, PFNWP windowProc) {

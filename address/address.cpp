@@ -1,8 +1,8 @@
 /* The six address lines: read, cleared, or filled from the clipboard. */
-#include "mainwindow/address.h"
+#include "address/address.h"
 
-#include "app/quilpost.h"
-#include "ui/catalogue.h"
+#include "common/catalogue.h"
+#include "common/globals.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,4 +1,5 @@
-// The headless host, test half: what the screen shows, as PNG files and pixels.
+// The headless desktop's script (pmheadless.h): what the screen shows, as PNG
+// files and pixels.
 #include <cairo.h>
 
 #include <cstdio>

@@ -1,5 +1,7 @@
-// The headless host, test half: scripted keyboard and mouse input as a PC
-// keyboard and a mouse on a screen would deliver it.
+// The headless desktop's script (pmheadless.h): keyboard and mouse input as a
+// PC keyboard and a mouse on a screen would deliver it. It stands above the
+// driver: windows are turned into host windows here, and the driver is asked
+// about host windows only.
 #include <cstdio>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 /* The message catalogue: questions and user errors from the string table. */
-#include "ui/catalogue.h"
+#include "common/catalogue.h"
 
-#include "app/quilpost.h"
+#include "common/globals.h"
 
 #include <ctype.h>
 #include <stdio.h>

@@ -1,8 +1,8 @@
 /* The WindowContext scheme behind all five window procedures. */
-#include "ui/context.h"
+#include "common/context.h"
 
-#include "app/quilpost.h"
-#include "ui/help.h"
+#include "common/globals.h"
+#include "common/help.h"
 #include "ui/toolkit.h"
 
 #include <stdlib.h>
