@@ -30,6 +30,9 @@ BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
 /* The template file into a new block of 2 x size + TEMPLATE_EXTRA bytes. On
    FALSE the user has been told, *block is NULL and nothing is left open. */
 BOOL LoadTemplate(PCSZ path, PVOID* block, PULONG size);
+/* Where the next address marker at or after *scan starts (size when there
+   is none); *scan moves past it, so that a later call finds the next one. */
+ULONG NextTemplateMarker(PCSZ data, ULONG size, PULONG scan);
 /* Replaces the first six "aaa" markers of the template at *data by the six
    lines (escaped for PostScript when *postScript), building the print data
    behind the template; *data and *length then describe the print data. */

@@ -156,6 +156,26 @@ static ULONG CopyToMarker(const unsigned char* base, ULONG from, ULONG end, ULON
     return CopyToMarkerWith<MarkerByteMask>(base, from, end, size, out);
 }
 
+ULONG NextTemplateMarker(PCSZ data, ULONG size, PULONG scan) {
+    const CHAR* p;
+    ULONG at;
+
+    /* A marker starts only where all three of its bytes fit. */
+    while (size >= TEMPLATE_MARKER_LENGTH && *scan < size - 2) {
+        p = (const CHAR*)memchr(data + *scan, MARKER_BYTE, size - 2 - *scan);
+        if (p == NULL) break;
+        at = (ULONG)(p - data);
+        if (p[1] == MARKER_BYTE && p[2] == MARKER_BYTE) {
+            /* The byte behind a marker never starts the next one. */
+            *scan = at + TEMPLATE_MARKER_LENGTH + 1;
+            return at;
+        }
+        *scan = at + 1;
+    }
+    *scan = size;
+    return size;
+}
+
 BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
     PCHAR base = *data;
     ULONG size = *length;

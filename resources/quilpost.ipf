@@ -987,33 +987,99 @@ PostScript printer&colon. the escaping depends on the printer only.
 :i1.calibrating a template
 :i1.checking a template
 :i1.previewing a template
+:i1.sender's address on the envelope
+:i1.offset of the printer
 :p.The command-line program :hp2.quilpost-template:ehp2., which comes with
-QUILPOST, makes, checks and previews templates, so that you need not spend
-an envelope to find out whether a template fits. Run it in a terminal&colon.
+QUILPOST, makes, checks, calibrates and previews templates, so that you
+need not spend an envelope to find out whether a template fits. Run it in
+a terminal. Each command explains its options with --help, for example
+:hp1.quilpost-template new --help:ehp1.&period. It ends with exit status 0
+when all went well, 1 when a check finds an error or a file cannot be
+made, and 2 when the command line is wrong.
 :dl tsize=3 break=all.
 :dt.:hp2.sizes:ehp2.
-:dd.Lists the envelope sizes it knows (DL, C5, C6, #10, Monarch and more),
-with the names the print server uses for them.
+:dd.Lists the envelope sizes it knows (DL, C4, C5, C6, #10, Monarch, A2,
+Chou3, Kaku2 and more) with the names the print server uses for them, such
+as iso_dl_110x220mm. Any other size is given as width by height in
+millimetres or inches, for example 230x120mm or 9x4in.
 :dt.:hp2.new:ehp2.
-:dd.Makes a new template for a size and a printer language, for example
-:hp1.quilpost-template new --size DL --language postscript -o
-DL.BIN:ehp1.&period. Options choose which edge goes into the printer first,
-the place of the address, the font, a sender's address and a correction of
-the printer's offset.
+:dd.Writes a template for a size and a printer language (postscript or
+pcl5), with the address where postal rules put it. PostScript templates
+give the font the characters of the code page, set the page size and put
+each marker in a string of its own; a line too long for the envelope is
+narrowed to fit.
+PCL 5 templates choose the envelope size (DL, C5, B5, #10 and Monarch) and
+the orientation and reset the printer at the end.
 :dt.:hp2.calibrate:ehp2.
-:dd.Makes a test page with a frame and millimetre scales&colon. print it on
-an envelope, read off how far the printer is out, and give that to
-:hp1.new:ehp1. as :hp1.--offset:ehp1.&period.
+:dd.Writes a calibration page that is a template as well&colon. a frame
+10 mm inside the envelope's edges, millimetre scales from the frame to the
+left and the top edge, and the six markers where the address goes.
 :dt.:hp2.check:ehp2.
-:dd.Says what QUILPOST will do with a template&colon. how many markers it has
-and where, markers that are not meant as such, and for PostScript whether
-each marker is inside a string.
+:dd.Says what QUILPOST will do with a template, and never changes it&colon.
+the printer language, how many markers it has and at which byte each lies,
+markers that are not meant as such (in a comment or a font name), and for
+PostScript whether each marker is inside a string. A PostScript template is
+also run through Ghostscript with a worst-case address in it.
 :dt.:hp2.preview:ehp2.
-:dd.Draws the envelope as it will come out, with a test address, into a
-picture file (for PostScript templates).
+:dd.Makes the printer data exactly as QUILPOST would, with a worst-case
+address (six lines of 50 wide letters with accents, brackets and
+backslashes) or the one you give, and draws it into a PNG picture, turned
+so that the envelope looks as it will in your hand. It draws PostScript
+only; for a PCL template it prints what check finds.
 :edl.
-:p.Each command explains its options with --help, for example
-:hp1.quilpost-template new --help:ehp1.&period.
+:p.A worked example&colon. a template for DL envelopes on a PostScript
+printer, with your own address at the top left.
+:ol.
+:li.Make a calibration page&colon.
+:xmp.
+quilpost-template calibrate --size DL --language postscript -o CAL.BIN
+:exmp.
+:li.Add CAL.BIN with :link reftype=hd res=10084.Add envelope type:elink.
+and print any address on an envelope with it, so that it takes the same
+way to the printer as your envelopes will.
+:li.On the envelope, read on the scales how many millimetres lie between
+the frame and the left edge (L) and between the frame and the top edge
+(T). The printer's offset is DX = 10 - L and DY = 10 - T; the page prints
+the formula. With L = 11.5 and T = 8, the offset is -1.5,2.
+:li.Make the template with your address and that offset&colon.
+:xmp.
+quilpost-template new --size DL --language postscript
+    --from "Anna Bauer&vbar.Lindenweg 5&vbar.79379 Müllheim"
+    --offset -1.5,2 -o DL.BIN
+:exmp.
+:p.(Type it as one line.) The lines of --from are separated by &vbar.; up
+to six of them are printed at the top left.
+:li.Check it and look at it&colon.
+:xmp.
+quilpost-template check DL.BIN
+quilpost-template preview DL.BIN --postscript -o DL.png
+:exmp.
+:p.--postscript adds the backslashes that QUILPOST adds for a PostScript
+printer. Open DL.png in any picture viewer.
+:li.Add DL.BIN with :link reftype=hd res=10084.Add envelope type:elink.,
+and delete the calibration type with
+:link reftype=hd res=10085.Delete envelope type:elink.&period.
+:eol.
+:p.More options of new and calibrate&colon.
+:dl tsize=3 break=all.
+:dt.--feed short or --feed long
+:dd.Which edge of the envelope goes into the printer first (short, unless
+you say otherwise).
+:dt.--page A4 --align left, centre or right
+:dd.For a PostScript printer that takes the envelope for a larger sheet&colon.
+the sheet, and where the envelope lies across the tray.
+:dt.--address-at X,Y
+:dd.The address's top left corner, in millimetres from the envelope's top
+left corner.
+:dt.--font, --font-size, --line-spacing
+:dd.The address's font (a standard PostScript font, or Courier, CG Times or
+Univers for PCL 5), its size and the distance of its lines, in points.
+:dt.--from-at, --from-font-size
+:dd.The place and size of your own address.
+:dt.--codepage
+:dd.The code page of the address, 850 unless QUILPOST runs in another; see
+:link reftype=hd res=20050.Characters and the code page:elink.&period.
+:edl.
 
 .* ------------------------------------------------------------------
 :h1 res=20010.Which printer QUILPOST prints on

@@ -14,13 +14,14 @@ cd "$root" || exit 2
 # tests ask the test server about its jobs); cairo and pango stay inside the
 # drawing layer, the window manager, the drivers and the help window, which
 # lays out and prints its own text (and in the tests that look at pixels,
-# and the picture tool that draws with cairo itself). The benchmark's floor
+# the picture tool that draws with cairo itself, and the template tool,
+# which turns and outlines a Ghostscript picture). The benchmark's floor
 # programs are bare SDL, cairo and pango programs by design.
 rules=(
     '^SDL[^/]*\.h$|platform/driver/sdl/ bench/bench_floor_'
     '^X11/|platform/driver/sdl/ bench/'
     '^cups/|platform/spl/ tests/print/ bench/'
-    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ bench/bench_floor_'
+    '^(cairo[^/]*|pango/.*|pango[^/]*)\.h$|platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ tools/quilpost-template/ bench/bench_floor_'
     # The program reaches the platform through os2.h and pmheadless.h only.
     '^platform/|platform/'
     # A driver knows nothing above it: the window system hands it what it
