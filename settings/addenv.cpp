@@ -21,7 +21,11 @@ void AddEnv_Add(PWINDOWCONTEXT pwc) {
 void AddEnv_Cancel(PWINDOWCONTEXT) { EndModal(hwndAddEnvFrame, 0); }
 void AddEnv_Help(PWINDOWCONTEXT) { ShowWindowHelp(hwndAddEnvFrame); }
 void AddEnv_Show(PWINDOWCONTEXT pwc) {
-    WinSetWindowText(WinWindowFromID(pwc->hwnd, IDC_ADDENVPATH), ChosenTemplatePath);
+    HWND hwndPath = WinWindowFromID(pwc->hwnd, IDC_ADDENVPATH);
+    WinSetWindowText(hwndPath, ChosenTemplatePath);
+    /* The file name tells types apart: a path too long for the field shows its end. */
+    SHORT sEnd = (SHORT)strlen(ChosenTemplatePath);
+    WinSendMsg(hwndPath, EM_SETSEL, MPFROM2SHORT(sEnd, sEnd), 0);
 }
 
 void AddEnv_Destroy(PWINDOWCONTEXT pwc) {

@@ -9,6 +9,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT EXPENTRY StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT EXPENTRY ListBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT EXPENTRY ComboBoxWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT EXPENTRY MinimizedIconWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 namespace {
 struct BuiltinClass {
@@ -31,6 +32,7 @@ const BuiltinClass kClasses[] = {
     {WC_MINMAX, MinMaxWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
     {WC_MENU, MenuWndProc, CS_PARENTCLIP | CS_SYNCPAINT | CS_SAVEBITS, 8},
     {WC_SCROLLBAR, ScrollBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT, 8},
+    {const_cast<PSZ>(win::kMinimizedIconClass), MinimizedIconWndProc, CS_SIZEREDRAW, 8},
     {nullptr, nullptr, 0, 0},
 };
 }  // namespace

@@ -389,6 +389,7 @@ HWND CreateBoxWindow(Box* box, HAB hab, PCSZ caption) {
     WinSetWindowUShort(frame, QWS_ID, static_cast<USHORT>(box->idWindow));
     if (box->owner && box->owner != HWND_DESKTOP) WinSetOwner(frame, box->owner);
     if (!(box->style & MB_MOVEABLE)) {
+        win::SetProp(frame, win::Prop::Fixed, 1);
         PFNWP prev = WinSubclassWindow(frame, FixedFrameProc);
         if (prev && prev != FixedFrameProc) framePrevProc = prev;
     }

@@ -40,15 +40,15 @@ enum class EventType {
     // Moved, Resized, Minimized and Restored report what the host (the user
     // through a window manager) did on its own; the echoes of PlaceWindow,
     // MinimizeWindow and RestoreWindow are not reported.
-    Moved,        // the host moved the window: x, y is its new top-left on the screen
-    Resized,      // the host resized the window: cx, cy
+    Moved,    // the host moved the window: x, y is its new top-left on the screen
+    Resized,  // the host resized the window: cx, cy
     Minimized,
     Restored,
     Exposed,      // the host lost the window's pixels: present them again
     FocusGained,  // the host gave the window the keyboard
     FocusLost,
-    Quit,         // the host asks the program to end (SIGTERM, session end)
-    Wake,         // Wake() was called (one event for any number of calls since the last)
+    Quit,  // the host asks the program to end (SIGTERM, session end)
+    Wake,  // Wake() was called (one event for any number of calls since the last)
 };
 
 // Modifier bits, the same values as PM's KC_SHIFT, KC_CTRL and KC_ALT.
@@ -103,8 +103,18 @@ std::size_t SetEventText(Event* e, const char* utf8);
 // What the host should do with a press at a point of an undecorated window,
 // asked by the SDL driver so that the platform's own title bar and sizing
 // border move and size the host window.
-enum class HitArea { Normal, Drag, ResizeTop, ResizeBottom, ResizeLeft, ResizeRight,
-                     ResizeTopLeft, ResizeTopRight, ResizeBottomLeft, ResizeBottomRight };
+enum class HitArea {
+    Normal,
+    Drag,
+    ResizeTop,
+    ResizeBottom,
+    ResizeLeft,
+    ResizeRight,
+    ResizeTopLeft,
+    ResizeTopRight,
+    ResizeBottomLeft,
+    ResizeBottomRight
+};
 using HitTestFn = HitArea (*)(HostWindow window, int x, int y);
 // The window system's name for a host window (its top-level window's text),
 // for a driver's own reports; empty when it knows none.
@@ -119,14 +129,32 @@ public:
     virtual bool Init(std::string* /*whyNot*/) { return true; }
     virtual void Shutdown() {}
 
-    virtual void ScreenSize(int* cx, int* cy) { *cx = 1024; *cy = 768; }
+    virtual void ScreenSize(int* cx, int* cy) {
+        *cx = 1024;
+        *cy = 768;
+    }
+    // Host pixels per PM pixel (2 on a 192 dpi screen). Every coordinate and
+    // size at this boundary is in PM pixels (the driver converts), except
+    // the pixels of a Surface and the rectangles given to Present, which are
+    // the host's: a window cx wide has a surface ceil(cx * Scale()) wide.
+    virtual double Scale() { return 1; }
 
     // Top-level windows. A new host window is hidden.
     virtual HostWindow CreateWindow(int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) { return 0; }
+    // A popup (a pull-down, a drop-down's list): placed by the platform
+    // alone, never activated, listed or decorated by a window manager, and
+    // never given the host keyboard (keys come to the window that has it).
+    virtual HostWindow CreatePopup(int x, int y, int cx, int cy) { return CreateWindow(x, y, cx, cy); }
+    // Keep window above owner and list it with owner (a dialog and its main
+    // window); owner 0: on its own.
+    virtual void SetTransientFor(HostWindow /*window*/, HostWindow /*owner*/) {}
     virtual void DestroyWindow(HostWindow) {}
     virtual void PlaceWindow(HostWindow, int /*x*/, int /*y*/, int /*cx*/, int /*cy*/) {}
     virtual void ShowWindow(HostWindow, bool /*show*/) {}
     virtual void MinimizeWindow(HostWindow) {}
+    // Whether the host shows a minimized window somehow (a window manager's
+    // icon or task bar); false: the platform shows an icon of its own.
+    virtual bool ShowsMinimized() { return true; }
     virtual void RestoreWindow(HostWindow) {}
     virtual void RaiseWindow(HostWindow) {}
     virtual void FocusWindow(HostWindow) {}

@@ -1,9 +1,9 @@
 // Presentation spaces: handles, the PM-to-surface coordinate flip, colours.
-#include "gpi/gpi_private.h"
-
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+
+#include "gpi/gpi_private.h"
 
 namespace pm::gpi {
 namespace {
@@ -57,16 +57,21 @@ HPS CreatePS(const PsTarget& target) {
     cairo_surface_t* surface = ps->surface.get();
     ps->cr = cairo_create(surface);
     ps->surfaceHeight = target.surfaceHeight;
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    // A surface drawn at a scale (a high-density screen) is measured in PM pixels.
     if (ps->surfaceHeight <= 0 && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
-        ps->surfaceHeight = cairo_image_surface_get_height(surface);
+        ps->surfaceHeight = int(cairo_image_surface_get_height(surface) / scaleY + 0.5);
     ps->surfaceWidth = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
-                           ? cairo_image_surface_get_width(surface)
+                           ? int(cairo_image_surface_get_width(surface) / scaleX + 0.5)
                            : int(kFarAway);
     ps->originX = target.originX;
     ps->originY = target.originY;
     ps->hwnd = target.hwnd;
-    ApplyClip(ps->cr, target.clip);
+    // Before the clip: at a fractional scale its edges fall inside host
+    // pixels, which must belong to one window or the other, not to both.
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    ApplyClip(ps->cr, target.clip);
     ps->font = FontOfWindow(target.hwnd);
     return Register(std::move(ps));
 }
@@ -94,7 +99,9 @@ bool DestroyPS(HPS hps) {
     return true;
 }
 
-bool IsValidPS(HPS hps) { return LookupPS(hps) != nullptr; }
+bool IsValidPS(HPS hps) {
+    return LookupPS(hps) != nullptr;
+}
 
 Ps* LookupPS(HPS hps) {
     auto it = Table().find(hps);
@@ -174,7 +181,9 @@ ULONG ResolveColor(LONG color) {
 }
 
 // The default back colour is the background, not the foreground's black.
-ULONG ResolveBackColor(LONG color) { return color == CLR_DEFAULT ? kPalette[CLR_BACKGROUND] : ResolveColor(color); }
+ULONG ResolveBackColor(LONG color) {
+    return color == CLR_DEFAULT ? kPalette[CLR_BACKGROUND] : ResolveColor(color);
+}
 
 void SetSource(cairo_t* cr, ULONG rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
@@ -186,7 +195,8 @@ void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
     double x0 = std::max(0.0, double(ps->originX) + rcl.xLeft);
     double x1 = std::min(double(ps->surfaceWidth), double(ps->originX) + rcl.xRight);
     double y0 = std::max(0.0, double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop));
-    double y1 = std::min(double(ps->surfaceHeight), double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom));
+    double y1 =
+        std::min(double(ps->surfaceHeight), double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom));
     if (x1 <= x0 || y1 <= y0) return;
     cairo_t* cr = ps->cr;
     cairo_save(cr);

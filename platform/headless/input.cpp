@@ -380,6 +380,10 @@ bool HostIconSize(HWND hwndTop, int* cx, int* cy) {
     return true;
 }
 
+void SetHostShowsMinimized(bool on) {
+    ActiveHeadless().SetShowsMinimized(on);
+}
+
 bool HostMinimized(HWND hwndTop) {
     pm::driver::HeadlessWindow state;
     return ActiveHeadless().WindowState(HostOf(hwndTop), &state) && state.minimized;

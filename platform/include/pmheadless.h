@@ -14,11 +14,11 @@
 // without a wait and without input. Polls never run a step.
 #pragma once
 
-#include "os2.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "os2.h"
 
 namespace headless {
 
@@ -112,6 +112,9 @@ int PointerShape();
 std::string HostTitle(HWND hwndTop);
 bool HostIconSize(HWND hwndTop, int* cx, int* cy);
 bool HostMinimized(HWND hwndTop);
+// Whether the host shows minimized windows (as a window manager does; the
+// default) or leaves that to the platform (a bare X server). Use resets it.
+void SetHostShowsMinimized(bool on);
 
 // Process exit: DosExit ends the process by default. A test that runs a
 // whole program in-process installs a handler; DosExit then calls it, and

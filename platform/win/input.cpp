@@ -222,7 +222,6 @@ void Convert(Queue* q, const driver::Event& e) {
     }
 }
 
-
 void SetFromHost(Window* w, ULONG fl, LONG x, LONG y, LONG cx, LONG cy) {
     SWP swp{};
     swp.fl = fl | SWP_NOADJUST;
@@ -399,7 +398,8 @@ driver::HitArea HitTest(driver::HostWindow host, int x, int y) {
     }
     if (!Contains(top, px, py)) return HitArea::Normal;
     Window* w = WindowAt(top, px, py, true);
-    if (w && IsOfClass(w->hwnd, WC_TITLEBAR) && !maximized) return HitArea::Drag;
+    if (w && IsOfClass(w->hwnd, WC_TITLEBAR) && !maximized && !GetProp(top->hwnd, Prop::Fixed))
+        return HitArea::Drag;
     return HitArea::Normal;
 }
 

@@ -10,6 +10,7 @@
 // at the next idle moment of the queue (CS_SYNCPAINT is not treated apart),
 // or at once through WinUpdateWindow.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -109,13 +110,22 @@ gpi::RegionOwner UpdateInSurface(Window* w, Window* top) {
     return out;
 }
 
+int DevicePixels(LONG pm, double scale) {
+    return std::max(1, int(std::ceil(pm * scale - 1e-6)));
+}
+
+// A window is drawn at the host's scale: PM pixels stay what they are, and
+// cairo draws lines and text at the screen's density.
 void EnsureBacking(Window* top) {
     TopLevel* t = top->top.get();
-    int cx = std::max<LONG>(top->cx, 1), cy = std::max<LONG>(top->cy, 1);
+    double scale = driver::Current().Scale();
+    int cx = DevicePixels(std::max<LONG>(top->cx, 1), scale),
+        cy = DevicePixels(std::max<LONG>(top->cy, 1), scale);
     if (t->backing && cairo_image_surface_get_width(t->backing.get()) == cx &&
         cairo_image_surface_get_height(t->backing.get()) == cy)
         return;
     t->backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy));
+    cairo_surface_set_device_scale(t->backing.get(), scale, scale);
     DamageTop(top, nullptr);
 }
 
@@ -268,6 +278,20 @@ void ComposeAll() {
         int srcStride = cairo_image_surface_get_stride(backing);
         cairo_rectangle_int_t bounds{0, 0, std::min(surface.width, cairo_image_surface_get_width(backing)),
                                      std::min(surface.height, cairo_image_surface_get_height(backing))};
+        double scale = d.Scale();
+        if (scale != 1) {
+            // The damage is in PM pixels; the pixels copied are the host's.
+            gpi::RegionOwner device(cairo_region_create());
+            for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(damage.get(), i, &r);
+                int x0 = int(std::floor(r.x * scale)), y0 = int(std::floor(r.y * scale));
+                cairo_rectangle_int_t dr{x0, y0, int(std::ceil((r.x + r.width) * scale)) - x0,
+                                         int(std::ceil((r.y + r.height) * scale)) - y0};
+                cairo_region_union_rectangle(device.get(), &dr);
+            }
+            damage = std::move(device);
+        }
         cairo_region_intersect_rectangle(damage.get(), &bounds);
         int n = cairo_region_num_rectangles(damage.get());
         std::vector<int> rects;

@@ -48,6 +48,33 @@ void ScreenOrigin(const Window* w, LONG* x, LONG* y) {
     }
 }
 
+// A minimized, visible frame on a host that shows no minimized windows
+// stands as the platform's own icon; its host window is hidden meanwhile.
+void SyncOwnIcon(Window* w) {
+    TopLevel* t = w->top.get();
+    driver::Driver& d = driver::Current();
+    bool wanted = (w->style & WS_MINIMIZED) && (w->style & WS_VISIBLE) && !d.ShowsMinimized() &&
+                  w->className == ClassKey(WC_FRAME);
+    if (wanted && !t->icon) {
+        if (t->hostShown) {
+            d.ShowWindow(t->host, false);
+            t->hostShown = false;
+        }
+        HWND frame = w->hwnd;
+        PVOID data = reinterpret_cast<PVOID>(static_cast<std::uintptr_t>(frame));
+        t->icon = WinCreateWindow(HWND_DESKTOP, kMinimizedIconClass, "", 0, 0, 0, 0, 0, frame, HWND_TOP, 0,
+                                  &data, nullptr);
+        if (!Find(frame) || !t->icon) return;
+        HWND icon = t->icon;
+        ULONG fl = SWP_SHOW | SWP_ZORDER | (Find(S().active) ? 0 : SWP_ACTIVATE);
+        WinSetWindowPos(icon, HWND_TOP, 0, 0, 0, 0, fl);
+    } else if (!wanted && t->icon) {
+        HWND icon = t->icon;
+        t->icon = NULLHANDLE;
+        WinDestroyWindow(icon);
+    }
+}
+
 BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
     State& s = S();
     if (w == s.desktop.get() || w == s.object.get()) {
@@ -153,7 +180,10 @@ BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
                 d.RestoreWindow(w->top->host);
                 w->top->hostMinimized = false;
             }
-            if (visible != w->top->hostShown) {
+            if (visible && !wasVisible) TieToOpener(w);
+            SyncOwnIcon(w);
+            if (!Find(hwnd)) return FALSE;
+            if (visible != w->top->hostShown && !w->top->icon) {
                 d.ShowWindow(w->top->host, visible);
                 w->top->hostShown = visible;
                 // Activated while hidden: the host's keyboard comes now.

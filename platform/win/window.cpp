@@ -14,11 +14,53 @@ constexpr ULONG kClassWindowStyles =
 
 bool terminating = false;
 
+// Style bit of a drop-down's list box (the list a combo box shows below itself).
+constexpr ULONG kComboListStyle = 0x00004000UL;
+
+// Pull-downs and drop-down lists are the host's popups.
+bool IsPopup(const Window* w) {
+    return w->className == ClassKey(WC_MENU) ||
+           (w->className == ClassKey(WC_LISTBOX) && (w->style & kComboListStyle));
+}
+
+// A window manager keeps a window above its owner's and lists them together.
+void TieHostToOwner(Window* w) {
+    Window* owner = TopOf(Find(w->owner));
+    if (!w->top || !owner || owner == w || !owner->top || IsPopup(w)) return;
+    driver::Current().SetTransientFor(w->top->host, owner->top->host);
+}
+
+}  // namespace
+
+// A frame without an owner opened over another window (a dialog box made on
+// the desktop while the main window is up) stays above that window under a
+// window manager: the active window, else the topmost frame shown.
+void TieToOpener(Window* w) {
+    if (!w->top || TopOf(Find(w->owner)) || w->className != ClassKey(WC_FRAME)) return;
+    State& s = S();
+    Window* opener = Find(s.active);
+    if (!opener || opener == w) {
+        opener = nullptr;
+        for (Window* c : s.desktop ? s.desktop->children : std::vector<Window*>{}) {
+            if (c != w && c->top && c->top->hostShown && c->className == ClassKey(WC_FRAME)) {
+                opener = c;
+                break;
+            }
+        }
+    }
+    if (opener && opener != w) KeepHostAbove(w->hwnd, opener->hwnd);
+}
+
+namespace {
+
 void CreateHost(Window* w) {
     w->top = std::make_unique<TopLevel>();
     State& s = S();
-    w->top->host = driver::Current().CreateWindow(w->x, s.screenCy - (w->y + w->cy), std::max<LONG>(w->cx, 1),
-                                                  std::max<LONG>(w->cy, 1));
+    driver::Driver& d = driver::Current();
+    int x = w->x, y = s.screenCy - (w->y + w->cy), cx = std::max<LONG>(w->cx, 1),
+        cy = std::max<LONG>(w->cy, 1);
+    w->top->host = IsPopup(w) ? d.CreatePopup(x, y, cx, cy) : d.CreateWindow(x, y, cx, cy);
+    TieHostToOwner(w);
 }
 
 void Finalize(Window* w) {
@@ -34,6 +76,11 @@ void Finalize(Window* w) {
 
 void DestroyTree(Window* w) {
     w->destroying = true;
+    if (w->top && w->top->icon) {
+        HWND icon = w->top->icon;
+        w->top->icon = NULLHANDLE;
+        WinDestroyWindow(icon);
+    }
     CallProc(w, WM_DESTROY, MPVOID, MPVOID);
     // Children, top first; a handler may already have destroyed some or made new ones.
     for (;;) {
@@ -210,6 +257,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
         InvalidateWindow(w, nullptr, true);
         if (w->top) {
             HostPlace(w);
+            TieToOpener(w);
             pm::driver::Current().ShowWindow(w->top->host, true);
             w->top->hostShown = true;
         }
@@ -400,11 +448,23 @@ BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
     return TRUE;
 }
 
+namespace pm::win {
+
+void KeepHostAbove(HWND hwndTop, HWND hwndBelow) {
+    Window* w = Find(hwndTop);
+    Window* below = TopOf(Find(hwndBelow));
+    if (!w || !w->top || !below || below == w || !below->top || IsPopup(w)) return;
+    driver::Current().SetTransientFor(w->top->host, below->top->host);
+}
+
+}  // namespace pm::win
+
 BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
     Window* w = Check(hwnd);
     if (!w) return FALSE;
     if (hwndNewOwner && !Check(hwndNewOwner)) return FALSE;
     w->owner = hwndNewOwner;
+    TieHostToOwner(w);
     return TRUE;
 }
 

@@ -41,6 +41,8 @@ struct TopLevel {
     gpi::RegionOwner damage;    // surface coordinates (y down) not yet presented
     bool hostShown = false;
     bool hostMinimized = false;
+    // The platform's own icon while minimized on a host that shows none.
+    HWND icon = NULLHANDLE;
 };
 
 struct Window {
@@ -150,7 +152,9 @@ Window* Check(HWND hwnd);  // records PMERR_INVALID_HWND when hwnd is no window
 HWND AllocateHandle(Window* w);
 void ReleaseHandle(Window* w);
 bool IsTopLevel(const Window* w);
-inline bool IsTransparent(const Window* w) { return w->props[static_cast<int>(Prop::Transparent)] != 0; }
+inline bool IsTransparent(const Window* w) {
+    return w->props[static_cast<int>(Prop::Transparent)] != 0;
+}
 Window* TopOf(Window* w);
 // The host gave one of the program's windows the keyboard: the activation
 // comes as an input message WM_ACTIVATE with this second parameter, made
@@ -198,6 +202,8 @@ void FreePaintsOf(Window* top);
 bool TakeInput(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove);
 void HandleHostEvent(Queue* q, const driver::Event& e);
 driver::HitArea HitTest(driver::HostWindow host, int x, int y);
+// Before a top-level window is first shown: see window.cpp.
+void TieToOpener(Window* w);
 
 // Queue (queue.cpp).
 bool MatchesFilter(const QMSG& m, HWND filter, ULONG first, ULONG last);

@@ -2,10 +2,10 @@
 // Never seen by programs.
 #pragma once
 
-#include "os2.h"
-#include "driver/driver.h"
-
 #include <cstdint>
+
+#include "driver/driver.h"
+#include "os2.h"
 
 namespace pm::win {
 
@@ -17,6 +17,10 @@ HWND TopLevelOf(HWND hwnd);
 driver::HostWindow HostWindowOf(HWND hwndTop);
 // The top-level window of a host window (NULLHANDLE when unknown).
 HWND WindowOfHost(driver::HostWindow host);
+// A window without an owner that still belongs to a window on the screen
+// (a dialog opened for the active window): a window manager keeps it above
+// that window and lists them together. Owned windows are so by themselves.
+void KeepHostAbove(HWND hwndTop, HWND hwndBelow);
 
 // Platform properties of a window: small values that the platform's own
 // services keep per window (a frame's accelerator table, its icon, a
@@ -24,7 +28,19 @@ HWND WindowOfHost(driver::HostWindow host);
 // Transparent: a window that draws only lines of its own (a group box): it
 // covers nothing, neither for painting nor for the mouse, as PM's static
 // controls answer WM_HITTEST with HT_TRANSPARENT.
-enum class Prop : int { AccelTable, Icon, HelpInstance, SwitchEntry, MenuOwner, ControlState, Transparent, Count };
+// Fixed: a frame that its user cannot move (a message box without
+// MB_MOVEABLE): its title bar is no drag area for a window manager.
+enum class Prop : int {
+    AccelTable,
+    Icon,
+    HelpInstance,
+    SwitchEntry,
+    MenuOwner,
+    ControlState,
+    Transparent,
+    Fixed,
+    Count
+};
 void SetProp(HWND hwnd, Prop prop, std::uintptr_t value);
 std::uintptr_t GetProp(HWND hwnd, Prop prop);
 
@@ -36,6 +52,10 @@ void SetLastError(ERRORID error);
 
 // Built-in class check: is hwnd of the WC_ class given (e.g. WC_TITLEBAR)?
 bool IsOfClass(HWND hwnd, PCSZ wcClass);
+
+// The class of the icon a minimized frame shows where the host shows none;
+// its creation data is a pointer to the frame's handle.
+inline constexpr char kMinimizedIconClass[] = "PM_MinimizedIcon";
 
 // Called by the built-in control registry at WinInitialize.
 using ClassRegistrar = void (*)(HAB hab);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "win/wm.h"
 
 namespace {
 
@@ -257,10 +258,18 @@ TEST_F(MessageBox, OnlyAMoveableBoxFollowsItsTitleBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         LONG dx = 0, dy = 0;
+        pm::driver::HitArea area = pm::driver::HitArea::Normal;
         headless::Step([&] {
             HWND box = Box();
             HWND title = WinWindowFromID(box, FID_TITLEBAR);
             ASSERT_NE(title, NULLHANDLE);
+            // What a window manager would be told of the title bar.
+            SWP titlePos;
+            WinQueryWindowPos(title, &titlePos);
+            SWP boxPos;
+            WinQueryWindowPos(box, &boxPos);
+            area = pm::win::HitTest(pm::win::HostWindowOf(box), titlePos.x + titlePos.cx / 2,
+                                    boxPos.cy - (titlePos.y + titlePos.cy / 2));
             SWP before;
             WinQueryWindowPos(box, &before);
             RECTL rc;
@@ -280,6 +289,7 @@ TEST_F(MessageBox, OnlyAMoveableBoxFollowsItsTitleBar) {
             });
         });
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerFrame, "Text", "Title", 0, c.style), (ULONG)MBID_OK);
+        EXPECT_EQ(area, c.moves ? pm::driver::HitArea::Drag : pm::driver::HitArea::Normal);
         if (c.moves) {
             EXPECT_EQ(dx, 40);
             EXPECT_EQ(dy, -30);

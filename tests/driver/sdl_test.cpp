@@ -500,3 +500,174 @@ TEST_F(SdlOnXvfb, WakeFromAnotherThreadEndsAWaitAndClipboardRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// What X says of a host window: xprop's and xwininfo's text.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string XIdOfDecimal(std::string id) {
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    if (id.empty()) return "";
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(id));
+    return hex;
+}
+
+// The X window of the window titled so, as xdotool finds it ("" when none).
+std::string XId(const std::string& display, const std::string& title) {
+    (void)display;
+    return XIdOfDecimal(Output("xdotool search --all --name '^" + title + "$' 2>/dev/null | head -n 1"));
+}
+
+}  // namespace
+
+// A pull-down is override-redirect, typed as a popup menu and kept off the
+// task bar; a dialog names its owner as transient-for. With a window manager
+// running, the popup is not managed (not in its client list) and never
+// becomes the active window.
+TEST_F(SdlOnXvfb, PopupsAreUnmanagedAndDialogsAreTransientForTheirOwner) {
+    if (!OnPath("xprop") || !OnPath("xwininfo")) GTEST_SKIP() << "xprop or xwininfo is not installed";
+    for (bool withManager : {false, true}) {
+        pid_t manager = 0;
+        if (withManager) {
+            if (!OnPath("openbox")) continue;
+            manager = fork();
+            if (manager == 0) {
+                setenv("DISPLAY", display_.c_str(), 1);
+                execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 100 && !pm::driver::X11WindowManagerRunning(display_.c_str()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_TRUE(pm::driver::X11WindowManagerRunning(display_.c_str()));
+            // The check window comes early in openbox's start; a window shown
+            // before it manages windows may never be mapped, and SDL waits
+            // for the map without end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            d.reset(pm::driver::MakeSdlDriver());
+            std::string why;
+            ASSERT_TRUE(d->Init(&why)) << why;
+        }
+        Event settle[16];
+        HostWindow main = ShownWindow(10, 10, 200, 150, 0xFFFFFF);
+        HostWindow dialog = d->CreateWindow(40, 40, 100, 80);
+        d->SetTransientFor(dialog, main);
+        d->ShowWindow(dialog, true);
+        HostWindow popup = d->CreatePopup(20, 30, 80, 60);
+        ASSERT_NE(popup, 0u);
+        d->SetTitle(main, "main-test");
+        d->SetTitle(dialog, "dialog-test");
+        d->SetTitle(popup, "popup-test");
+        d->FocusWindow(dialog);
+        for (int i = 0; i < 3; ++i) d->WaitEvents(settle, 16, 60);
+        d->ShowWindow(popup, true);
+        d->RaiseWindow(popup);
+        d->FocusWindow(popup);
+        for (int i = 0; i < 5; ++i) d->WaitEvents(settle, 16, 60);  // let the host settle
+
+        setenv("DISPLAY", display_.c_str(), 1);
+        std::string popupId = XId(display_, "popup-test"), mainId = XId(display_, "main-test"),
+                    dialogId = XId(display_, "dialog-test");
+        ASSERT_FALSE(popupId.empty());
+        EXPECT_NE(Output("xwininfo -display " + display_ + " -all -id " + popupId)
+                      .find("Override Redirect State: yes"),
+                  std::string::npos);
+        std::string popupProps = Output("xprop -display " + display_ + " -id " + popupId);
+        EXPECT_NE(popupProps.find("_NET_WM_WINDOW_TYPE_POPUP_MENU"), std::string::npos) << popupProps;
+        EXPECT_NE(popupProps.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << popupProps;
+        std::string transient =
+            Output("xprop -display " + display_ + " -id " + dialogId + " WM_TRANSIENT_FOR");
+        EXPECT_NE(transient.find(mainId), std::string::npos) << transient;
+        if (withManager) {
+            std::string root =
+                Output("xprop -display " + display_ + " -root _NET_CLIENT_LIST _NET_ACTIVE_WINDOW");
+            EXPECT_NE(root.find(mainId), std::string::npos) << root;
+            EXPECT_EQ(root.find(popupId), std::string::npos) << root;
+        }
+        d->DestroyWindow(popup);
+        d->DestroyWindow(dialog);
+        d->DestroyWindow(main);
+        if (manager > 0) {
+            d.reset();
+            kill(manager, SIGTERM);
+            waitpid(manager, nullptr, 0);
+        }
+    }
+}
+
+// The scale comes from PM_SCALE, else GDK_SCALE, else Xft.dpi; nonsense and
+// extremes fall back or are bounded.
+TEST(SdlScale, ComesFromPmScaleThenGdkScaleThenXftDpi) {
+    struct Case {
+        const char* pmScale;
+        const char* gdkScale;
+        double xftDpi;
+        double expected;
+    } cases[] = {
+        {nullptr, nullptr, 0, 1},     {"2", "1", 96, 2},
+        {"1.5", nullptr, 0, 1.5},     {"", "2", 0, 2},
+        {nullptr, nullptr, 144, 1.5}, {nullptr, nullptr, 192, 2},
+        {"abc", nullptr, 192, 2},     {"0.5", nullptr, 0, 1},
+        {"9", nullptr, 0, 4},         {"1.6", nullptr, 0, 1.5},
+        {"-2", nullptr, 0, 1},        {"nan", nullptr, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pm::driver::ChooseScale(c.pmScale, c.gdkScale, c.xftDpi), c.expected)
+            << (c.pmScale ? c.pmScale : "-") << " " << (c.gdkScale ? c.gdkScale : "-") << " " << c.xftDpi;
+    }
+}
+
+// At scale 2 a window's host pixels are twice its PM size, and a press is
+// reported in PM pixels.
+TEST_F(SdlOnXvfb, AtScaleTwoWindowsAreTwiceAsLargeAndThePointerIsInPmPixels) {
+    d.reset();
+    EnvVar scale("PM_SCALE", "2");
+    d.reset(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    EXPECT_EQ(d->Scale(), 2);
+    int cx = 0, cy = 0;
+    d->ScreenSize(&cx, &cy);
+    EXPECT_EQ(cx, 160);
+    EXPECT_EQ(cy, 120);
+    HostWindow w = ShownWindow(10, 10, 50, 40, 0x00FF00);
+    pm::driver::Surface s;
+    ASSERT_TRUE(d->GetSurface(w, &s));
+    EXPECT_EQ(s.width, 100);
+    EXPECT_EQ(s.height, 80);
+    Event settle[16];
+    for (int i = 0; i < 5; ++i) d->WaitEvents(settle, 16, 60);
+    ASSERT_EQ(Run("xdotool mousemove 60 50 click 1"), 0);
+    std::vector<Event> events =
+        EventsUntil([](const Event& e) { return e.type == EventType::MouseButton && e.down; });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().x, 20);
+    EXPECT_EQ(events.back().y, 15);
+}
+
+// Xft.dpi from the display's resources gives the scale when neither
+// PM_SCALE nor GDK_SCALE is set.
+TEST_F(SdlOnXvfb, XftDpiOfTheDisplayGivesTheScale) {
+    ASSERT_EQ(
+        Run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.antialias:\t1\nXft.dpi:\t192\n'"),
+        0);
+    EXPECT_EQ(pm::driver::X11ResourceDpi(display_.c_str()), 192);
+    d.reset();
+    EnvVar pmScale("PM_SCALE", nullptr), gdkScale("GDK_SCALE", nullptr);
+    d.reset(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    EXPECT_EQ(d->Scale(), 2);
+    d.reset();
+    ASSERT_EQ(Run("xprop -root -remove RESOURCE_MANAGER"), 0);
+    EXPECT_EQ(pm::driver::X11ResourceDpi(display_.c_str()), 0);
+}

@@ -1,5 +1,8 @@
 // The title bar, the min/max buttons and the system menu, driven by the mouse
 // and the keyboard.
+#include <functional>
+#include <string>
+
 #include "frame_fixture.h"
 #include "gpi/look.h"
 
@@ -46,6 +49,56 @@ TEST_F(FrameButtons, MaximizeButtonMaximizesThenRestores) {
     WinQueryWindowPos(frame, &swp);
     EXPECT_EQ(swp.x, 100);
     EXPECT_EQ(swp.cx, 400);
+}
+
+// The icon the platform shows for a minimized frame on a host that shows
+// none: the frame's own host window goes, and the icon stands at the bottom
+// left of the screen.
+HWND MinimizedIcon() {
+    HWND found = NULLHANDLE;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w; (w = WinGetNextWindow(e));) {
+        CHAR cls[32] = "";
+        WinQueryClassName(w, sizeof cls, cls);
+        if (std::string(cls) == "PM_MinimizedIcon" && WinIsWindowVisible(w)) found = w;
+    }
+    WinEndEnumWindows(e);
+    return found;
+}
+
+TEST_F(FrameButtons, WithoutAHostThatShowsMinimizedWindowsAnIconStandsInAndRestores) {
+    struct Case {
+        const char* how;
+        std::function<void(HWND icon)> restore;
+    } cases[] = {
+        {"double click", [](HWND icon) { headless::DoubleClick(icon, 10, 10); }},
+        {"Enter", [](HWND) { headless::Key(VK_NEWLINE); }},
+    };
+    headless::SetHostShowsMinimized(false);
+    HWND frame = MakeFrame(kStandard, "Envelope printer", 100, 100, 400, 300);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    for (const Case& c : cases) {
+        ClickMinMax(Control(frame, FID_MINMAX), 0);
+        Pump();
+        ASSERT_TRUE(Style(frame) & WS_MINIMIZED) << c.how;
+        HWND icon = MinimizedIcon();
+        ASSERT_TRUE(icon) << c.how;
+        SWP swp;
+        WinQueryWindowPos(icon, &swp);
+        EXPECT_LT(swp.x, 20);
+        EXPECT_LT(swp.y, 20);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), icon);
+        // The frame's pixels are off the screen: only the icon is there.
+        EXPECT_NE(headless::PixelAt(300, 250), headless::PixelAt(swp.x + swp.cx / 2, swp.y + 2)) << c.how;
+        if (&c == &cases[0])
+            Run({[this] { headless::SaveScreenshot(HWND_DESKTOP, ShotPath("minimized-icon").c_str()); }});
+        c.restore(icon);
+        Pump();
+        EXPECT_FALSE(Style(frame) & WS_MINIMIZED) << c.how;
+        EXPECT_FALSE(MinimizedIcon()) << c.how;
+        EXPECT_FALSE(WinIsWindow(NULLHANDLE, icon)) << c.how;
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame) << c.how;
+    }
 }
 
 TEST_F(FrameButtons, MinimizeButtonMinimizesTheHostWindow) {

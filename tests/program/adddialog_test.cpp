@@ -1,11 +1,10 @@
 // Adding an envelope type as a person does: the file dialog, then the Add
 // Envelope Type dialog, then the question.
-#include "fixture.h"
+#include <sys/stat.h>
 
+#include "fixture.h"
 #include "settings/dialogs.h"
 #include "settings/settingsfile.h"
-
-#include <sys/stat.h>
 
 namespace qtest {
 namespace {
@@ -27,7 +26,9 @@ bool ListsHold(HWND hwnd, const std::string& item) {
     }
     return false;
 }
-bool ActiveWindowChild(const std::string& item) { return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item); }
+bool ActiveWindowChild(const std::string& item) {
+    return ListsHold(WinQueryActiveWindow(HWND_DESKTOP), item);
+}
 
 TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     WriteFile("US10.BIN", "aaa aaa aaa aaa aaa aaa");
@@ -38,7 +39,8 @@ TEST_F(MainWindowTest, AFileChosenInTheFileDialogBecomesANewEnvelopeType) {
     MenuKeys("fga");
     headless::Step([&] {
         title = ActiveBoxTitle();
-        headless::SaveScreenshot(WinQueryActiveWindow(HWND_DESKTOP), QUILPOST_BINARY_DIR "/shots/program-filedlg.png");
+        headless::SaveScreenshot(WinQueryActiveWindow(HWND_DESKTOP),
+                                 QUILPOST_BINARY_DIR "/shots/program-filedlg.png");
         // The pattern lists the template and not the text file.
         EXPECT_TRUE(ActiveWindowChild("US10.BIN"));
         EXPECT_FALSE(ActiveWindowChild("notes.txt"));
@@ -131,6 +133,33 @@ TEST_F(MainWindowTest, WhileTheFileDialogIsUpAClickOnTheMainWindowIsSwallowedWit
 
 namespace qtest {
 namespace {
+
+// The template path field shows the end of a path too long for it: the
+// file name, which tells types apart.
+TEST_F(MainWindowTest, TheTemplatePathShowsItsEndWhenItDoesNotFit) {
+    std::string deep = "a-long-folder-of-envelope-templates/and-one-more-level/us10-postscript";
+    for (std::size_t at = deep.find('/'); at != std::string::npos; at = deep.find('/', at + 1))
+        mkdir(deep.substr(0, at).c_str(), 0755);
+    mkdir(deep.c_str(), 0755);
+    WriteFile(deep + "/COM10.BIN", "aaa aaa aaa aaa aaa aaa");
+    Start(kPlainSettings);
+    MenuKeys("fga");
+    headless::Step([&] {
+        headless::Type((deep + "/COM10.BIN").c_str());
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([&] {
+        ASSERT_TRUE(hwndAddEnvFrame);
+        HWND path = WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH);
+        std::string text = WindowText(path);
+        SHORT first = SHORT1FROMMR(WinSendMsg(path, EM_QUERYFIRSTCHAR, 0, 0));
+        EXPECT_GT(first, 0);
+        EXPECT_LE(first, static_cast<SHORT>(text.size() - std::string("us10-postscript/COM10.BIN").size()));
+        headless::SaveScreenshot(hwndAddEnvFrame, QUILPOST_BINARY_DIR "/shots/program-addenv-long.png");
+        PressButton("Cancel");
+    });
+    RunLoopUntilStepsAreDone();
+}
 
 // After the Add Envelope Type dialog ends, by Add or by Cancel, the keys go
 // to the field that had them before the dialog opened.

@@ -52,6 +52,7 @@ void HeadlessDriver::Reset(int screenCx, int screenCy) {
     pending_.clear();
     steps_.clear();
     wake_ = false;
+    showsMinimized_ = true;
     stuckMs_ = 5000;
     clipboard_.clear();
     hasClipboard_ = false;

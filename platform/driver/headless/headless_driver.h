@@ -47,6 +47,8 @@ public:
     void PlaceWindow(HostWindow window, int x, int y, int cx, int cy) override;
     void ShowWindow(HostWindow window, bool show) override;
     void MinimizeWindow(HostWindow window) override;
+    bool ShowsMinimized() override { return showsMinimized_; }
+    void SetShowsMinimized(bool on) { showsMinimized_ = on; }
     void RestoreWindow(HostWindow window) override;
     void RaiseWindow(HostWindow window) override;
     void FocusWindow(HostWindow window) override;
@@ -118,6 +120,7 @@ private:
     bool wake_ = false;
     int stuckMs_ = 5000;
     bool exitAfterFirstPresent_ = false;
+    bool showsMinimized_ = true;
     bool framePresented_ = false;  // a shown window has presented pixels
     // How long the program has waited (real time) since the last input or step.
     bool idle_ = false;

@@ -3,6 +3,7 @@
 #include "driver/sdl/sdl_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ bool SdlDriver::Init(std::string* whyNot) {
         return false;
     }
     const char* video = SDL_GetCurrentVideoDriver();
-    hostMovesWindows_ = !(video && std::string(video) == "x11") || X11WindowManagerRunning(nullptr);
+    bool x11 = video && std::string(video) == "x11";
+    hostMovesWindows_ = !x11 || X11WindowManagerRunning(nullptr);
+    scale_ =
+        ChooseScale(std::getenv("PM_SCALE"), std::getenv("GDK_SCALE"), x11 ? X11ResourceDpi(nullptr) : 0);
     SDL_StartTextInput();
     up_ = true;
     return true;
@@ -81,8 +85,8 @@ void SdlDriver::Shutdown() {
 void SdlDriver::ScreenSize(int* cx, int* cy) {
     SDL_Rect r;
     if (up_ && SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
-        *cx = r.w;
-        *cy = r.h;
+        *cx = ToPm(r.w);
+        *cy = ToPm(r.h);
         return;
     }
     Driver::ScreenSize(cx, cy);
@@ -96,7 +100,7 @@ SdlWindow* SdlDriver::Find(HostWindow window) {
 SDL_HitTestResult SdlDriver::HitTestThunk(SDL_Window* window, const SDL_Point* area, void* data) {
     auto* self = static_cast<SdlDriver*>(data);
     if (!self->hitTest_) return SDL_HITTEST_NORMAL;
-    switch (self->hitTest_(SDL_GetWindowID(window), area->x, area->y)) {
+    switch (self->hitTest_(SDL_GetWindowID(window), self->ToPm(area->x), self->ToPm(area->y))) {
         case HitArea::Drag:
             return SDL_HITTEST_DRAGGABLE;
         case HitArea::ResizeTop:
@@ -121,12 +125,12 @@ SDL_HitTestResult SdlDriver::HitTestThunk(SDL_Window* window, const SDL_Point* a
     return SDL_HITTEST_NORMAL;
 }
 
-HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
+HostWindow SdlDriver::Create(int x, int y, int cx, int cy, Uint32 flags) {
     if (!up_) return 0;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
-    SDL_Window* window =
-        SDL_CreateWindow("", x, y, cx, cy, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("", ToHost(x), ToHost(y), ToHost(cx), ToHost(cy),
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | flags);
     if (!window) return 0;
     HostWindow id = SDL_GetWindowID(window);
     SdlWindow& w = windows_[id];
@@ -135,16 +139,40 @@ HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
     w.y = y;
     w.cx = cx;
     w.cy = cy;
-    if (hitTest_ && hostMovesWindows_) SDL_SetWindowHitTest(window, HitTestThunk, this);
+    w.popup = (flags & SDL_WINDOW_POPUP_MENU) != 0;
+    if (hitTest_ && hostMovesWindows_ && !w.popup) SDL_SetWindowHitTest(window, HitTestThunk, this);
     return id;
+}
+
+HostWindow SdlDriver::CreateWindow(int x, int y, int cx, int cy) {
+    return Create(x, y, cx, cy, SDL_WINDOW_RESIZABLE);
+}
+
+// On X, SDL makes a popup-menu window override-redirect with the popup-menu
+// window type and no task-bar entry.
+HostWindow SdlDriver::CreatePopup(int x, int y, int cx, int cy) {
+    return Create(x, y, cx, cy, SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR);
+}
+
+void SdlDriver::SetTransientFor(HostWindow window, HostWindow owner) {
+    SdlWindow* w = Find(window);
+    if (!w || w->popup || w->transientFor == owner || owner == window) return;
+    SdlWindow* o = Find(owner);
+    if (!o) return;
+    // Only the transient-for hint: modality is the platform's own.
+    if (SDL_SetWindowModalFor(w->window, o->window) == 0) w->transientFor = owner;
 }
 
 void SdlDriver::DestroyWindow(HostWindow window) {
     SdlWindow* w = Find(window);
     if (!w) return;
+    for (auto& [id, other] : windows_) {
+        if (other.transientFor == window) other.transientFor = 0;
+    }
     if (w->shadow) SDL_FreeSurface(w->shadow);
     SDL_DestroyWindow(w->window);
     windows_.erase(window);
+    if (keyboardOwner_ == window) keyboardOwner_ = 0;
     // Events still queued for it refer to a window that is gone.
     ready_.erase(
         std::remove_if(ready_.begin(), ready_.end(), [window](const Event& e) { return e.window == window; }),
@@ -156,9 +184,9 @@ void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
     if (!w) return;
     cx = std::max(1, cx);
     cy = std::max(1, cy);
-    if (x != w->x || y != w->y) SDL_SetWindowPosition(w->window, x, y);
+    if (x != w->x || y != w->y) SDL_SetWindowPosition(w->window, ToHost(x), ToHost(y));
     if (cx != w->cx || cy != w->cy) {
-        SDL_SetWindowSize(w->window, cx, cy);
+        SDL_SetWindowSize(w->window, ToHost(cx), ToHost(cy));
         if (w->shadow) {
             SDL_FreeSurface(w->shadow);
             w->shadow = nullptr;
@@ -171,11 +199,20 @@ void SdlDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy) {
 }
 
 void SdlDriver::ShowWindow(HostWindow window, bool show) {
-    if (SdlWindow* w = Find(window)) {
-        if (show)
-            SDL_ShowWindow(w->window);
-        else
-            SDL_HideWindow(w->window);
+    SdlWindow* w = Find(window);
+    if (!w) return;
+    if (!show) {
+        SDL_HideWindow(w->window);
+        return;
+    }
+    SDL_ShowWindow(w->window);
+    if (hostMovesWindows_) return;
+    // Without a window manager SDL gives every window it shows the keyboard.
+    // A popup must not take it: it goes back where it was.
+    if (!w->popup) {
+        keyboardOwner_ = window;
+    } else if (SdlWindow* owner = Find(keyboardOwner_)) {
+        SDL_SetWindowInputFocus(owner->window);
     }
 }
 
@@ -198,7 +235,11 @@ void SdlDriver::RaiseWindow(HostWindow window) {
 }
 
 void SdlDriver::FocusWindow(HostWindow window) {
-    if (SdlWindow* w = Find(window)) SDL_SetWindowInputFocus(w->window);
+    // The keyboard stays with the window under a popup.
+    if (SdlWindow* w = Find(window); w && !w->popup) {
+        SDL_SetWindowInputFocus(w->window);
+        keyboardOwner_ = window;
+    }
 }
 
 void SdlDriver::SetTitle(HostWindow window, const char* utf8) {
@@ -226,7 +267,9 @@ void SdlDriver::SetIcon(HostWindow window, const std::uint32_t* argb, int cx, in
 void SdlDriver::SetHitTest(HitTestFn fn) {
     hitTest_ = fn;
     if (!hostMovesWindows_) return;
-    for (auto& [id, w] : windows_) SDL_SetWindowHitTest(w.window, fn ? HitTestThunk : nullptr, this);
+    for (auto& [id, w] : windows_) {
+        if (!w.popup) SDL_SetWindowHitTest(w.window, fn ? HitTestThunk : nullptr, this);
+    }
 }
 
 bool SdlDriver::GetSurface(HostWindow window, Surface* surface) {
@@ -355,6 +398,19 @@ void SdlDriver::SetPointer(int sptr) {
 
 std::uint32_t SdlDriver::NowMs() {
     return SDL_GetTicks();
+}
+
+double ChooseScale(const char* pmScale, const char* gdkScale, double xftDpi) {
+    double scale = 0;
+    auto number = [](const char* text) {
+        if (!text || !*text) return 0.0;
+        char* end = nullptr;
+        double value = std::strtod(text, &end);
+        return end && *end == '\0' && std::isfinite(value) ? value : 0.0;
+    };
+    if ((scale = number(pmScale)) <= 0 && (scale = number(gdkScale)) <= 0 && xftDpi > 0) scale = xftDpi / 96;
+    if (!(scale > 0)) return 1;
+    return std::clamp(std::round(scale * 4) / 4, 1.0, 4.0);
 }
 
 Driver* MakeSdlDriver() {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <vector>
@@ -17,6 +18,12 @@ namespace pm::driver {
 void GuardXErrors();
 // Whether a window manager runs on the X display named (NULL: DISPLAY).
 bool X11WindowManagerRunning(const char* displayName);
+// Xft.dpi from the X resources of the display (NULL: DISPLAY); 0 when unset.
+double X11ResourceDpi(const char* displayName);
+// Host pixels per PM pixel: PM_SCALE (1, 1.5, 2, ...) when set, else
+// GDK_SCALE, else Xft.dpi / 96 (xftDpi 0: unset); 1 without any, and
+// always between 1 and 4 in steps of a quarter.
+double ChooseScale(const char* pmScale, const char* gdkScale, double xftDpi);
 // The CLIPBOARD selection's owner (0: none), and its text as UTF-8: 1 read,
 // 0 no text, 2 the owner is ownOwner (the program itself), -1 no display.
 unsigned long X11ClipboardOwner();
@@ -28,6 +35,8 @@ struct SdlWindow {
     // the host's echoes of our own requests are not reported back.
     int x = 0, y = 0, cx = 0, cy = 0;
     bool minimized = false;
+    bool popup = false;
+    HostWindow transientFor = 0;
     // Drawing goes here when the window surface is not XRGB8888.
     SDL_Surface* shadow = nullptr;
 };
@@ -40,12 +49,16 @@ public:
     bool Init(std::string* whyNot) override;
     void Shutdown() override;
     void ScreenSize(int* cx, int* cy) override;
+    double Scale() override { return scale_; }
 
     HostWindow CreateWindow(int x, int y, int cx, int cy) override;
+    HostWindow CreatePopup(int x, int y, int cx, int cy) override;
+    void SetTransientFor(HostWindow window, HostWindow owner) override;
     void DestroyWindow(HostWindow window) override;
     void PlaceWindow(HostWindow window, int x, int y, int cx, int cy) override;
     void ShowWindow(HostWindow window, bool show) override;
     void MinimizeWindow(HostWindow window) override;
+    bool ShowsMinimized() override { return hostMovesWindows_; }
     void RestoreWindow(HostWindow window) override;
     void RaiseWindow(HostWindow window) override;
     void FocusWindow(HostWindow window) override;
@@ -72,6 +85,7 @@ public:
 
 private:
     SdlWindow* Find(HostWindow window);
+    HostWindow Create(int x, int y, int cx, int cy, Uint32 flags);
     // Turn one SDL event (and the text input that belongs to a key) into
     // driver events, appended to ready_.
     void Translate(const SDL_Event& ev);
@@ -91,6 +105,13 @@ private:
     std::map<HostWindow, SdlWindow> windows_;
     std::deque<Event> ready_;
     std::map<SDL_Scancode, unsigned> pressedVk_;
+    // Host pixels per PM pixel, and the conversions at the boundary.
+    int ToHost(int pm) const {
+        return scale_ == 1 ? pm : static_cast<int>(pm * scale_ + (pm < 0 ? -0.5 : 0.5));
+    }
+    int ToPm(int host) const { return scale_ == 1 ? host : static_cast<int>(std::floor(host / scale_)); }
+    double scale_ = 1;
+    HostWindow keyboardOwner_ = 0;  // the last window given the keyboard (never a popup)
     // When a window last gained the keyboard; SDL reports the modifiers held
     // at that moment as presses with the same time.
     Uint32 focusGainedAt_ = 0;

@@ -105,8 +105,8 @@ void SdlDriver::Translate(const SDL_Event& ev) {
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
             e.type = EventType::MouseMove;
             e.window = ev.motion.windowID;
-            e.x = ev.motion.x;
-            e.y = ev.motion.y;
+            e.x = ToPm(ev.motion.x);
+            e.y = ToPm(ev.motion.y);
             e.mods = Mods(SDL_GetModState());
             Emit(e);
             break;
@@ -128,8 +128,8 @@ void SdlDriver::Translate(const SDL_Event& ev) {
             }
             e.type = EventType::MouseButton;
             e.window = ev.button.windowID;
-            e.x = ev.button.x;
-            e.y = ev.button.y;
+            e.x = ToPm(ev.button.x);
+            e.y = ToPm(ev.button.y);
             e.down = ev.type == SDL_MOUSEBUTTONDOWN;
             // SDL counts on (3, 4, ...); PM pairs presses: every second one
             // completes a double click.
@@ -221,26 +221,30 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
         case SDL_WINDOWEVENT_CLOSE:
             e.type = EventType::Close;
             break;
-        case SDL_WINDOWEVENT_MOVED:
-            if (w && w->x == we.data1 && w->y == we.data2) return;
+        case SDL_WINDOWEVENT_MOVED: {
+            int x = ToPm(we.data1), y = ToPm(we.data2);
+            if (w && w->x == x && w->y == y) return;
             if (w) {
-                w->x = we.data1;
-                w->y = we.data2;
+                w->x = x;
+                w->y = y;
             }
             e.type = EventType::Moved;
-            e.x = we.data1;
-            e.y = we.data2;
+            e.x = x;
+            e.y = y;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (w && w->cx == we.data1 && w->cy == we.data2) return;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int cx = ToPm(we.data1), cy = ToPm(we.data2);
+            if (w && w->cx == cx && w->cy == cy) return;
             if (w) {
-                w->cx = we.data1;
-                w->cy = we.data2;
+                w->cx = cx;
+                w->cy = cy;
             }
             e.type = EventType::Resized;
-            e.cx = we.data1;
-            e.cy = we.data2;
+            e.cx = cx;
+            e.cy = cy;
             break;
+        }
         case SDL_WINDOWEVENT_MINIMIZED:
             if (w && w->minimized) return;
             if (w) w->minimized = true;
@@ -255,11 +259,16 @@ void SdlDriver::TranslateWindowEvent(const SDL_WindowEvent& we) {
             e.type = EventType::Exposed;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // A popup has the keyboard only for a moment (see ShowWindow):
+            // nothing to tell the platform.
+            if (w && w->popup) return;
+            keyboardOwner_ = we.windowID;
             focusGained_ = true;
             focusGainedAt_ = we.timestamp;
             e.type = EventType::FocusGained;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (w && w->popup) return;
             e.type = EventType::FocusLost;
             break;
         default:

@@ -1,6 +1,7 @@
 // What the SDL host asks of X directly. Kept apart: Xlib's headers and
 // the PM header do not mix.
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,14 +57,35 @@ bool X11WindowManagerRunning(const char* displayName) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data) == Success) {
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success) {
             running = count > 0;
             if (data) XFree(data);
         }
     }
     XCloseDisplay(display);
     return running;
+}
+
+}  // namespace pm::driver
+
+namespace pm::driver {
+
+double X11ResourceDpi(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return 0;
+    double dpi = 0;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        XrmDatabase db = XrmGetStringDatabase(resources);
+        char* type = nullptr;
+        XrmValue value;
+        if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+            dpi = std::strtod(value.addr, nullptr);
+        if (db) XrmDestroyDatabase(db);
+    }
+    XCloseDisplay(display);
+    return dpi > 0 ? dpi : 0;
 }
 
 }  // namespace pm::driver

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# PM_SCALE=2 on a high-density screen: the main window is twice as large in
+# host pixels with its layout unchanged, and a click lands on the control
+# drawn under the pointer. Screenshots at scale 1 and 2 go to shots/.
+source "$(dirname "$0")/lib.sh" "$@"
+need xclip cupsd
+start_cups raw
+start_x_sized() {
+    stop_x() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }
+    stop_x
+    local n
+    for n in $(seq 40 99); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+    done
+    export DISPLAY=":$n"
+    Xvfb "$DISPLAY" -screen 0 "$1" -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_for "xdpyinfo" 100 || fail "Xvfb did not start on $DISPLAY"
+}
+printf '%%!\n(aaa) show (aaa) show (aaa) show (aaa) show (aaa) show (aaa) show\n' >"$WORK/test.BIN"
+name=$(printf '%-60s' "Test template")
+for scale in 1 2; do
+    start_x_sized "$((1024 * scale))x$((768 * scale))x24"
+    printf '     100     100  --\r\nReminder\r\n%s>>%s\r\n' "$name" "$WORK/test.BIN" >"$WORK/QUILPOST.INI"
+    printf 'Ann Smith\r\n12 Main Street' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    XCLIP_PID=$!
+    wait_for "xclip -selection clipboard -o | grep -q 'Ann Smith'" 50 || fail "the clipboard did not take the address"
+    rm -f "$CUPS_DIR"/jobs/* 2>/dev/null || true
+    PM_SCALE=$scale start_program
+    window=$(wait_window '^QUILPOST$')
+    sleep 0.8
+    xdotool getwindowgeometry "$window" | grep -q "Geometry: $((648 * scale))x$((420 * scale))" ||
+        fail "scale $scale: $(xdotool getwindowgeometry "$window")"
+    # Get Clipboard Text: 120,228 from the window's top left at scale 1.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 120 * scale)) $((Y + 228 * scale)) click 1
+    sleep 0.5
+    import -window "$window" "$BIN/shots/e2e-scale-$scale.png" 2>/dev/null || true
+    keys alt+p
+    wait_for "ls $CUPS_DIR/jobs | grep -qv part" 100 || fail "scale $scale: nothing printed"
+    job=$(ls "$CUPS_DIR/jobs" | grep -v part | head -n 1)
+    grep -q '(Ann Smith) show (12 Main Street) show' "$CUPS_DIR/jobs/$job" ||
+        fail "scale $scale: the job holds $(cat "$CUPS_DIR/jobs/$job")"
+    keys alt+F4
+    wait_exit 0
+    kill "$XCLIP_PID" 2>/dev/null || true
+    XCLIP_PID=""
+done
+echo "1 passed, 0 failed"
