@@ -1,48 +1,21 @@
 // WC_FRAME: the frame window. It creates its frame controls as children with
-// the FID_ ids, lays them and the client out, draws its border, moves and
-// sizes itself when its title bar or border is dragged (or by keyboard after
-// SC_MOVE / SC_SIZE), carries out system commands, translates accelerators,
-// and passes what its menu and controls report on to the client.
+// the FID_ ids, lays them and the client out, draws its border, keeps the
+// focus inside itself, and passes what its menu and controls report on to
+// the client. Moving and sizing live in frame_track.cpp, system commands and
+// keys in frame_keys.cpp.
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
 
-#include "controls/frame_internal.h"
+#include "controls/frame_parts.h"
 #include "gpi/look.h"
-#include "res/accel.h"
 #include "shell/codepage.h"
 #include "win/wm_internal.h"
 
 namespace pm::controls {
 
-namespace {
-
-constexpr LONG kKeyStep = 8;    // pixels an arrow key moves or sizes the frame
-constexpr LONG kMinClient = 8;  // of the client, in each direction, that sizing leaves
-
-enum class Track { None, Mouse, Keyboard };
-
-struct FrameData {
-    ULONG fcf = 0;
-    bool active = false;
-    HPOINTER icon = NULLHANDLE;
-    HWND focusSave = NULLHANDLE;  // the window that had the focus when the frame was deactivated
-    // Tracking (moving or sizing with the pointer or the keyboard).
-    Track track = Track::None;
-    ULONG trackEdges = 0;          // TF_ flags
-    POINTL trackStart = {};        // pointer at the start, screen
-    SWP trackSwp = {};             // the frame at the start
-    HWND trackFocus = NULLHANDLE;  // focus to give back after keyboard tracking
-    int toClient = 0;              // messages being handed to the client now
-};
-
-FrameData* Data(HWND hwnd) {
-    return static_cast<FrameData*>(WinQueryWindowPtr(hwnd, 0));
-}
-HWND Control(HWND hwnd, ULONG id) {
-    return WinWindowFromID(hwnd, id);
-}
+namespace frame {
 
 LONG BorderWidth(HWND hwnd) {
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
@@ -51,10 +24,6 @@ LONG BorderWidth(HWND hwnd) {
     if (style & FS_BORDER) return 1;
     return 0;
 }
-
-struct Insets {
-    LONG left = 0, right = 0, top = 0, bottom = 0;
-};
 
 Insets FrameInsets(HWND hwnd) {
     Insets in;
@@ -67,6 +36,16 @@ Insets FrameInsets(HWND hwnd) {
     if (Control(hwnd, FID_HORZSCROLL)) in.bottom += pm::look::ScrollBarWidth();
     return in;
 }
+
+bool IsInside(HWND hwnd, HWND w) {
+    return w && (w == hwnd || WinIsChild(w, hwnd));
+}
+
+}  // namespace frame
+
+namespace {
+
+using namespace frame;
 
 void Place(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
     if (!hwnd) return;
@@ -326,10 +305,6 @@ MRESULT Frame_SetIcon(HWND hwnd, MPARAM mp1) {
     return MRFROMLONG(TRUE);
 }
 
-bool IsInside(HWND hwnd, HWND w) {
-    return w && (w == hwnd || WinIsChild(w, hwnd));
-}
-
 MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
     FrameData* d = Data(hwnd);
     bool active = SHORT1FROMMP(mp1) != 0;
@@ -353,324 +328,6 @@ MRESULT Frame_Activate(HWND hwnd, MPARAM mp1) {
         target = Control(hwnd, FID_CLIENT);
     if (target && target != focus) WinSetFocus(HWND_DESKTOP, target);
     return 0;
-}
-
-// ---- Moving and sizing ----
-
-POINTL PointerPos(HWND hwnd, MPARAM mp1) {
-    POINTL pt = {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &pt, 1);
-    return pt;
-}
-
-// The smallest frame that sizing leaves: room for the frame controls and a
-// little client.
-SIZEL MinTrackSize(HWND hwnd) {
-    Insets in = FrameInsets(hwnd);
-    LONG h = pm::look::TitleBarHeight();
-    LONG title = 0;
-    if (Control(hwnd, FID_SYSMENU)) title += h;
-    if (HWND minmax = Control(hwnd, FID_MINMAX)) title += MinMaxWidth(WinQueryWindowULong(minmax, QWL_STYLE));
-    if (Control(hwnd, FID_TITLEBAR)) title += 2 * h;
-    LONG b = BorderWidth(hwnd);
-    return {std::max(in.left + in.right + kMinClient, 2 * b + title), in.top + in.bottom + kMinClient};
-}
-
-// The frame as tracking leaves it for a pointer (or key) offset from the start.
-void TrackTo(HWND hwnd, FrameData* d, LONG dx, LONG dy) {
-    SWP s = d->trackSwp;
-    LONG x = s.x, y = s.y, cx = s.cx, cy = s.cy;
-    ULONG e = d->trackEdges;
-    SIZEL min = MinTrackSize(hwnd);
-    if (e == TF_MOVE) {
-        x += dx;
-        y += dy;
-    } else {
-        if (e & TF_LEFT) {
-            LONG ndx = std::min(dx, std::max<LONG>(0, cx - min.cx));
-            x += ndx;
-            cx -= ndx;
-        }
-        if (e & TF_RIGHT) cx = std::max(std::min(cx, min.cx), cx + dx);
-        if (e & TF_BOTTOM) {
-            LONG ndy = std::min(dy, std::max<LONG>(0, cy - min.cy));
-            y += ndy;
-            cy -= ndy;
-        }
-        if (e & TF_TOP) cy = std::max(std::min(cy, min.cy), cy + dy);
-    }
-    WinSetWindowPos(hwnd, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
-}
-
-void EndTrack(HWND hwnd, bool cancel) {
-    FrameData* d = Data(hwnd);
-    if (!d || d->track == Track::None) return;
-    Track was = d->track;
-    d->track = Track::None;
-    if (cancel) {
-        const SWP& s = d->trackSwp;
-        WinSetWindowPos(hwnd, NULLHANDLE, s.x, s.y, s.cx, s.cy, SWP_MOVE | SWP_SIZE);
-    }
-    if (!(d = Data(hwnd))) return;
-    if (was == Track::Mouse && WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-    if (was == Track::Keyboard && d->trackFocus && WinIsWindow(NULLHANDLE, d->trackFocus))
-        WinSetFocus(HWND_DESKTOP, d->trackFocus);
-}
-
-MRESULT Frame_TrackFrame(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    FrameData* d = Data(hwnd);
-    ULONG edges = SHORT1FROMMP(mp1) & TF_MOVE;
-    if (!edges || d->track != Track::None) return MRFROMLONG(FALSE);
-    if (WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED)) return MRFROMLONG(FALSE);
-    d->trackEdges = edges;
-    WinQueryWindowPos(hwnd, &d->trackSwp);
-    if (mp2) {
-        d->trackStart = {static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2))};
-    } else {
-        WinQueryPointerPos(HWND_DESKTOP, &d->trackStart);
-    }
-    d->track = Track::Mouse;
-    WinSetCapture(HWND_DESKTOP, hwnd);
-    return MRFROMLONG(TRUE);
-}
-
-// Which edges a press at a point of the sizing border takes (0: none).
-ULONG BorderEdges(HWND hwnd, MPARAM mp1) {
-    ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
-    if (!(style & FS_SIZEBORDER) || (style & (WS_MAXIMIZED | WS_MINIMIZED))) return 0;
-    RECTL rc;
-    WinQueryWindowRect(hwnd, &rc);
-    LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-    LONG b = BorderWidth(hwnd);
-    // The corners reach as far along the edges as a title bar is high, as PM's do.
-    LONG corner = std::max<LONG>(b, pm::look::TitleBarHeight());
-    ULONG e = 0;
-    bool nearL = x < rc.xLeft + corner, nearR = x >= rc.xRight - corner;
-    bool nearB = y < rc.yBottom + corner, nearT = y >= rc.yTop - corner;
-    bool onL = x < rc.xLeft + b, onR = x >= rc.xRight - b, onB = y < rc.yBottom + b, onT = y >= rc.yTop - b;
-    if (!(onL || onR || onB || onT)) return 0;
-    if (onL || ((onB || onT) && nearL)) e |= TF_LEFT;
-    if (onR || ((onB || onT) && nearR)) e |= TF_RIGHT;
-    if (onB || ((onL || onR) && nearB)) e |= TF_BOTTOM;
-    if (onT || ((onL || onR) && nearT)) e |= TF_TOP;
-    return e;
-}
-
-MRESULT Frame_ButtonDown(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (!ActivateForPress(hwnd)) return MRFROMLONG(TRUE);
-    ULONG edges = BorderEdges(hwnd, mp1);
-    if (!edges) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    POINTL pt = PointerPos(hwnd, mp1);
-    Frame_TrackFrame(hwnd, MPFROMSHORT(edges), MPFROM2SHORT(pt.x, pt.y));
-    return MRFROMLONG(TRUE);
-}
-
-MRESULT Frame_MouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    FrameData* d = Data(hwnd);
-    if (d->track != Track::Mouse) {
-        static const struct {
-            ULONG edges;
-            LONG sptr;
-        } kPointers[] = {{TF_LEFT, SPTR_SIZEWE},
-                         {TF_RIGHT, SPTR_SIZEWE},
-                         {TF_TOP, SPTR_SIZENS},
-                         {TF_BOTTOM, SPTR_SIZENS},
-                         {TF_LEFT | TF_TOP, SPTR_SIZENWSE},
-                         {TF_RIGHT | TF_BOTTOM, SPTR_SIZENWSE},
-                         {TF_RIGHT | TF_TOP, SPTR_SIZENESW},
-                         {TF_LEFT | TF_BOTTOM, SPTR_SIZENESW}};
-        ULONG edges = BorderEdges(hwnd, mp1);
-        for (const auto& p : kPointers) {
-            if (p.edges == edges) {
-                WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, p.sptr, FALSE));
-                return MRFROMLONG(TRUE);
-            }
-        }
-        return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
-    }
-    POINTL pt = PointerPos(hwnd, mp1);
-    TrackTo(hwnd, d, pt.x - d->trackStart.x, pt.y - d->trackStart.y);
-    return MRFROMLONG(TRUE);
-}
-
-MRESULT Frame_ButtonUp(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    FrameData* d = Data(hwnd);
-    if (d->track != Track::Mouse) return WinDefWindowProc(hwnd, WM_BUTTON1UP, mp1, mp2);
-    POINTL pt = PointerPos(hwnd, mp1);
-    TrackTo(hwnd, d, pt.x - d->trackStart.x, pt.y - d->trackStart.y);
-    EndTrack(hwnd, false);
-    return MRFROMLONG(TRUE);
-}
-
-void StartKeyboardTrack(HWND hwnd, ULONG edges) {
-    FrameData* d = Data(hwnd);
-    if (d->track != Track::None) return;
-    if (WinQueryWindowULong(hwnd, QWL_STYLE) & (WS_MAXIMIZED | WS_MINIMIZED)) return;
-    d->trackEdges = edges;
-    WinQueryWindowPos(hwnd, &d->trackSwp);
-    d->trackStart = {0, 0};
-    HWND focus = WinQueryFocus(HWND_DESKTOP);
-    d->trackFocus = IsInside(hwnd, focus) && focus != hwnd ? focus : Control(hwnd, FID_CLIENT);
-    d->track = Track::Keyboard;
-    WinSetFocus(HWND_DESKTOP, hwnd);
-}
-
-// Keys while the frame is moved or sized by keyboard: the arrows move the
-// frame (or its right and bottom edges), Enter keeps the result, Esc goes back.
-bool TrackKey(HWND hwnd, FrameData* d, USHORT vk) {
-    bool move = d->trackEdges == TF_MOVE;
-    switch (vk) {
-        case VK_LEFT:
-            d->trackStart.x -= kKeyStep;
-            break;
-        case VK_RIGHT:
-            d->trackStart.x += kKeyStep;
-            break;
-        case VK_UP:
-            d->trackStart.y += kKeyStep;
-            break;
-        case VK_DOWN:
-            d->trackStart.y -= kKeyStep;
-            break;
-        case VK_NEWLINE:
-        case VK_ENTER:
-            EndTrack(hwnd, false);
-            return true;
-        case VK_ESC:
-            EndTrack(hwnd, true);
-            return true;
-        default:
-            return false;
-    }
-    if (!move) d->trackEdges = TF_RIGHT | TF_BOTTOM;
-    TrackTo(hwnd, d, d->trackStart.x, d->trackStart.y);
-    return true;
-}
-
-// ---- Commands and keys ----
-
-void DropSystemMenu(HWND hwnd) {
-    if (HWND sys = Control(hwnd, FID_SYSMENU))
-        WinSendMsg(sys, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
-}
-
-MRESULT Frame_SysCommand(HWND hwnd, MPARAM mp1) {
-    switch (SHORT1FROMMP(mp1)) {
-        case SC_CLOSE: {
-            HWND client = Control(hwnd, FID_CLIENT);
-            WinSendMsg(client ? client : hwnd, WM_CLOSE, 0, 0);
-            break;
-        }
-        case SC_MINIMIZE:
-            WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-            break;
-        case SC_MAXIMIZE:
-            WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
-            break;
-        case SC_RESTORE:
-            WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
-            break;
-        case SC_MOVE:
-            StartKeyboardTrack(hwnd, TF_MOVE);
-            break;
-        case SC_SIZE:
-            if (WinQueryWindowULong(hwnd, QWL_STYLE) & FS_SIZEBORDER)
-                StartKeyboardTrack(hwnd, TF_RIGHT | TF_BOTTOM);
-            break;
-        case SC_SYSMENU:
-            DropSystemMenu(hwnd);
-            break;
-        case SC_APPMENU:
-            if (HWND menu = Control(hwnd, FID_MENU))
-                WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), 0);
-            else
-                DropSystemMenu(hwnd);
-            break;
-        default:
-            break;
-    }
-    if (HWND minmax = Control(hwnd, FID_MINMAX)) WinInvalidateRect(minmax, nullptr, FALSE);
-    return 0;
-}
-
-void Rewrite(PQMSG q, HWND hwnd, ULONG msg, USHORT cmd) {
-    q->hwnd = hwnd;
-    q->msg = msg;
-    q->mp1 = MPFROMSHORT(cmd);
-    q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
-}
-
-// Accelerators: the frame's own table and the queue's first, then F1 (help
-// for the window with the focus), Alt+letter (the menu item with that
-// mnemonic), then the system's table (Alt+F4, F10, Alt+Space, ...).
-MRESULT Frame_TranslateAccel(HWND hwnd, PQMSG q) {
-    FrameData* d = Data(hwnd);
-    if (!q || q->msg != WM_CHAR || InMenuMode() || d->track != Track::None) return MRFROMLONG(FALSE);
-    USHORT fs = CHARMSG_FS(q->mp1);
-    bool keyUp = fs & KC_KEYUP;
-    USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(q->mp2) : 0;
-    USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
-    USHORT ch = CHARMSG_CHR(q->mp2);
-    HAB hab = WinQueryAnchorBlock(hwnd);
-    // The frame's own table, then the one set for the whole queue.
-    for (HWND owner : {hwnd, HWND(NULLHANDLE)}) {
-        if (HACCEL haccel = WinQueryAccelTable(hab, owner)) {
-            if (WinTranslateAccel(hab, hwnd, haccel, q)) return MRFROMLONG(TRUE);
-        }
-    }
-    if (!keyUp && vk == VK_F1 && !mods) {
-        HWND focus = WinQueryFocus(HWND_DESKTOP);
-        // A combo box answers for its entry field.
-        HWND parent = focus ? WinQueryWindow(focus, QW_PARENT) : NULLHANDLE;
-        if (parent && pm::win::IsOfClass(parent, WC_COMBOBOX)) focus = parent;
-        USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
-        return MRFROMLONG(RouteHelpKey(hwnd, id, HLPM_WINDOW, q));
-    }
-    if (!keyUp && mods == KC_ALT && ch > ' ' && ch < 0x80) {
-        HWND menu = Control(hwnd, FID_MENU);
-        // The menu opens from the message loop, not from inside the translation.
-        if (menu && MenuHasMnemonic(menu, static_cast<char>(ch))) {
-            q->hwnd = hwnd;
-            q->msg = WM_SYSCOMMAND;
-            q->mp1 = MPFROMSHORT(SC_APPMENU);
-            q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, ch);
-            return MRFROMLONG(TRUE);
-        }
-    }
-    if (HACCEL sys = pm::res::SystemAccelTable()) {
-        if (WinTranslateAccel(hab, hwnd, sys, q)) return MRFROMLONG(TRUE);
-    }
-    if (keyUp) return MRFROMLONG(FALSE);
-    if (vk == VK_F10 && !mods) {
-        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_APPMENU);
-        return MRFROMLONG(TRUE);
-    }
-    if ((vk == VK_SPACE && mods == KC_ALT) || (vk == VK_ESC && mods == KC_SHIFT)) {
-        Rewrite(q, hwnd, WM_SYSCOMMAND, SC_SYSMENU);
-        return MRFROMLONG(TRUE);
-    }
-    return MRFROMLONG(FALSE);
-}
-
-MRESULT Frame_Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    FrameData* d = Data(hwnd);
-    USHORT fs = CHARMSG_FS(mp1);
-    USHORT vk = (fs & KC_VIRTUALKEY) ? CHARMSG_VKEY(mp2) : 0;
-    if (d->track == Track::Keyboard) {
-        if (!(fs & KC_KEYUP)) TrackKey(hwnd, d, vk);
-        return MRFROMLONG(TRUE);
-    }
-    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-}
-
-MRESULT Frame_SysCommandMsg(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-    // Alt+letter arrives as SC_APPMENU with the letter beside the source.
-    if (SHORT1FROMMP(mp1) == SC_APPMENU && SHORT1FROMMP(mp2) == CMDSRC_ACCELERATOR && SHORT2FROMMP(mp2) > 1) {
-        HWND menu = Control(hwnd, FID_MENU);
-        if (menu) StartMenuByMnemonic(menu, static_cast<char>(SHORT2FROMMP(mp2)));
-        return 0;
-    }
-    return Frame_SysCommand(hwnd, mp1);
 }
 
 // A client owned by its frame hands what it does not handle back up its

@@ -13,6 +13,7 @@
 // host can do, and the core never tests for a missing slot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -71,7 +72,10 @@ struct Event {
     // Keys: vk is PM's VK_ code or 0 for a character key; scan is the
     // hardware scan code (PC set 1, without the E0 prefix) or 0; mods the
     // kMod bits held (mouse events carry them too).
-    // text: UTF-8, set on presses only (never on releases), one character:
+    // text: UTF-8, whole characters. A text event holds what the host's
+    // text input gave (a longer input method commit comes as several
+    // events). A key event's text is set on presses only (never on
+    // releases), one character:
     // - a character key: the character it stands for, also when Ctrl or Alt
     //   is held (Ctrl+C gives "c", Alt+F "f", Ctrl+Shift+C "C"), as PM
     //   delivers Ctrl+C as KC_CHAR | KC_CTRL with 'c'. Whoever inserts text
@@ -86,14 +90,15 @@ struct Event {
     unsigned scan = 0;
     unsigned mods = 0;
     bool repeat = false;  // a press repeated by the host while the key is held
-    char text[16] = {};
+    char text[32] = {};   // as much as a host text event holds
     std::uint32_t timeMs = 0;
 };
 
 // What the drivers share in filling in key events: the text of a VK_ key as
-// listed above ("" for keys without text), and text cut to fit Event::text.
+// listed above ("" for keys without text), and text put into Event::text:
+// the whole characters of utf8 that fit. Returns the bytes of utf8 taken.
 const char* VkText(unsigned vk);
-void SetEventText(Event* e, const char* utf8);
+std::size_t SetEventText(Event* e, const char* utf8);
 
 // What the host should do with a press at a point of an undecorated window,
 // asked by the SDL driver so that the platform's own title bar and sizing

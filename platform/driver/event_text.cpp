@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "driver/driver.h"
 #include "os2.h"
 
@@ -26,10 +27,11 @@ const char* VkText(unsigned vk) {
     }
 }
 
-void SetEventText(Event* e, const char* utf8) {
-    std::size_t n = std::min(std::strlen(utf8), sizeof e->text - 1);
+std::size_t SetEventText(Event* e, const char* utf8) {
+    std::size_t n = pm::utf8::WholeCharsIn(utf8, std::strlen(utf8), sizeof e->text - 1);
     std::memcpy(e->text, utf8, n);
     e->text[n] = 0;
+    return n;
 }
 
 }  // namespace pm::driver

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "driver/headless/headless_driver.h"
 #include "os2.h"
 #include "pmheadless.h"
@@ -241,9 +242,7 @@ void Type(const char* utf8) {
     if (!utf8) return;
     for (const char* p = utf8; *p;) {
         unsigned char lead = static_cast<unsigned char>(*p);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        std::size_t have = 1;
-        while (have < length && (static_cast<unsigned char>(p[have]) & 0xC0) == 0x80) ++have;
+        std::size_t have = pm::utf8::CharLength(p, std::strlen(p));
         std::string character(p, have);
         p += have;
         if (lead < 0x80) {
@@ -258,16 +257,31 @@ void Type(const char* utf8) {
 void TypeText(const char* utf8) {
     if (!utf8) return;
     HeadlessDriver& d = ActiveHeadless();
-    // One event a character, as a host's text events are short.
+    // One event a character.
     for (const char* p = utf8; *p;) {
-        const char* next = p + 1;
-        while ((static_cast<unsigned char>(*next) & 0xC0) == 0x80) ++next;
+        std::size_t n = pm::utf8::CharLength(p, std::strlen(p));
         Event e;
         e.type = EventType::Text;
         e.window = d.FocusHost();
-        pm::driver::SetEventText(&e, std::string(p, next).c_str());
+        pm::driver::SetEventText(&e, std::string(p, n).c_str());
         d.Inject(e);
-        p = next;
+        p += n;
+    }
+}
+
+void CommitText(const char* utf8) {
+    if (!utf8) return;
+    HeadlessDriver& d = ActiveHeadless();
+    // As many whole characters an event as it holds, as a host's text input
+    // delivers an input method's commit.
+    for (const char* p = utf8; *p;) {
+        Event e;
+        e.type = EventType::Text;
+        e.window = d.FocusHost();
+        std::size_t taken = pm::driver::SetEventText(&e, p);
+        if (!taken) break;
+        d.Inject(e);
+        p += taken;
     }
 }
 

@@ -54,8 +54,11 @@ void Char(char ch, unsigned mods = 0);
 // a US keyboard, '\n' is VK_NEWLINE.
 void Type(const char* utf8);
 // Text that arrives without key events, as characters missing from the
-// keymap or an input method's text do: one text event.
+// keymap do: one text event a character.
 void TypeText(const char* utf8);
+// An input method's commit: the text in as few text events as hold it, each
+// with whole characters, as a host's text input delivers it.
+void CommitText(const char* utf8);
 
 // Mouse, at a point of a window in that window's coordinates (PM: origin
 // lower left), or at a screen point (HWND_DESKTOP). The point goes to the

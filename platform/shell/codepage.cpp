@@ -13,6 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/utf8.h"
+
 namespace pm::cp {
 
 namespace {
@@ -31,52 +33,8 @@ struct Tables {
     std::unordered_map<char32_t, std::string> translit;  // "" means drop
 };
 
-void EncodeUtf8(char32_t c, std::string* out) {
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Decodes one UTF-8 character at s (n bytes available). Returns its length,
-// or 0 for an invalid sequence (bad lead, truncated, overlong, surrogate,
-// beyond U+10FFFF).
-std::size_t DecodeUtf8(const unsigned char* s, std::size_t n, char32_t* c) {
-    unsigned char b = s[0];
-    if (b < 0x80) {
-        *c = b;
-        return 1;
-    }
-    std::size_t len;
-    char32_t min;
-    if ((b & 0xE0) == 0xC0) {
-        len = 2, min = 0x80, *c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        len = 3, min = 0x800, *c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        len = 4, min = 0x10000, *c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (n < len) return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return 0;
-        *c = (*c << 6) | (s[i] & 0x3F);
-    }
-    if (*c < min || *c > 0x10FFFF || (*c >= 0xD800 && *c <= 0xDFFF)) return 0;
-    return len;
-}
+using pm::utf8::Decode;
+using pm::utf8::Encode;
 
 bool OpenCharset(const std::string& name, iconv_t* cd) {
     *cd = iconv_open("UTF-8", name.c_str());
@@ -112,13 +70,13 @@ void BuildTables(Tables* t) {
             len = sizeof out - outLeft;
         }
         char32_t c = 0;
-        if (len == 0 || len > 4 || DecodeUtf8(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
+        if (len == 0 || len > 4 || Decode(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
             // A byte the code page leaves undefined keeps its Latin-1 meaning,
             // so that every byte still has a character and survives a round trip.
             c = static_cast<char32_t>(b);
         }
         std::string utf8;
-        EncodeUtf8(c, &utf8);
+        Encode(c, &utf8);
         std::memcpy(t->toUtf8[b], utf8.data(), utf8.size());
         t->toUtf8Len[b] = static_cast<unsigned char>(utf8.size());
         if (b < 0x80 && c != static_cast<char32_t>(b)) t->asciiIdentity = false;
@@ -187,7 +145,7 @@ const std::string& Transliterate(Tables& t, char32_t c) {
                                 : reinterpret_cast<iconv_t>(-1);
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         std::string in;
-        EncodeUtf8(c, &in);
+        Encode(c, &in);
         char out[32];
         char* inp = in.data();
         char* outp = out;
@@ -260,7 +218,7 @@ std::string FromUtf8(const std::string& utf8, bool* lossy) {
             continue;
         }
         char32_t c;
-        std::size_t len = DecodeUtf8(s + i, n - i, &c);
+        std::size_t len = Decode(s + i, n - i, &c);
         if (len == 0) {
             changed = true;  // an invalid byte is dropped; decoding resumes at the next one
             ++i;
@@ -284,7 +242,7 @@ bool TypedFromUtf8(const char* utf8, std::string* bytes) {
     if (!utf8 || !bytes || !*utf8) return false;
     Tables& t = Get();
     char32_t c;
-    std::size_t len = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
+    std::size_t len = Decode(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
     if (len == 0) return false;
     auto it = t.fromUnicode.find(c);
     if (it != t.fromUnicode.end()) {
@@ -299,7 +257,7 @@ bool CharFromUtf8(const char* utf8, unsigned char* out) {
     if (!utf8 || !out || !*utf8) return false;
     Tables& t = Get();
     char32_t c;
-    std::size_t len = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
+    std::size_t len = Decode(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
     if (len == 0) return false;
     auto it = t.fromUnicode.find(c);
     if (it != t.fromUnicode.end()) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/utf8.h"
 #include "shell/codepage.h"
 #include "win/wm.h"
 
@@ -154,14 +155,6 @@ void MakeKey(Queue* q, const driver::Event& e) {
         Warn();  // a character the code page cannot hold, and no stand-in
 }
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 void MakeText(Queue* q, const driver::Event& e) {
     Window* target = KeyTarget();
     if (!target) return;
@@ -172,9 +165,9 @@ void MakeText(Queue* q, const driver::Event& e) {
     const char* p = e.text;
     const char* end = e.text + strnlen(e.text, sizeof e.text);
     while (p < end) {
-        std::size_t n = Utf8Length(static_cast<unsigned char>(*p));
+        std::size_t n = pm::utf8::CharLength(p, static_cast<std::size_t>(end - p));
         char one[8] = {};
-        std::memcpy(one, p, std::min<std::size_t>(n, static_cast<std::size_t>(end - p)));
+        std::memcpy(one, p, n);
         p += n;
         std::string typed;
         if (pm::cp::TypedFromUtf8(one, &typed))

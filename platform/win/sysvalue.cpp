@@ -4,70 +4,63 @@
 
 using namespace pm::win;
 
+namespace {
+
+// A system value: a fixed number, or one added to a measure of the screen
+// read at the time of the query.
+struct SysValue {
+    LONG id;
+    LONG value;
+    int State::*screen = nullptr;
+};
+
+constexpr SysValue kSysValues[] = {
+    {SV_SWAPBUTTON, FALSE},
+    {SV_DBLCLKTIME, 500},
+    {SV_CXDBLCLK, 4},
+    {SV_CYDBLCLK, 4},
+    {SV_CXSIZEBORDER, 4},
+    {SV_CYSIZEBORDER, 4},
+    {SV_CURSORRATE, 500},
+    {SV_FIRSTSCROLLRATE, 200},
+    {SV_SCROLLRATE, 50},
+    {SV_CXSCREEN, 0, &State::screenCx},
+    {SV_CYSCREEN, 0, &State::screenCy},
+    {SV_CXVSCROLL, 16},
+    {SV_CYHSCROLL, 16},
+    {SV_CYVSCROLLARROW, 16},
+    {SV_CXHSCROLLARROW, 16},
+    {SV_CXBORDER, 1},
+    {SV_CYBORDER, 1},
+    {SV_CXDLGFRAME, 3},
+    {SV_CYDLGFRAME, 3},
+    {SV_CYTITLEBAR, 22},
+    {SV_CYVSLIDER, 16},
+    {SV_CXHSLIDER, 16},
+    {SV_CXMINMAXBUTTON, 22},
+    {SV_CYMINMAXBUTTON, 22},
+    {SV_CYMENU, 22},
+    {SV_CXFULLSCREEN, 0, &State::screenCx},
+    {SV_CYFULLSCREEN, -22, &State::screenCy},  // the screen less a title bar
+    {SV_CXICON, 32},
+    {SV_CYICON, 32},
+    {SV_CXPOINTER, 32},
+    {SV_CYPOINTER, 32},
+    {SV_CMOUSEBUTTONS, 3},
+    {SV_CXALIGN, 8},
+    {SV_CYALIGN, 8},
+    {SV_CTIMERS, 256},
+};
+
+}  // namespace
+
 LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
-    State& s = S();
     // The alarm's values belong to the shell, which sounds it.
     if (LONG v = 0; pm::shell::ShellSysValue(iSysValue, &v)) return v;
-    switch (iSysValue) {
-        case SV_SWAPBUTTON:
-            return FALSE;
-        case SV_DBLCLKTIME:
-            return 500;
-        case SV_CXDBLCLK:
-        case SV_CYDBLCLK:
-            return 4;
-        case SV_CXSIZEBORDER:
-        case SV_CYSIZEBORDER:
-            return 4;
-        case SV_CURSORRATE:
-            return 500;
-        case SV_FIRSTSCROLLRATE:
-            return 200;
-        case SV_SCROLLRATE:
-            return 50;
-        case SV_CXSCREEN:
-            return s.screenCx;
-        case SV_CYSCREEN:
-            return s.screenCy;
-        case SV_CXVSCROLL:
-        case SV_CYHSCROLL:
-        case SV_CYVSCROLLARROW:
-        case SV_CXHSCROLLARROW:
-            return 16;
-        case SV_CXBORDER:
-        case SV_CYBORDER:
-            return 1;
-        case SV_CXDLGFRAME:
-        case SV_CYDLGFRAME:
-            return 3;
-        case SV_CYTITLEBAR:
-            return 22;
-        case SV_CYVSLIDER:
-        case SV_CXHSLIDER:
-            return 16;
-        case SV_CXMINMAXBUTTON:
-        case SV_CYMINMAXBUTTON:
-            return 22;
-        case SV_CYMENU:
-            return 22;
-        case SV_CXFULLSCREEN:
-            return s.screenCx;
-        case SV_CYFULLSCREEN:
-            return s.screenCy - 22;
-        case SV_CXICON:
-        case SV_CYICON:
-        case SV_CXPOINTER:
-        case SV_CYPOINTER:
-            return 32;
-        case SV_CMOUSEBUTTONS:
-            return 3;
-        case SV_CXALIGN:
-        case SV_CYALIGN:
-            return 8;
-        case SV_CTIMERS:
-            return 256;
-        default:
-            SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
-            return 0;
+    for (const SysValue& sv : kSysValues) {
+        if (sv.id != iSysValue) continue;
+        return sv.screen ? sv.value + S().*sv.screen : sv.value;
     }
+    SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return 0;
 }

@@ -159,6 +159,35 @@ TEST(SdlHost, TextWithoutAKeyIsTextUnlessAltIsHeld) {
     EXPECT_EQ(texts[1].mods, pm::driver::kModShift);
 }
 
+// The longest text SDL's text event holds (an input method's commit of 15
+// "\xC3\xA9" and an "a", 31 bytes) comes through whole.
+TEST(SdlHost, AFullTextEventArrivesWhole) {
+    EnvVar video("SDL_VIDEODRIVER", "dummy");
+    std::unique_ptr<Driver> d(pm::driver::MakeSdlDriver());
+    std::string why;
+    ASSERT_TRUE(d->Init(&why)) << why;
+    HostWindow w = d->CreateWindow(0, 0, 10, 10);
+    std::string commit;
+    for (int i = 0; i < 15; ++i) commit += "\xC3\xA9";
+    commit += "a";
+    SDL_SetModState(KMOD_NONE);
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_TEXTINPUT;
+    ev.text.windowID = static_cast<Uint32>(w);
+    ASSERT_LT(commit.size(), sizeof ev.text.text);
+    SDL_strlcpy(ev.text.text, commit.c_str(), sizeof ev.text.text);
+    SDL_PushEvent(&ev);
+    std::string arrived;
+    Event buffer[8];
+    while (int n = d->WaitEvents(buffer, 8, 0)) {
+        for (int i = 0; i < n; ++i) {
+            if (buffer[i].type == EventType::Text) arrived += buffer[i].text;
+        }
+    }
+    EXPECT_EQ(arrived, commit);
+}
+
 // A screenshot read back from a PNG file; the file is removed once read.
 class Picture {
 public:

@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageBecomeTheirStandInsWhenTypedA
     const std::pair<const char*, TypeFn> typings[] = {
         {"keys", headless::Type},
         {"text without keys", headless::TypeText},
+        {"an input method's commit", headless::CommitText},
     };
     for (const ForeignCase& c : kForeignCases) {
         SCOPED_TRACE(c.what);

@@ -168,6 +168,39 @@ TEST_F(InputTest, KeysBecomeWmCharAsPmFormsIt) {
     }
 }
 
+// An input method commits a word at once, as one host text event or several:
+// every character reaches the focus, none cut in two at an event's end.
+TEST_F(InputTest, AnInputMethodsCommitArrivesWhole) {
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string eAcute = "\xC3\xA9", boxLine = "\xE2\x94\x80";  // 0x82 and 0xC4 in code page 850
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string typed;
+    } cases[] = {
+        {"nine e acute", times(eAcute, 9), std::string(9, '\x82')},
+        {"more than one host event holds", times(eAcute, 40), std::string(40, '\x82')},
+        {"three-byte characters across an event's end", "ab" + times(boxLine, 12),
+         "ab" + std::string(12, '\xC4')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record({WM_CHAR});
+        headless::CommitText(c.utf8.c_str());
+        Drain();
+        std::string typed;
+        for (const Msg& m : Log()) {
+            EXPECT_EQ(m.hwnd, a);
+            if (CHARMSG_FS(MPFROMLONG(m.mp1)) & KC_CHAR) typed += static_cast<char>(m.mp2 & 0xFF);
+        }
+        EXPECT_EQ(typed, c.typed);
+    }
+}
+
 TEST_F(InputTest, UnusedKeysGoUpTheOwnersButStayInTheirWindow) {
     HWND owned = Make(a, 0, 0, 10, 10, WS_VISIBLE, 3, b);                   // a control owned by its sibling
     HWND box = Make(HWND_DESKTOP, 600, 100, 100, 100, WS_VISIBLE, 0, top);  // a box owned by top

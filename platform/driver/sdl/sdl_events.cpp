@@ -93,8 +93,12 @@ void SdlDriver::Translate(const SDL_Event& ev) {
             e.type = EventType::Text;
             e.window = ev.text.windowID;
             e.mods = Mods(SDL_GetModState()) & ~kModAlt;
-            SetEventText(&e, ev.text.text);
-            Emit(e);
+            for (const char* p = ev.text.text; *p;) {
+                std::size_t taken = SetEventText(&e, p);
+                if (!taken) break;
+                Emit(e);
+                p += taken;
+            }
             break;
         }
         case SDL_MOUSEMOTION:
