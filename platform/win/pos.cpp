@@ -75,148 +75,229 @@ void SyncOwnIcon(Window* w) {
     }
 }
 
+namespace {
+
+// One call's change of a window: its place and size before and after, its
+// new visibility and min/max state, and what changes with it.
+struct PosChange {
+    ULONG fl = 0;
+    HWND insertBehind = NULLHANDLE;
+    LONG ox = 0, oy = 0, ocx = 0, ocy = 0;  // before
+    LONG nx = 0, ny = 0, ncx = 0, ncy = 0;  // after
+    ULONG style = 0;                        // the WS_VISIBLE, WS_MINIMIZED and WS_MAXIMIZED bits after
+    bool minimizing = false, restoringHost = false;
+    bool moved = false, sized = false, wasVisible = false, visible = false, zorder = false, redraw = false;
+};
+
+// The window's own say (WM_ADJUSTWINDOWPOS) where the call moves, sizes or
+// changes its state. False when the window did not live through it.
+bool AdjustPos(Window* w, SWP* swp) {
+    if ((swp->fl & SWP_NOADJUST) || !(swp->fl & kAdjusted)) return true;
+    HWND hwnd = w->hwnd;
+    swp->hwnd = hwnd;
+    CallProc(w, WM_ADJUSTWINDOWPOS, MPFROMP(swp), MPVOID);
+    return Find(hwnd) != nullptr;
+}
+
+// Minimizing, maximizing and restoring: the new state and where it puts the
+// window (the place to restore to is kept on the way out).
+void Minimize(Window* w, PosChange* c) {
+    if (!(c->style & WS_MAXIMIZED)) SaveRestore(w);
+    w->maximizedBeforeMinimize = (c->style & WS_MAXIMIZED) != 0;
+    c->style = (c->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
+    // A minimized top-level window keeps its place: the host shows it as minimized.
+    if (!IsTopLevel(w)) {
+        c->ncx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+        c->ncy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    } else {
+        c->nx = c->ox, c->ny = c->oy, c->ncx = c->ocx, c->ncy = c->ocy;
+    }
+    c->minimizing = true;
+}
+
+void Maximize(Window* w, PosChange* c) {
+    if (!(c->style & WS_MINIMIZED)) SaveRestore(w);
+    if ((c->style & WS_MINIMIZED) && IsTopLevel(w)) c->restoringHost = true;
+    c->style = (c->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+    MaximizedRect(w, &c->nx, &c->ny, &c->ncx, &c->ncy);
+}
+
+void Restore(Window* w, PosChange* c) {
+    if ((c->style & WS_MINIMIZED) && IsTopLevel(w)) c->restoringHost = true;
+    if ((c->style & WS_MINIMIZED) && w->maximizedBeforeMinimize) {
+        c->style = (c->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+        MaximizedRect(w, &c->nx, &c->ny, &c->ncx, &c->ncy);
+    } else {
+        c->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+        if (w->restoreValid) {
+            c->nx = w->restoreX;
+            c->ny = w->restoreY;
+            c->ncx = w->restoreCx;
+            c->ncy = w->restoreCy;
+        }
+    }
+    w->maximizedBeforeMinimize = false;
+}
+
+void ApplyMinMax(Window* w, PosChange* c) {
+    if ((c->fl & SWP_MINIMIZE) && !(c->style & WS_MINIMIZED))
+        Minimize(w, c);
+    else if ((c->fl & SWP_MAXIMIZE) && !(c->style & WS_MAXIMIZED))
+        Maximize(w, c);
+    else if ((c->fl & SWP_RESTORE) && (c->style & (WS_MINIMIZED | WS_MAXIMIZED)))
+        Restore(w, c);
+}
+
+// Where the call puts the window, and in what state.
+PosChange Placement(Window* w, const SWP& swp) {
+    PosChange c;
+    c.fl = swp.fl;
+    c.insertBehind = swp.hwndInsertBehind;
+    c.ox = c.nx = w->x;
+    c.oy = c.ny = w->y;
+    c.ocx = c.ncx = w->cx;
+    c.ocy = c.ncy = w->cy;
+    if (c.fl & SWP_MOVE) {
+        c.nx = swp.x;
+        c.ny = swp.y;
+    }
+    if (c.fl & SWP_SIZE) {
+        c.ncx = std::max<LONG>(swp.cx, 0);
+        c.ncy = std::max<LONG>(swp.cy, 0);
+    }
+    c.style = w->style;
+    ApplyMinMax(w, &c);
+    if (c.fl & SWP_SHOW) c.style |= WS_VISIBLE;
+    if (c.fl & SWP_HIDE) c.style &= ~WS_VISIBLE;
+    c.moved = c.nx != c.ox || c.ny != c.oy;
+    c.sized = c.ncx != c.ocx || c.ncy != c.ocy;
+    c.wasVisible = (w->style & WS_VISIBLE) != 0;
+    c.visible = (c.style & WS_VISIBLE) != 0;
+    c.zorder = (c.fl & SWP_ZORDER) && w->parent;
+    c.redraw = !(c.fl & SWP_NOREDRAW);
+    return c;
+}
+
+// What the window leaves: the part of its parent it uncovers is painted
+// again, and a window being hidden or minimized gives up the focus. False
+// when the window did not live through it.
+bool LeaveOldPlace(Window* w, const PosChange& c, bool fromHost) {
+    HWND hwnd = w->hwnd;
+    bool parentShown = w->parent && IsShown(w->parent);
+    if (!w->top && c.redraw && parentShown && c.wasVisible && (c.moved || c.sized || !c.visible || c.zorder))
+        InvalidateUncovered(w->parent, RECTL{c.ox, c.oy, c.ox + c.ocx, c.oy + c.ocy});
+    if (!c.visible && c.wasVisible) {
+        if (w->top && w->top->hostShown && !fromHost) HideHost(w);
+        MoveFocusAway(w);
+        if (Find(hwnd)) HandHostFocusBack(w);
+    }
+    if (!Find(hwnd)) return false;
+    if (c.minimizing && IsTopLevel(w) && S().active == hwnd) MoveFocusAway(w);
+    return Find(hwnd) != nullptr;
+}
+
+void Store(Window* w, const PosChange& c) {
+    w->x = c.nx;
+    w->y = c.ny;
+    w->cx = c.ncx;
+    w->cy = c.ncy;
+    constexpr ULONG kState = WS_VISIBLE | WS_MINIMIZED | WS_MAXIMIZED;
+    w->style = (w->style & ~kState) | (c.style & kState);
+    if (c.zorder) RaiseInSiblings(w, c.insertBehind);
+}
+
+// A top-level window's host follows what the platform did: its backing, its
+// place, its state and its visibility; a change that came from the host only
+// records the state. False when the window did not live through it.
+bool SyncHost(Window* w, const PosChange& c, bool fromHost) {
+    if (!w->top) return true;
+    if (c.sized) ResizeBacking(w);
+    if (fromHost) {
+        if (c.minimizing) w->top->hostMinimized = true;
+        if (c.restoringHost) w->top->hostMinimized = false;
+        return true;
+    }
+    HWND hwnd = w->hwnd;
+    driver::Driver& d = driver::Current();
+    if (c.moved || c.sized) HostPlace(w);
+    if (c.minimizing) {
+        d.MinimizeWindow(w->top->host);
+        w->top->hostMinimized = true;
+    }
+    if (c.restoringHost) {
+        d.RestoreWindow(w->top->host);
+        w->top->hostMinimized = false;
+    }
+    if (c.visible && !c.wasVisible) TieToOpener(w);
+    SyncOwnIcon(w);
+    if (!Find(hwnd)) return false;
+    if (c.visible != w->top->hostShown && !w->top->icon) {
+        if (c.visible) {
+            ShowHost(w);
+        } else {
+            HideHost(w);
+        }
+    }
+    if (c.zorder && c.insertBehind == HWND_TOP && c.visible) d.RaiseWindow(w->top->host);
+    return true;
+}
+
+// What the change shows anew is painted.
+void InvalidateNewPlace(Window* w, const PosChange& c) {
+    if (w->top) {
+        if (c.visible && (!c.wasVisible || c.restoringHost)) DamageTop(w, nullptr);
+        // What was built while hidden has not been painted yet.
+        if (c.visible && !c.wasVisible) InvalidateWindow(w, nullptr, true);
+    }
+    if (c.redraw && c.visible && IsShown(w) &&
+        (c.sized || (!w->top && (c.moved || c.zorder || !c.wasVisible))))
+        InvalidateWindow(w, nullptr, true);
+    if (w->top && c.sized && c.visible) InvalidateWindow(w, nullptr, true);
+}
+
+// WM_SIZE, WM_MOVE and WM_SHOW. False when the window did not live through
+// them.
+bool NotifyPosChange(Window* w, const PosChange& c) {
+    HWND hwnd = w->hwnd;
+    if (c.sized) {
+        CallProc(w, WM_SIZE, MPFROM2SHORT(c.ocx, c.ocy), MPFROM2SHORT(c.ncx, c.ncy));
+        if (!Find(hwnd)) return false;
+    }
+    if (c.moved && (w->classStyle & CS_MOVENOTIFY)) {
+        CallProc(w, WM_MOVE, MPVOID, MPVOID);
+        if (!Find(hwnd)) return false;
+    }
+    if (c.visible != c.wasVisible) {
+        CallProc(w, WM_SHOW, MPFROMLONG(c.visible ? TRUE : FALSE), MPVOID);
+        if (!Find(hwnd)) return false;
+    }
+    return true;
+}
+
+void ActivateAsAsked(Window* w, const PosChange& c) {
+    if (c.fl & SWP_ACTIVATE) {
+        if (Window* top = TopOf(w); top && IsShown(top)) WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
+    } else if ((c.fl & SWP_DEACTIVATE) && S().active == w->hwnd) {
+        FocusChange(NULLHANDLE, 0, false);
+    }
+}
+
+}  // namespace
+
 BOOL SetWindowPos(Window* w, SWP swp, bool fromHost) {
     State& s = S();
     if (w == s.desktop.get() || w == s.object.get()) {
         SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    HWND hwnd = w->hwnd;
-    if (!(swp.fl & SWP_NOADJUST) && (swp.fl & kAdjusted)) {
-        swp.hwnd = hwnd;
-        CallProc(w, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), MPVOID);
-        if (!Find(hwnd)) return FALSE;
-    }
-    ULONG fl = swp.fl;
-    const LONG ox = w->x, oy = w->y, ocx = w->cx, ocy = w->cy;
-    const ULONG oldStyle = w->style;
-    LONG nx = ox, ny = oy, ncx = ocx, ncy = ocy;
-    if (fl & SWP_MOVE) {
-        nx = swp.x;
-        ny = swp.y;
-    }
-    if (fl & SWP_SIZE) {
-        ncx = std::max<LONG>(swp.cx, 0);
-        ncy = std::max<LONG>(swp.cy, 0);
-    }
-    ULONG style = w->style;
-    bool minimizing = false, restoringHost = false;
-    if ((fl & SWP_MINIMIZE) && !(style & WS_MINIMIZED)) {
-        if (!(style & WS_MAXIMIZED)) SaveRestore(w);
-        w->maximizedBeforeMinimize = (style & WS_MAXIMIZED) != 0;
-        style = (style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-        // A minimized top-level window keeps its place: the host shows it as minimized.
-        if (!IsTopLevel(w)) {
-            ncx = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
-            ncy = WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
-        } else {
-            nx = ox, ny = oy, ncx = ocx, ncy = ocy;
-        }
-        minimizing = true;
-    } else if ((fl & SWP_MAXIMIZE) && !(style & WS_MAXIMIZED)) {
-        if (!(style & WS_MINIMIZED)) SaveRestore(w);
-        if ((style & WS_MINIMIZED) && IsTopLevel(w)) restoringHost = true;
-        style = (style | WS_MAXIMIZED) & ~WS_MINIMIZED;
-        MaximizedRect(w, &nx, &ny, &ncx, &ncy);
-    } else if ((fl & SWP_RESTORE) && (style & (WS_MINIMIZED | WS_MAXIMIZED))) {
-        if ((style & WS_MINIMIZED) && IsTopLevel(w)) restoringHost = true;
-        if ((style & WS_MINIMIZED) && w->maximizedBeforeMinimize) {
-            style = (style | WS_MAXIMIZED) & ~WS_MINIMIZED;
-            MaximizedRect(w, &nx, &ny, &ncx, &ncy);
-        } else {
-            style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-            if (w->restoreValid) {
-                nx = w->restoreX;
-                ny = w->restoreY;
-                ncx = w->restoreCx;
-                ncy = w->restoreCy;
-            }
-        }
-        w->maximizedBeforeMinimize = false;
-    }
-    if (fl & SWP_SHOW) style |= WS_VISIBLE;
-    if (fl & SWP_HIDE) style &= ~WS_VISIBLE;
-
-    bool moved = nx != ox || ny != oy;
-    bool sized = ncx != ocx || ncy != ocy;
-    bool wasVisible = (oldStyle & WS_VISIBLE) != 0;
-    bool visible = (style & WS_VISIBLE) != 0;
-    bool zorder = (fl & SWP_ZORDER) && w->parent;
-    bool redraw = !(fl & SWP_NOREDRAW);
-    bool parentShown = w->parent && IsShown(w->parent);
-
-    if (!w->top && redraw && parentShown && wasVisible && (moved || sized || !visible || zorder))
-        InvalidateUncovered(w->parent, RECTL{ox, oy, ox + ocx, oy + ocy});
-    if (!visible && wasVisible) {
-        if (w->top && w->top->hostShown && !fromHost) HideHost(w);
-        MoveFocusAway(w);
-        if (Find(hwnd)) HandHostFocusBack(w);
-    }
-    if (!Find(hwnd)) return FALSE;
-    if (minimizing && IsTopLevel(w) && S().active == hwnd) MoveFocusAway(w);
-    if (!Find(hwnd)) return FALSE;
-
-    w->x = nx;
-    w->y = ny;
-    w->cx = ncx;
-    w->cy = ncy;
-    w->style = (w->style & ~(WS_VISIBLE | WS_MINIMIZED | WS_MAXIMIZED)) |
-               (style & (WS_VISIBLE | WS_MINIMIZED | WS_MAXIMIZED));
-    if (zorder) RaiseInSiblings(w, swp.hwndInsertBehind);
-
-    if (w->top) {
-        if (sized) ResizeBacking(w);
-        driver::Driver& d = driver::Current();
-        if (!fromHost) {
-            if (moved || sized) HostPlace(w);
-            if (minimizing) {
-                d.MinimizeWindow(w->top->host);
-                w->top->hostMinimized = true;
-            }
-            if (restoringHost) {
-                d.RestoreWindow(w->top->host);
-                w->top->hostMinimized = false;
-            }
-            if (visible && !wasVisible) TieToOpener(w);
-            SyncOwnIcon(w);
-            if (!Find(hwnd)) return FALSE;
-            if (visible != w->top->hostShown && !w->top->icon) {
-                if (visible) {
-                    ShowHost(w);
-                } else {
-                    HideHost(w);
-                }
-            }
-            if (zorder && swp.hwndInsertBehind == HWND_TOP && visible) d.RaiseWindow(w->top->host);
-        } else {
-            if (minimizing) w->top->hostMinimized = true;
-            if (restoringHost) w->top->hostMinimized = false;
-        }
-        if (visible && (!wasVisible || restoringHost)) DamageTop(w, nullptr);
-        // What was built while hidden has not been painted yet.
-        if (visible && !wasVisible) InvalidateWindow(w, nullptr, true);
-    }
-    if (redraw && visible && IsShown(w) && (sized || (!w->top && (moved || zorder || !wasVisible))))
-        InvalidateWindow(w, nullptr, true);
-    if (w->top && sized && visible) InvalidateWindow(w, nullptr, true);
-
-    if (sized) {
-        CallProc(w, WM_SIZE, MPFROM2SHORT(ocx, ocy), MPFROM2SHORT(ncx, ncy));
-        if (!Find(hwnd)) return TRUE;
-    }
-    if (moved && (w->classStyle & CS_MOVENOTIFY)) {
-        CallProc(w, WM_MOVE, MPVOID, MPVOID);
-        if (!Find(hwnd)) return TRUE;
-    }
-    if (visible != wasVisible) {
-        CallProc(w, WM_SHOW, MPFROMLONG(visible ? TRUE : FALSE), MPVOID);
-        if (!Find(hwnd)) return TRUE;
-    }
-    if (fl & SWP_ACTIVATE) {
-        if (Window* top = TopOf(w); top && IsShown(top)) WinSetActiveWindow(HWND_DESKTOP, top->hwnd);
-    } else if ((fl & SWP_DEACTIVATE) && S().active == hwnd) {
-        FocusChange(NULLHANDLE, 0, false);
-    }
+    if (!AdjustPos(w, &swp)) return FALSE;
+    PosChange change = Placement(w, swp);
+    if (!LeaveOldPlace(w, change, fromHost)) return FALSE;
+    Store(w, change);
+    if (!SyncHost(w, change, fromHost)) return FALSE;
+    InvalidateNewPlace(w, change);
+    if (!NotifyPosChange(w, change)) return TRUE;
+    ActivateAsAsked(w, change);
     return TRUE;
 }
 
