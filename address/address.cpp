@@ -1,11 +1,11 @@
 /* The six address lines: read, cleared, or filled from the clipboard. */
 #include "address/address.h"
 
-#include "common/catalogue.h"
-#include "common/globals.h"
-
 #include <stdlib.h>
 #include <string.h>
+
+#include "common/catalogue.h"
+#include "common/globals.h"
 
 CHAR AddressLines[ADDRESS_LINES][ADDRESS_LINE_ROOM];
 PSZ AddressBlock[ADDRESS_LINES] = {AddressLines[0], AddressLines[1], AddressLines[2],
@@ -28,10 +28,10 @@ namespace {
 
 /* Splits the text into lines: CR, LF or CR LF end a line; after every
    break one LF is stepped over. Lines beyond the sixth are dropped. */
-void FillAddressFromText(char *text) {
-    char *current = text;
+void FillAddressFromText(char* text) {
+    char* current = text;
     for (int line = 0; *current && line < ADDRESS_LINES; line++) {
-        char *cut = current + strcspn(current, "\n\r");
+        char* cut = current + strcspn(current, "\n\r");
         *cut = '\0';
         WinSetWindowText(WinWindowFromID(hwndMainClient, AddressFieldIds[line]), current);
         current = cut + 1;
@@ -51,7 +51,7 @@ void GetClipboardText(void) {
     }
     size_t length = strlen(text);
     /* Room for the text, the LF appended and the terminator. */
-    char *copy = (char *)malloc(length + 2);
+    char* copy = (char*)malloc(length + 2);
     if (copy) memcpy(copy, text, length + 1);
     WinCloseClipbrd(hab);
     if (!copy) return;

@@ -1,3 +1,5 @@
 #include "app/quilpost.h"
 
-int main(int argc, char **argv) { return QuilpostMain(argc, argv); }
+int main(int argc, char** argv) {
+    return QuilpostMain(argc, argv);
+}

@@ -1,12 +1,12 @@
 /* Start-up, the main message loop and shutdown. */
 #include "app/quilpost.h"
 
+#include <string.h>
+
 #include "common/help.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
-
-#include <string.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ void MessageLoop(void) {
 
 }  // namespace
 
-void InitProgramGlobals(int argc, char **argv) {
+void InitProgramGlobals(int argc, char** argv) {
     ArgCount = argc;
     ArgVector = argv;
     hmodResources = NULLHANDLE;
@@ -75,7 +75,7 @@ void EndProcess(void) {
 
 }  // namespace
 
-int QuilpostMain(int argc, char **argv) {
+int QuilpostMain(int argc, char** argv) {
     InitProgramGlobals(argc, argv);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 1024);

@@ -5,8 +5,8 @@
 #include "common/globals.h"
 
 /* The program's entry point; ends the process with DosExit. */
-int QuilpostMain(int argc, char **argv);
+int QuilpostMain(int argc, char** argv);
 /* The program-wide state as at start-up (the first step of QuilpostMain). */
-void InitProgramGlobals(int argc, char **argv);
+void InitProgramGlobals(int argc, char** argv);
 
 #endif

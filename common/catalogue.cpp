@@ -1,16 +1,16 @@
 /* The message catalogue: questions and user errors from the string table. */
 #include "common/catalogue.h"
 
-#include "common/globals.h"
-
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "common/globals.h"
+
 namespace {
 
 /* Like atoi, held as a 16-bit signed number. */
-SHORT ParseNumber(const char *text) {
+SHORT ParseNumber(const char* text) {
     while (isspace((unsigned char)*text)) text++;
     int sign = 1;
     if (*text == '+' || *text == '-') sign = *text++ == '-' ? -1 : 1;
@@ -24,12 +24,12 @@ SHORT ParseNumber(const char *text) {
 
 }  // namespace
 
-BOOL ParseMessageEntry(char *entry, SHORT *alarm, SHORT *style, const char **text) {
-    char *colon = strchr(entry, ':');
+BOOL ParseMessageEntry(char* entry, SHORT* alarm, SHORT* style, const char** text) {
+    char* colon = strchr(entry, ':');
     if (!colon) return FALSE;
     *colon = '\0';
     *alarm = ParseNumber(entry);
-    char *blank = strchr(colon + 1, ' ');
+    char* blank = strchr(colon + 1, ' ');
     if (!blank) return FALSE;
     *blank = '\0';
     *style = ParseNumber(colon + 1);
@@ -37,14 +37,16 @@ BOOL ParseMessageEntry(char *entry, SHORT *alarm, SHORT *style, const char **tex
     return TRUE;
 }
 
-USHORT ShowMessage(USHORT id) { return ShowMessageDetail(id, NULL); }
+USHORT ShowMessage(USHORT id) {
+    return ShowMessageDetail(id, NULL);
+}
 
 USHORT ShowMessageDetail(USHORT id, PCSZ detail) {
     HWND hwndSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
     CHAR entry[256] = "";
     WinLoadString(hab, hmodResources, id, sizeof entry, entry);
     SHORT alarm = 0, style = 0;
-    const char *text = NULL;
+    const char* text = NULL;
     if (!ParseMessageEntry(entry, &alarm, &style, &text)) return 0;
     CHAR shown[sizeof entry + 256];
     if (detail) {

@@ -8,5 +8,5 @@ USHORT ShowMessage(USHORT id);
 USHORT ShowMessageDetail(USHORT id, PCSZ detail);
 /* Splits an entry in place into its alarm number, box style and text;
    FALSE when it lacks the colon or the blank after it. */
-BOOL ParseMessageEntry(char *entry, SHORT *alarm, SHORT *style, const char **text);
+BOOL ParseMessageEntry(char* entry, SHORT* alarm, SHORT* style, const char** text);
 #endif

@@ -1,11 +1,11 @@
 /* The WindowContext scheme behind all five window procedures. */
 #include "common/context.h"
 
+#include <stdlib.h>
+
 #include "common/globals.h"
 #include "common/help.h"
 #include "ui/toolkit.h"
-
-#include <stdlib.h>
 
 namespace {
 
@@ -18,7 +18,9 @@ struct SavedMessage {
     USHORT usNotifyCode;
 };
 
-PWINDOWCONTEXT ContextOf(HWND hwnd) { return (PWINDOWCONTEXT)WinQueryWindowPtr(hwnd, 0); }
+PWINDOWCONTEXT ContextOf(HWND hwnd) {
+    return (PWINDOWCONTEXT)WinQueryWindowPtr(hwnd, 0);
+}
 
 void SetCommand(PWINDOWCONTEXT pwc, USHORT id, USHORT code) {
     pwc->usCmdId = id;
@@ -89,10 +91,10 @@ MRESULT EXPENTRY CommonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
 }
 
-void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     pwc->fsDispatch |= DISPATCH_HANDLED;
     for (ULONG i = 0; i < spec->commandCount; i++) {
-        const COMMANDENTRY *entry = &spec->commands[i];
+        const COMMANDENTRY* entry = &spec->commands[i];
         if (entry->id != pwc->usCmdId) continue;
         if (pwc->usNotifyCode <= entry->maxCode) entry->action(pwc);
         return;
@@ -103,16 +105,18 @@ void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
 namespace {
 
 /* An action may destroy its own window; its context is gone then. */
-BOOL StillAlive(HWND hwnd, PWINDOWCONTEXT pwc) { return ContextOf(hwnd) == pwc; }
+BOOL StillAlive(HWND hwnd, PWINDOWCONTEXT pwc) {
+    return ContextOf(hwnd) == pwc;
+}
 
 /* Dispatches and tells whether the window and its context survived it. */
-BOOL DispatchAndSurvive(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+BOOL DispatchAndSurvive(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     HWND hwnd = pwc->hwnd;
     DispatchCommand(pwc, spec);
     return StillAlive(hwnd, pwc);
 }
 
-void DispatchCancel(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+void DispatchCancel(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     SetCommand(pwc, DID_CANCEL, 0);
     HWND hwnd = pwc->hwnd;
     if (!DispatchAndSurvive(pwc, spec)) return;
@@ -127,7 +131,7 @@ MRESULT Handle_Paint(PWINDOWCONTEXT pwc) {
     return CommonWindowProc(pwc->hwnd, pwc->msg, pwc->mp1, pwc->mp2);
 }
 
-MRESULT Handle_Command(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT Handle_Command(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     SetCommand(pwc, SHORT1FROMMP(pwc->mp1), 0);
     if (!DispatchAndSurvive(pwc, spec)) return 0;
     if (!(pwc->fsDispatch & DISPATCH_HANDLED))
@@ -135,7 +139,7 @@ MRESULT Handle_Command(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     return pwc->mresult;
 }
 
-MRESULT Handle_Scroll(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT Handle_Scroll(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     SetCommand(pwc, SHORT1FROMMP(pwc->mp1), SHORT2FROMMP(pwc->mp2));
     /* The frame's own scroll bars are inert. */
     if (pwc->usCmdId != FID_VERTSCROLL && pwc->usCmdId != FID_HORZSCROLL && !DispatchAndSurvive(pwc, spec))
@@ -143,7 +147,7 @@ MRESULT Handle_Scroll(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     return pwc->mresult;
 }
 
-MRESULT Handle_Show(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT Handle_Show(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     if (!spec->onShow) return CommonWindowProc(pwc->hwnd, pwc->msg, pwc->mp1, pwc->mp2);
     if (SHORT1FROMMP(pwc->mp1)) {
         HWND hwnd = pwc->hwnd;
@@ -154,7 +158,7 @@ MRESULT Handle_Show(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     return pwc->mresult;
 }
 
-MRESULT Handle_Close(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT Handle_Close(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     if (spec->closeQuits) {
         pwc->mresult = 0;
         WinPostMsg(*spec->phwndClient, WM_QUIT, 0, 0);
@@ -165,7 +169,7 @@ MRESULT Handle_Close(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     return StillAlive(hwnd, pwc) ? pwc->mresult : 0;
 }
 
-MRESULT Handle_Destroy(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT Handle_Destroy(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     if (spec->onDestroy) spec->onDestroy(pwc);
     *spec->phwndFrame = NULLHANDLE;
     *spec->phwndClient = NULLHANDLE;
@@ -174,7 +178,7 @@ MRESULT Handle_Destroy(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
 
 }  // namespace
 
-MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
+MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec) {
     switch (pwc->msg) {
         case WM_CREATE:
             *spec->phwndClient = pwc->hwnd;
@@ -209,7 +213,7 @@ MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec) {
     }
 }
 
-MRESULT ContextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const WINDOWCLASSSPEC *spec) {
+MRESULT ContextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const WINDOWCLASSSPEC* spec) {
     PWINDOWCONTEXT pwc = ContextOf(hwnd);
     if (!pwc && msg == WM_CREATE) {
         pwc = (PWINDOWCONTEXT)calloc(1, sizeof(WINDOWCONTEXT));

@@ -21,23 +21,23 @@ typedef struct _COMMANDENTRY {
 
 /* What one window class does differently in the common message handler. */
 typedef struct _WINDOWCLASSSPEC {
-    HWND *phwndFrame;            /* the class's program-wide pair */
-    HWND *phwndClient;
-    const COMMANDENTRY *commands;
+    HWND* phwndFrame; /* the class's program-wide pair */
+    HWND* phwndClient;
+    const COMMANDENTRY* commands;
     ULONG commandCount;
-    void (*onInitDlg)(PWINDOWCONTEXT pwc);   /* after CommonWindowProc; may be NULL */
-    void (*onShow)(PWINDOWCONTEXT pwc);      /* being shown; NULL: WM_SHOW not handled */
-    void (*onDestroy)(PWINDOWCONTEXT pwc);   /* before the pair is cleared; may be NULL */
-    BOOL closeQuits;                          /* WM_CLOSE posts WM_QUIT (main window), else cancels */
+    void (*onInitDlg)(PWINDOWCONTEXT pwc); /* after CommonWindowProc; may be NULL */
+    void (*onShow)(PWINDOWCONTEXT pwc);    /* being shown; NULL: WM_SHOW not handled */
+    void (*onDestroy)(PWINDOWCONTEXT pwc); /* before the pair is cleared; may be NULL */
+    BOOL closeQuits;                       /* WM_CLOSE posts WM_QUIT (main window), else cancels */
 } WINDOWCLASSSPEC;
 
 /* The window procedure scheme: the context is saved and restored around
    every message, so a message handled inside another leaves it intact. */
-MRESULT ContextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const WINDOWCLASSSPEC *spec);
+MRESULT ContextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const WINDOWCLASSSPEC* spec);
 
 /* The message handler and command dispatcher every class shares. */
-MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec);
-void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC *spec);
+MRESULT HandleWindowMessage(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec);
+void DispatchCommand(PWINDOWCONTEXT pwc, const WINDOWCLASSSPEC* spec);
 
 /* The program's common window procedure. */
 MRESULT EXPENTRY CommonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -11,14 +11,15 @@ BOOL RegisterWindowClass(PCSZ className, PFNWP windowProc) {
     return WinRegisterClass(hab, className, windowProc, CLASS_STYLE, CLASS_WINDOW_WORDS);
 }
 
-USHORT RunDialog(const DIALOGSPEC *spec, PVOID pCreateParams) {
+USHORT RunDialog(const DIALOGSPEC* spec, PVOID pCreateParams) {
     HWND hwndSysModal = WinQuerySysModalWindow(HWND_DESKTOP);
     HWND savedFrame = *spec->phwndFrame;
     HWND savedClient = *spec->phwndClient;
     HWND hwndActive = WinQueryActiveWindow(HWND_DESKTOP);
 
     RegisterWindowClass(spec->className, spec->windowProc);
-    HWND hwndFrame = CreateFromTemplate(spec->idTemplate, hmodResources, HWND_DESKTOP, HWND_DESKTOP, pCreateParams);
+    HWND hwndFrame =
+        CreateFromTemplate(spec->idTemplate, hmodResources, HWND_DESKTOP, HWND_DESKTOP, pCreateParams);
     *spec->phwndFrame = hwndFrame;
 
     USHORT result = 0;

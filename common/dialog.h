@@ -7,11 +7,11 @@ typedef struct _DIALOGSPEC {
     PCSZ className;
     PFNWP windowProc;
     ULONG idTemplate;
-    HWND *phwndFrame;  /* the dialog's program-wide pair */
-    HWND *phwndClient;
+    HWND* phwndFrame; /* the dialog's program-wide pair */
+    HWND* phwndClient;
 } DIALOGSPEC;
 
-USHORT RunDialog(const DIALOGSPEC *spec, PVOID pCreateParams);
+USHORT RunDialog(const DIALOGSPEC* spec, PVOID pCreateParams);
 /* Registers a client class of the program (16 bytes of window words). */
 BOOL RegisterWindowClass(PCSZ className, PFNWP windowProc);
 

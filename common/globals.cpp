@@ -4,7 +4,7 @@
 HAB hab;
 HMQ hmq;
 int ArgCount;
-char **ArgVector;
+char** ArgVector;
 HMODULE hmodResources;
 PCSZ ProductName;
 BOOL StopFlag;

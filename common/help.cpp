@@ -9,8 +9,8 @@ namespace {
 
 BOOL DisplayPanel(USHORT panel) {
     if (!HelpInstance) return FALSE;
-    return LONGFROMMR(WinSendMsg(HelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID))) ==
-           0;
+    return LONGFROMMR(WinSendMsg(HelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(panel),
+                                 MPFROMSHORT(HM_RESOURCEID))) == 0;
 }
 
 void HelpFailureBox(PCSZ text, PCSZ title, HWND hwndOwner) {
@@ -71,14 +71,16 @@ void ShowUsingHelp(void) {
 }
 
 void ShowKeysHelp(void) {
-    if (HelpInstance && LONGFROMMR(WinSendMsg(HelpInstance, HM_KEYS_HELP, 0, 0)) != 0) DisplayPanel(IDH_GENERAL);
+    if (HelpInstance && LONGFROMMR(WinSendMsg(HelpInstance, HM_KEYS_HELP, 0, 0)) != 0)
+        DisplayPanel(IDH_GENERAL);
 }
 
 void ShowWindowHelp(HWND hwnd) {
     HAB habWindow = WinQueryAnchorBlock(hwnd);
     if (!habWindow || !HelpInstance) return;
     HWND hwndDesktop = WinQueryDesktopWindow(habWindow, NULLHANDLE);
-    for (HWND current = hwnd; current && current != hwndDesktop; current = WinQueryWindow(current, QW_PARENT)) {
+    for (HWND current = hwnd; current && current != hwndDesktop;
+         current = WinQueryWindow(current, QW_PARENT)) {
         USHORT id = WinQueryWindowUShort(current, QWS_ID);
         if (id != FID_CLIENT && DisplayPanel(id)) return;
     }

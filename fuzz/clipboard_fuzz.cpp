@@ -5,9 +5,9 @@
 // and leaves the address alone.
 #include <cstring>
 
+#include "address/address.h"
 #include "app/quilpost.h"
 #include "fuzz/support.h"
-#include "address/address.h"
 
 namespace {
 

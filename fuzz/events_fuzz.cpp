@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/quilpost.h"
-#include "fuzz/support.h"
 #include "address/address.h"
+#include "app/quilpost.h"
+#include "common/help.h"
+#include "fuzz/support.h"
 #include "settings/envtypes.h"
 #include "settings/settingsfile.h"
-#include "common/help.h"
 #include "ui/toolkit.h"
 
 namespace {

@@ -7,7 +7,9 @@
 
 namespace {
 
-void About_Ok(PWINDOWCONTEXT) { EndModal(hwndAboutFrame, 0); }
+void About_Ok(PWINDOWCONTEXT) {
+    EndModal(hwndAboutFrame, 0);
+}
 
 const COMMANDENTRY kAboutCommands[] = {
     {IDC_ABOUTOK, CODES_BUTTON, About_Ok},
@@ -25,4 +27,6 @@ MRESULT EXPENTRY FNWPABOUTBOX(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kAboutClass);
 }
 
-USHORT RunAboutBox(PVOID pCreateParams) { return RunDialog(&kAboutDialog, pCreateParams); }
+USHORT RunAboutBox(PVOID pCreateParams) {
+    return RunDialog(&kAboutDialog, pCreateParams);
+}

@@ -2,6 +2,8 @@
    options. */
 #include "mainwindow/mainwindow.h"
 
+#include <string.h>
+
 #include "address/address.h"
 #include "common/context.h"
 #include "common/dialog.h"
@@ -12,13 +14,17 @@
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
-#include <string.h>
-
 namespace {
 
-void Main_GetClipboardText(PWINDOWCONTEXT) { GetClipboardText(); }
-void Main_ClearAddress(PWINDOWCONTEXT) { ClearAddress(); }
-void Main_Print(PWINDOWCONTEXT) { PrintEnvelope(); }
+void Main_GetClipboardText(PWINDOWCONTEXT) {
+    GetClipboardText();
+}
+void Main_ClearAddress(PWINDOWCONTEXT) {
+    ClearAddress();
+}
+void Main_Print(PWINDOWCONTEXT) {
+    PrintEnvelope();
+}
 
 /* The two options exclude each other in the direction of the latest click. */
 void KeepOptionsExclusive(USHORT idClicked, USHORT idOther) {
@@ -27,18 +33,42 @@ void KeepOptionsExclusive(USHORT idClicked, USHORT idOther) {
     SettingsDirty = TRUE;
 }
 
-void Main_AutoMinimize(PWINDOWCONTEXT) { KeepOptionsExclusive(IDC_AUTOMINIMIZE, IDC_AUTOCLOSE); }
-void Main_AutoClose(PWINDOWCONTEXT) { KeepOptionsExclusive(IDC_AUTOCLOSE, IDC_AUTOMINIMIZE); }
-void Main_SetDefault(PWINDOWCONTEXT) { RunSetDefaultDialog(0); }
-void Main_AddEnvelopeType(PWINDOWCONTEXT pwc) { ChooseTemplateFile(pwc->pCreateParams); }
-void Main_DeleteEnvelopeType(PWINDOWCONTEXT) { RunDelEnvDialog(0); }
-void Main_SaveChanges(PWINDOWCONTEXT) { SaveSettings(); }
-void Main_Close(PWINDOWCONTEXT) { WinPostMsg(hwndMainClient, WM_QUIT, 0, 0); }
-void Main_HelpIndex(PWINDOWCONTEXT) { ShowHelpIndex(); }
-void Main_GeneralHelp(PWINDOWCONTEXT) { ShowGeneralHelp(); }
-void Main_UsingHelp(PWINDOWCONTEXT) { ShowUsingHelp(); }
-void Main_KeysHelp(PWINDOWCONTEXT) { ShowKeysHelp(); }
-void Main_ProductInformation(PWINDOWCONTEXT) { RunAboutBox(0); }
+void Main_AutoMinimize(PWINDOWCONTEXT) {
+    KeepOptionsExclusive(IDC_AUTOMINIMIZE, IDC_AUTOCLOSE);
+}
+void Main_AutoClose(PWINDOWCONTEXT) {
+    KeepOptionsExclusive(IDC_AUTOCLOSE, IDC_AUTOMINIMIZE);
+}
+void Main_SetDefault(PWINDOWCONTEXT) {
+    RunSetDefaultDialog(0);
+}
+void Main_AddEnvelopeType(PWINDOWCONTEXT pwc) {
+    ChooseTemplateFile(pwc->pCreateParams);
+}
+void Main_DeleteEnvelopeType(PWINDOWCONTEXT) {
+    RunDelEnvDialog(0);
+}
+void Main_SaveChanges(PWINDOWCONTEXT) {
+    SaveSettings();
+}
+void Main_Close(PWINDOWCONTEXT) {
+    WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
+}
+void Main_HelpIndex(PWINDOWCONTEXT) {
+    ShowHelpIndex();
+}
+void Main_GeneralHelp(PWINDOWCONTEXT) {
+    ShowGeneralHelp();
+}
+void Main_UsingHelp(PWINDOWCONTEXT) {
+    ShowUsingHelp();
+}
+void Main_KeysHelp(PWINDOWCONTEXT) {
+    ShowKeysHelp();
+}
+void Main_ProductInformation(PWINDOWCONTEXT) {
+    RunAboutBox(0);
+}
 
 const COMMANDENTRY kMainCommands[] = {
     {IDC_GETCLIPBOARD, CODES_BUTTON, Main_GetClipboardText},
@@ -72,8 +102,10 @@ void Main_InitDlg(PWINDOWCONTEXT pwc) {
 }
 
 const WINDOWCLASSSPEC kMainClass = {
-    &hwndMainFrame, &hwndMainClient, kMainCommands, sizeof kMainCommands / sizeof kMainCommands[0],
-    Main_InitDlg,   NULL,            NULL,          TRUE,
+    &hwndMainFrame, &hwndMainClient,
+    kMainCommands,  sizeof kMainCommands / sizeof kMainCommands[0],
+    Main_InitDlg,   NULL,
+    NULL,           TRUE,
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
 /* The Add Envelope Type dialog and the template file choice before it. */
+#include <string.h>
+
 #include "common/catalogue.h"
 #include "common/context.h"
 #include "common/dialog.h"
@@ -8,8 +10,6 @@
 #include "settings/envtypes.h"
 #include "ui/toolkit.h"
 
-#include <string.h>
-
 CHAR ChosenTemplatePath[CCHMAXPATH];
 
 namespace {
@@ -18,8 +18,12 @@ void AddEnv_Add(PWINDOWCONTEXT pwc) {
     AddEnvelopeType(pwc->hwnd);
     EndModal(hwndAddEnvFrame, 0);
 }
-void AddEnv_Cancel(PWINDOWCONTEXT) { EndModal(hwndAddEnvFrame, 0); }
-void AddEnv_Help(PWINDOWCONTEXT) { ShowWindowHelp(hwndAddEnvFrame); }
+void AddEnv_Cancel(PWINDOWCONTEXT) {
+    EndModal(hwndAddEnvFrame, 0);
+}
+void AddEnv_Help(PWINDOWCONTEXT) {
+    ShowWindowHelp(hwndAddEnvFrame);
+}
 void AddEnv_Show(PWINDOWCONTEXT pwc) {
     HWND hwndPath = WinWindowFromID(pwc->hwnd, IDC_ADDENVPATH);
     WinSetWindowText(hwndPath, ChosenTemplatePath);
@@ -41,8 +45,8 @@ const COMMANDENTRY kCommands[] = {
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndAddEnvFrame, &hwndAddEnvClient, kCommands,      sizeof kCommands / sizeof kCommands[0],
-    NULL,             AddEnv_Show,       AddEnv_Destroy, FALSE,
+    &hwndAddEnvFrame, &hwndAddEnvClient, kCommands, sizeof kCommands / sizeof kCommands[0], NULL,
+    AddEnv_Show,      AddEnv_Destroy,    FALSE,
 };
 
 const DIALOGSPEC kDialog = {"AddEnv", FNWPADDENV, IDW_ADDENV, &hwndAddEnvFrame, &hwndAddEnvClient};
@@ -64,7 +68,9 @@ MRESULT EXPENTRY FNWPADDENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kClass);
 }
 
-USHORT RunAddEnvDialog(PVOID pCreateParams) { return RunDialog(&kDialog, pCreateParams); }
+USHORT RunAddEnvDialog(PVOID pCreateParams) {
+    return RunDialog(&kDialog, pCreateParams);
+}
 
 void ChooseTemplateFile(PVOID pCreateParams) {
     FILEDLG fild;

@@ -13,9 +13,15 @@ void DelEnv_Delete(PWINDOWCONTEXT pwc) {
     DeleteEnvelopeType(pwc->hwnd);
     EndModal(hwndDelEnvFrame, 0);
 }
-void DelEnv_Cancel(PWINDOWCONTEXT) { EndModal(hwndDelEnvFrame, 0); }
-void DelEnv_Help(PWINDOWCONTEXT) { ShowWindowHelp(hwndDelEnvFrame); }
-void DelEnv_Show(PWINDOWCONTEXT pwc) { FillEnvelopeTypeList(pwc->hwnd, IDC_DELENVLIST); }
+void DelEnv_Cancel(PWINDOWCONTEXT) {
+    EndModal(hwndDelEnvFrame, 0);
+}
+void DelEnv_Help(PWINDOWCONTEXT) {
+    ShowWindowHelp(hwndDelEnvFrame);
+}
+void DelEnv_Show(PWINDOWCONTEXT pwc) {
+    FillEnvelopeTypeList(pwc->hwnd, IDC_DELENVLIST);
+}
 
 const COMMANDENTRY kCommands[] = {
     {IDC_DELENVDELETE, CODES_BUTTON, DelEnv_Delete},
@@ -24,8 +30,14 @@ const COMMANDENTRY kCommands[] = {
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndDelEnvFrame, &hwndDelEnvClient, kCommands, sizeof kCommands / sizeof kCommands[0],
-    NULL,             DelEnv_Show,       NULL,      FALSE,
+    &hwndDelEnvFrame,
+    &hwndDelEnvClient,
+    kCommands,
+    sizeof kCommands / sizeof kCommands[0],
+    NULL,
+    DelEnv_Show,
+    NULL,
+    FALSE,
 };
 
 const DIALOGSPEC kDialog = {"DelEnv", FNWPDELENV, IDW_DELENV, &hwndDelEnvFrame, &hwndDelEnvClient};
@@ -36,4 +48,6 @@ MRESULT EXPENTRY FNWPDELENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kClass);
 }
 
-USHORT RunDelEnvDialog(PVOID pCreateParams) { return RunDialog(&kDialog, pCreateParams); }
+USHORT RunDelEnvDialog(PVOID pCreateParams) {
+    return RunDialog(&kDialog, pCreateParams);
+}

@@ -3,19 +3,21 @@
    main window's Envelope Type combo box, item 0 the default. */
 #include "settings/envtypes.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 #include "common/catalogue.h"
 #include "common/globals.h"
 #include "settings/settingsfile.h"
-
-#include <stdlib.h>
-#include <string.h>
 
 namespace {
 
 /* Room for a name as typed; the field holds at most 32 characters. */
 #define NAME_ROOM 129
 
-HWND EnvelopeTypeBox(void) { return WinWindowFromID(hwndMainClient, IDC_ENVTYPE); }
+HWND EnvelopeTypeBox(void) {
+    return WinWindowFromID(hwndMainClient, IDC_ENVTYPE);
+}
 
 SHORT SelectedIndex(HWND hwndList) {
     return (SHORT)SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
@@ -48,7 +50,7 @@ BOOL QueryTemplatePath(PSZ path) {
     SHORT index = SelectedIndex(hwndBox);
     if (index == LIT_NONE) return FALSE;
     PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
-    const char *marker = entry ? strstr(entry, ">>") : NULL;
+    const char* marker = entry ? strstr(entry, ">>") : NULL;
     /* A path cut to the room would name another file. */
     BOOL found = marker && strlen(marker + 2) < CCHMAXPATH;
     if (found) strcpy(path, marker + 2);

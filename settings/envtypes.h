@@ -4,9 +4,9 @@
 
 #include "os2.h"
 
-#define ENVTYPE_NAME_BLOCK 60      /* the name, filled with blanks */
+#define ENVTYPE_NAME_BLOCK 60                                    /* the name, filled with blanks */
 #define ENVTYPE_ENTRY_ROOM (ENVTYPE_NAME_BLOCK + 2 + CCHMAXPATH) /* name block, ">>", path */
-#define ENVTYPE_ENTRY_MAX (ENVTYPE_ENTRY_ROOM - 1) /* the longest entry kept whole */
+#define ENVTYPE_ENTRY_MAX (ENVTYPE_ENTRY_ROOM - 1)               /* the longest entry kept whole */
 
 /* The template path of the selected envelope type into path (room CCHMAXPATH). */
 BOOL QueryTemplatePath(PSZ path);

@@ -13,15 +13,17 @@
 #include <time.h>
 #include <unistd.h>
 
-void BeginSettingsText(SETTINGSWRITER *writer) { memset(writer, 0, sizeof *writer); }
+void BeginSettingsText(SETTINGSWRITER* writer) {
+    memset(writer, 0, sizeof *writer);
+}
 
-void AppendSettingsText(SETTINGSWRITER *writer, const char *text) {
+void AppendSettingsText(SETTINGSWRITER* writer, const char* text) {
     ULONG add = (ULONG)strlen(text);
     if (writer->failed) return;
     if (writer->length + add + 1 > writer->room) {
         ULONG room = writer->room ? writer->room : 1024;
         while (room < writer->length + add + 1) room *= 2;
-        char *grown = (char *)realloc(writer->text, room);
+        char* grown = (char*)realloc(writer->text, room);
         if (!grown) {
             writer->failed = TRUE;
             return;
@@ -38,7 +40,7 @@ namespace {
 #define NAME_TRIES 16
 
 /* The file to replace: the settings file, or the target of its link. */
-void TargetName(PCSZ fileName, char *target, ULONG room) {
+void TargetName(PCSZ fileName, char* target, ULONG room) {
     if (DosQueryPathInfo(fileName, FIL_QUERYFULLNAME, target, room) != NO_ERROR) {
         snprintf(target, room, "%s", fileName);
     }
@@ -50,7 +52,7 @@ BOOL IsReadOnly(PCSZ target) {
            (info.attrFile & FILE_READONLY);
 }
 
-APIRET WriteText(HFILE file, const char *text, ULONG length) {
+APIRET WriteText(HFILE file, const char* text, ULONG length) {
     ULONG written = 0;
     if (length == 0) return NO_ERROR;
     APIRET rc = DosWrite(file, text, length, &written);
@@ -64,7 +66,7 @@ APIRET Finish(HFILE file, APIRET rc) {
     return rc != NO_ERROR ? rc : closed;
 }
 
-void RandomSuffix(char *suffix, size_t room) {
+void RandomSuffix(char* suffix, size_t room) {
     unsigned long long value = 0;
     if (getrandom(&value, sizeof value, GRND_NONBLOCK) != (ssize_t)sizeof value) {
         struct timespec now;
@@ -77,7 +79,7 @@ void RandomSuffix(char *suffix, size_t room) {
 
 /* A new file beside the target, made by this call alone (an existing name,
    a planted file or link among them, is never opened). */
-APIRET CreateTemporary(PCSZ target, char *temporary, size_t room, HFILE *file) {
+APIRET CreateTemporary(PCSZ target, char* temporary, size_t room, HFILE* file) {
     APIRET rc = ERROR_OPEN_FAILED;
     for (int attempt = 0; attempt < NAME_TRIES; attempt++) {
         char suffix[24];
@@ -95,7 +97,7 @@ APIRET CreateTemporary(PCSZ target, char *temporary, size_t room, HFILE *file) {
 
 /* The new file takes the old one's owner and mode; FALSE when the owner
    cannot be kept, so replacing the file would give it away. */
-BOOL TakeOwnerAndMode(HFILE file, const struct stat *old) {
+BOOL TakeOwnerAndMode(HFILE file, const struct stat* old) {
     int fd = (int)file;
     if ((old->st_uid != geteuid() || old->st_gid != getegid()) && fchown(fd, old->st_uid, old->st_gid) != 0)
         return FALSE;
@@ -105,7 +107,7 @@ BOOL TakeOwnerAndMode(HFILE file, const struct stat *old) {
 typedef enum _REPLACEMENT { REPLACED, REPLACE_FAILED, WRITE_IN_PLACE } REPLACEMENT;
 
 /* The atomic path: a new file, flushed, renamed over the target. */
-REPLACEMENT ReplaceFile(PCSZ target, const struct stat *old, const char *text, ULONG length, APIRET *error) {
+REPLACEMENT ReplaceFile(PCSZ target, const struct stat* old, const char* text, ULONG length, APIRET* error) {
     char temporary[CCHMAXPATH + 48];
     HFILE file = NULLHANDLE;
     *error = CreateTemporary(target, temporary, sizeof temporary, &file);
@@ -130,7 +132,7 @@ REPLACEMENT ReplaceFile(PCSZ target, const struct stat *old, const char *text, U
 
 /* The same file rewritten: room first, then the text, then the old tail
    cut off. A full disk fails at the first step, with the old text whole. */
-APIRET RewriteInPlace(PCSZ target, const char *text, ULONG length) {
+APIRET RewriteInPlace(PCSZ target, const char* text, ULONG length) {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
     APIRET rc =
@@ -146,7 +148,7 @@ APIRET RewriteInPlace(PCSZ target, const char *text, ULONG length) {
     return Finish(file, rc);
 }
 
-COMMITRESULT Commit(PCSZ fileName, const char *text, ULONG length, APIRET *error) {
+COMMITRESULT Commit(PCSZ fileName, const char* text, ULONG length, APIRET* error) {
     char target[CCHMAXPATH];
     TargetName(fileName, target, sizeof target);
     struct stat old;
@@ -166,7 +168,7 @@ COMMITRESULT Commit(PCSZ fileName, const char *text, ULONG length, APIRET *error
 
 }  // namespace
 
-COMMITRESULT CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName, APIRET *error) {
+COMMITRESULT CommitSettingsText(SETTINGSWRITER* writer, PCSZ fileName, APIRET* error) {
     COMMITRESULT result = COMMIT_FAILED;
     *error = ERROR_NOT_ENOUGH_MEMORY;
     if (!writer->failed) result = Commit(fileName, writer->text ? writer->text : "", writer->length, error);

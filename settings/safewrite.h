@@ -4,7 +4,7 @@
 #include "os2.h"
 
 typedef struct _SETTINGSWRITER {
-    char *text;
+    char* text;
     ULONG length;
     ULONG room;
     BOOL failed; /* out of memory while the text was built */
@@ -16,8 +16,8 @@ typedef enum _COMMITRESULT {
     COMMIT_FAILED       /* the write was tried and failed; *error says why */
 } COMMITRESULT;
 
-void BeginSettingsText(SETTINGSWRITER *writer);
-void AppendSettingsText(SETTINGSWRITER *writer, const char *text);
+void BeginSettingsText(SETTINGSWRITER* writer);
+void AppendSettingsText(SETTINGSWRITER* writer, const char* text);
 /* Puts the text into the file (the target of the name when it is a link).
    The new contents go to a new file beside it, created under a name no one
    can guess, flushed, given the old file's mode and owner, and renamed over
@@ -27,6 +27,6 @@ void AppendSettingsText(SETTINGSWRITER *writer, const char *text);
    contents has been taken, so a full disk fails before the old contents
    are touched. A read-only file and anything but a regular file are left
    alone. Releases the text. */
-COMMITRESULT CommitSettingsText(SETTINGSWRITER *writer, PCSZ fileName, APIRET *error);
+COMMITRESULT CommitSettingsText(SETTINGSWRITER* writer, PCSZ fileName, APIRET* error);
 
 #endif

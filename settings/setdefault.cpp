@@ -13,9 +13,15 @@ void SetDefault_Ok(PWINDOWCONTEXT pwc) {
     SetDefaultEnvelopeType(pwc->hwnd);
     EndModal(hwndSetDefaultFrame, 0);
 }
-void SetDefault_Cancel(PWINDOWCONTEXT) { EndModal(hwndSetDefaultFrame, 0); }
-void SetDefault_Help(PWINDOWCONTEXT) { ShowWindowHelp(hwndSetDefaultFrame); }
-void SetDefault_Show(PWINDOWCONTEXT pwc) { FillEnvelopeTypeList(pwc->hwnd, IDC_SETDEFAULTLIST); }
+void SetDefault_Cancel(PWINDOWCONTEXT) {
+    EndModal(hwndSetDefaultFrame, 0);
+}
+void SetDefault_Help(PWINDOWCONTEXT) {
+    ShowWindowHelp(hwndSetDefaultFrame);
+}
+void SetDefault_Show(PWINDOWCONTEXT pwc) {
+    FillEnvelopeTypeList(pwc->hwnd, IDC_SETDEFAULTLIST);
+}
 
 const COMMANDENTRY kCommands[] = {
     {IDC_SETDEFAULTOK, CODES_BUTTON, SetDefault_Ok},
@@ -24,8 +30,14 @@ const COMMANDENTRY kCommands[] = {
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndSetDefaultFrame, &hwndSetDefaultClient, kCommands, sizeof kCommands / sizeof kCommands[0],
-    NULL,                 SetDefault_Show,       NULL,      FALSE,
+    &hwndSetDefaultFrame,
+    &hwndSetDefaultClient,
+    kCommands,
+    sizeof kCommands / sizeof kCommands[0],
+    NULL,
+    SetDefault_Show,
+    NULL,
+    FALSE,
 };
 
 const DIALOGSPEC kDialog = {"SetDefault", FNWPSETDEFAULT, IDW_SETDEFAULT, &hwndSetDefaultFrame,
@@ -37,4 +49,6 @@ MRESULT EXPENTRY FNWPSETDEFAULT(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kClass);
 }
 
-USHORT RunSetDefaultDialog(PVOID pCreateParams) { return RunDialog(&kDialog, pCreateParams); }
+USHORT RunSetDefaultDialog(PVOID pCreateParams) {
+    return RunDialog(&kDialog, pCreateParams);
+}

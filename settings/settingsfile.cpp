@@ -3,14 +3,14 @@
    envelope type entry a line; CR LF written, CR LF or LF read. */
 #include "settings/settingsfile.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include "common/catalogue.h"
 #include "common/globals.h"
 #include "settings/envtypes.h"
 #include "settings/safewrite.h"
-
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 
 SAVEDPOSITION SavedPosition = {-1, -1};
 BOOL SettingsDirty = FALSE;
@@ -37,7 +37,7 @@ namespace {
 
 /* A whole file in memory, read line by line. */
 typedef struct _LINEREADER {
-    char *data;
+    char* data;
     size_t length;
     size_t position;
     BOOL heldNul; /* a line held a NUL byte */
@@ -47,12 +47,12 @@ typedef enum _READRESULT { READ_WHOLE, READ_MISSING, READ_REFUSED } READRESULT;
 
 /* Reads up to one byte more than a file the program can hold, so a larger
    one, or one that grows without end, is refused. */
-READRESULT ReadOpenFile(HFILE file, LINEREADER *reader) {
+READRESULT ReadOpenFile(HFILE file, LINEREADER* reader) {
     size_t room = 0;
     for (;;) {
         if (reader->length + READ_PIECE > room) {
             room = reader->length + READ_PIECE;
-            char *grown = (char *)realloc(reader->data, room + 1);
+            char* grown = (char*)realloc(reader->data, room + 1);
             if (!grown) return READ_REFUSED;
             reader->data = grown;
         }
@@ -64,7 +64,7 @@ READRESULT ReadOpenFile(HFILE file, LINEREADER *reader) {
     }
 }
 
-READRESULT ReadWholeFile(LINEREADER *reader) {
+READRESULT ReadWholeFile(LINEREADER* reader) {
     memset(reader, 0, sizeof *reader);
     HFILE file = NULLHANDLE;
     ULONG action = 0;
@@ -84,10 +84,10 @@ READRESULT ReadWholeFile(LINEREADER *reader) {
 
 /* The next line without its line end (CR LF or LF), terminated in place;
    NULL at the end of the file. */
-char *NextLine(LINEREADER *reader) {
+char* NextLine(LINEREADER* reader) {
     if (reader->position >= reader->length) return NULL;
-    char *line = reader->data + reader->position;
-    char *lf = (char *)memchr(line, '\n', reader->length - reader->position);
+    char* line = reader->data + reader->position;
+    char* lf = (char*)memchr(line, '\n', reader->length - reader->position);
     size_t lineLength = lf ? (size_t)(lf - line) : reader->length - reader->position;
     reader->position += lineLength + (lf ? 1 : 0);
     if (lf && lineLength > 0 && line[lineLength - 1] == '\r') lineLength--;
@@ -97,7 +97,7 @@ char *NextLine(LINEREADER *reader) {
 }
 
 /* The integer value of a run of columns: blanks, a sign, digits. */
-LONG ColumnsValue(const char *line, size_t first, size_t count) {
+LONG ColumnsValue(const char* line, size_t first, size_t count) {
     size_t length = strlen(line);
     if (first >= length) return 0;
     size_t end = first + count < length ? first + count : length;
@@ -110,13 +110,17 @@ LONG ColumnsValue(const char *line, size_t first, size_t count) {
     return sign * value;
 }
 
-void SetCheck(USHORT id, BOOL on) { WinSendDlgItemMsg(hwndMainClient, id, BM_SETCHECK, MPFROMSHORT(on), 0); }
+void SetCheck(USHORT id, BOOL on) {
+    WinSendDlgItemMsg(hwndMainClient, id, BM_SETCHECK, MPFROMSHORT(on), 0);
+}
 BOOL QueryCheck(USHORT id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(hwndMainClient, id, BM_QUERYCHECK, 0, 0)) != 0;
 }
-HWND EnvelopeTypeBox(void) { return WinWindowFromID(hwndMainClient, IDC_ENVTYPE); }
+HWND EnvelopeTypeBox(void) {
+    return WinWindowFromID(hwndMainClient, IDC_ENVTYPE);
+}
 
-void ApplyFirstLine(const char *line) {
+void ApplyFirstLine(const char* line) {
     SetCheck(IDC_AUTOMINIMIZE, strstr(line, "AI") != NULL);
     SetCheck(IDC_AUTOCLOSE, strstr(line, "AC") != NULL);
     SavedPosition.x = ColumnsValue(line, 0, 8);
@@ -125,11 +129,11 @@ void ApplyFirstLine(const char *line) {
 
 /* FALSE when an entry could not be kept whole: longer than an entry's
    room, or more than the list holds. */
-BOOL LoadEnvelopeTypes(LINEREADER *reader) {
+BOOL LoadEnvelopeTypes(LINEREADER* reader) {
     HWND hwndBox = EnvelopeTypeBox();
     BOOL whole = TRUE;
     WinSendMsg(hwndBox, LM_DELETEALL, 0, 0);
-    for (char *line; (line = NextLine(reader)) != NULL;) {
+    for (char* line; (line = NextLine(reader)) != NULL;) {
         if (!*line) continue;
         if (strlen(line) > ENVTYPE_ENTRY_MAX) whole = FALSE;
         SHORT index = SHORT1FROMMR(WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line)));
@@ -167,7 +171,7 @@ BOOL IsInsideScreen(LONG x, LONG y) {
            y < WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
 }
 
-void AppendLine(SETTINGSWRITER *writer, const char *text) {
+void AppendLine(SETTINGSWRITER* writer, const char* text) {
     AppendSettingsText(writer, text);
     AppendSettingsText(writer, "\r\n");
 }
@@ -184,10 +188,10 @@ BOOL LoadSettings(void) {
     if (read != READ_WHOLE) return FALSE;
     BOOL complete = FALSE;
     BOOL whole = TRUE;
-    char *line1 = NextLine(&reader);
+    char* line1 = NextLine(&reader);
     if (line1) {
         ApplyFirstLine(line1);
-        char *line2 = NextLine(&reader);
+        char* line2 = NextLine(&reader);
         if (line2) {
             WinSetWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), line2);
             whole = LoadEnvelopeTypes(&reader);
@@ -206,7 +210,7 @@ void SaveSettings(void) {
         SettingsDirty = FALSE;
         return;
     }
-    const char *marker = "--";
+    const char* marker = "--";
     if (QueryCheck(IDC_AUTOMINIMIZE)) marker = "AI";
     if (QueryCheck(IDC_AUTOCLOSE)) marker = "AC";
 

@@ -5,7 +5,9 @@
 
 namespace {
 
-ULONG DialogCode(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0)); }
+ULONG DialogCode(HWND hwnd) {
+    return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
+}
 
 void SetDefaultButton(HWND hwndClient, HWND hwndButton) {
     for (HWND child = WinQueryWindow(hwndClient, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
@@ -86,7 +88,8 @@ MRESULT VirtualKey(HWND hwndClient, USHORT vk) {
         case VK_ENTER:
             return (MRESULT)(uintptr_t)ClickDefault(hwndClient);
         case VK_ESC:
-            WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+            WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
+                       MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             return (MRESULT)TRUE;
         default:
             return (MRESULT)FALSE;
@@ -132,7 +135,8 @@ BOOL Mnemonic(HWND hwndClient, USHORT ch) {
             UpdateDefaultEmphasis(hwndClient, hwndNext, DialogCode(hwndNext));
         }
     }
-    if ((code & (DLGC_BUTTON | DLGC_PUSHBUTTON)) && matches == 1) WinSendMsg(found, BM_CLICK, MPFROMSHORT(FALSE), 0);
+    if ((code & (DLGC_BUTTON | DLGC_PUSHBUTTON)) && matches == 1)
+        WinSendMsg(found, BM_CLICK, MPFROMSHORT(FALSE), 0);
     return TRUE;
 }
 

@@ -5,7 +5,9 @@
 
 namespace {
 
-HWND ClientOf(HWND hwndFrame) { return WinWindowFromID(hwndFrame, FID_CLIENT); }
+HWND ClientOf(HWND hwndFrame) {
+    return WinWindowFromID(hwndFrame, FID_CLIENT);
+}
 
 BOOL IsButtonPress(ULONG msg) {
     return msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DOWN ||
@@ -17,7 +19,7 @@ BOOL IsQuietMouseMessage(ULONG msg) {
            (msg >= WM_BEGINDRAG && msg <= WM_ENDSELECT);
 }
 
-HWND WindowUnderPointer(const QMSG *pqmsg) {
+HWND WindowUnderPointer(const QMSG* pqmsg) {
     POINTL ptl = pqmsg->ptl;
     return WinWindowFromPoint(HWND_DESKTOP, &ptl, TRUE);
 }
@@ -26,9 +28,10 @@ enum class Walk { ReachesModal, MeetsOther, ReachesDesktop };
 
 /* From a window up to the desktop, a client counting as its frame. */
 Walk WalkToFrame(HWND hwnd, HWND hwndModal) {
-    for (HWND current = hwnd; current && current != HWND_DESKTOP; current = WinQueryWindow(current, QW_PARENT)) {
+    for (HWND current = hwnd; current && current != HWND_DESKTOP;
+         current = WinQueryWindow(current, QW_PARENT)) {
         HWND frame = WinQueryWindowUShort(current, QWS_ID) == FID_CLIENT ? WinQueryWindow(current, QW_PARENT)
-                                                                          : current;
+                                                                         : current;
         if (frame == hwndModal) return Walk::ReachesModal;
         if (IsToolkitWindow(frame)) return Walk::MeetsOther;
     }
@@ -36,7 +39,8 @@ Walk WalkToFrame(HWND hwnd, HWND hwndModal) {
 }
 
 BOOL LiesInProgramWindow(HWND hwnd) {
-    for (HWND current = hwnd; current && current != HWND_DESKTOP; current = WinQueryWindow(current, QW_PARENT)) {
+    for (HWND current = hwnd; current && current != HWND_DESKTOP;
+         current = WinQueryWindow(current, QW_PARENT)) {
         if (IsToolkitWindow(current)) return TRUE;
     }
     return FALSE;
@@ -106,7 +110,8 @@ BOOL EXPENTRY ToolkitMsgFilterHook(HAB, PQMSG pqmsg, ULONG msgf) {
 }
 
 USHORT RunModal(HWND hwnd) {
-    HWND hwndFrame = WinQueryWindowUShort(hwnd, QWS_ID) == FID_CLIENT ? WinQueryWindow(hwnd, QW_PARENT) : hwnd;
+    HWND hwndFrame =
+        WinQueryWindowUShort(hwnd, QWS_ID) == FID_CLIENT ? WinQueryWindow(hwnd, QW_PARENT) : hwnd;
     HAB habFrame = WinQueryAnchorBlock(hwndFrame);
     if (!habFrame) return 0; /* no window: never loop without one */
     PushModalFrame(hwndFrame);
@@ -122,4 +127,6 @@ USHORT RunModal(HWND hwnd) {
     return SHORT1FROMMP(qmsg.mp1);
 }
 
-void EndModal(HWND hwndFrame, USHORT result) { WinPostMsg(hwndFrame, WM_QUIT, MPFROMSHORT(result), 0); }
+void EndModal(HWND hwndFrame, USHORT result) {
+    WinPostMsg(hwndFrame, WM_QUIT, MPFROMSHORT(result), 0);
+}

@@ -2,10 +2,10 @@
    queue's thread. */
 #include "ui/toolkit.h"
 
-#include "ui/toolkit_internal.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "ui/toolkit_internal.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct ToolkitState {
     std::vector<HWND> modalStack;
 };
 
-ToolkitState &State() {
+ToolkitState& State() {
     static ToolkitState state;
     return state;
 }
@@ -25,20 +25,26 @@ ToolkitState &State() {
 const ULONG kQueueCallMessage = WM_USER + 0x0F00;
 
 /* Hooks travel as PFN, as in PM; the cast goes through a data pointer. */
-PFN AsHook(BOOL(EXPENTRY *hook)(HAB, PQMSG, ULONG)) { return (PFN)(void *)hook; }
+PFN AsHook(BOOL(EXPENTRY* hook)(HAB, PQMSG, ULONG)) {
+    return (PFN)(void*)hook;
+}
 
 }  // namespace
 
-void ComputeDialogUnits(LONG lAveCharWidth, LONG lMaxBaselineExt, LONG *cxChar, LONG *cyChar) {
+void ComputeDialogUnits(LONG lAveCharWidth, LONG lMaxBaselineExt, LONG* cxChar, LONG* cyChar) {
     *cxChar = (lAveCharWidth + 1) & ~1L;
     *cyChar = (lMaxBaselineExt + 3) & ~3L;
 }
 
-LONG DialogUnitsToPixelsX(LONG x) { return x * State().cxChar / 4; }
-LONG DialogUnitsToPixelsY(LONG y) { return y * State().cyChar / 8; }
+LONG DialogUnitsToPixelsX(LONG x) {
+    return x * State().cxChar / 4;
+}
+LONG DialogUnitsToPixelsY(LONG y) {
+    return y * State().cyChar / 8;
+}
 
 void InitToolkitQueue(HAB hab, HMQ hmq) {
-    ToolkitState &state = State();
+    ToolkitState& state = State();
     HPS hps = WinGetScreenPS(HWND_DESKTOP);
     FONTMETRICS fm = {};
     if (GpiQueryFontMetrics(hps, sizeof fm, &fm))
@@ -58,37 +64,41 @@ void TermToolkitQueue(HAB hab, HMQ hmq) {
 }
 
 void RegisterToolkitWindow(HWND hwndFrame) {
-    std::vector<HWND> &registry = State().registry;
+    std::vector<HWND>& registry = State().registry;
     if (hwndFrame && std::find(registry.begin(), registry.end(), hwndFrame) == registry.end())
         registry.push_back(hwndFrame);
 }
 
 void UnregisterToolkitWindow(HWND hwndFrame) {
-    std::vector<HWND> &registry = State().registry;
+    std::vector<HWND>& registry = State().registry;
     registry.erase(std::remove(registry.begin(), registry.end(), hwndFrame), registry.end());
 }
 
 BOOL IsToolkitWindow(HWND hwndFrame) {
-    const std::vector<HWND> &registry = State().registry;
+    const std::vector<HWND>& registry = State().registry;
     return hwndFrame && std::find(registry.begin(), registry.end(), hwndFrame) != registry.end();
 }
 
 HWND TopModalFrame(void) {
-    const std::vector<HWND> &stack = State().modalStack;
+    const std::vector<HWND>& stack = State().modalStack;
     return stack.empty() ? NULLHANDLE : stack.back();
 }
 
-void PushModalFrame(HWND hwndFrame) { State().modalStack.push_back(hwndFrame); }
+void PushModalFrame(HWND hwndFrame) {
+    State().modalStack.push_back(hwndFrame);
+}
 
 void PopModalFrame(HWND hwndFrame) {
-    std::vector<HWND> &stack = State().modalStack;
+    std::vector<HWND>& stack = State().modalStack;
     auto it = std::find(stack.rbegin(), stack.rend(), hwndFrame);
     if (it != stack.rend()) stack.erase(std::next(it).base());
 }
 
-BOOL IsQueueCall(const QMSG *pqmsg) { return pqmsg->hwnd == NULLHANDLE && pqmsg->msg == kQueueCallMessage; }
+BOOL IsQueueCall(const QMSG* pqmsg) {
+    return pqmsg->hwnd == NULLHANDLE && pqmsg->msg == kQueueCallMessage;
+}
 
-void RunQueueCall(const QMSG *pqmsg) {
+void RunQueueCall(const QMSG* pqmsg) {
     PFNQUEUECALL function = (PFNQUEUECALL)PVOIDFROMMP(pqmsg->mp1);
     if (function) function(PVOIDFROMMP(pqmsg->mp2));
 }
@@ -102,7 +112,8 @@ ULONG RunOnQueueThread(PFNQUEUECALL function, PVOID argument, HMQ hmq) {
         DosGetInfoBlocks(&ptib, &ppib);
         BOOL ownThread = WinQueryQueueInfo(hmq, &info, sizeof info) && ppib && ptib &&
                          info.pid == ppib->pib_ulpid && info.tid == ptib->tib_ptib2->tib2_ultid;
-        if (!ownThread) return WinPostQueueMsg(hmq, kQueueCallMessage, MPFROMP((PVOID)function), MPFROMP(argument));
+        if (!ownThread)
+            return WinPostQueueMsg(hmq, kQueueCallMessage, MPFROMP((PVOID)function), MPFROMP(argument));
     }
     return function(argument);
 }

@@ -28,7 +28,7 @@ BOOL IsToolkitWindow(HWND hwndFrame);
 LONG DialogUnitsToPixelsX(LONG x);
 LONG DialogUnitsToPixelsY(LONG y);
 /* The two numbers the conversion uses, from the system font's metrics. */
-void ComputeDialogUnits(LONG lAveCharWidth, LONG lMaxBaselineExt, LONG *cxChar, LONG *cyChar);
+void ComputeDialogUnits(LONG lAveCharWidth, LONG lMaxBaselineExt, LONG* cxChar, LONG* cyChar);
 
 /* The toolkit's modal stack, innermost on top (NULLHANDLE when empty). */
 HWND TopModalFrame(void);

@@ -8,7 +8,7 @@ BOOL EXPENTRY ToolkitInputHook(HAB hab, PQMSG pqmsg, ULONG fs);
 BOOL EXPENTRY ToolkitMsgFilterHook(HAB hab, PQMSG pqmsg, ULONG msgf);
 void PushModalFrame(HWND hwndFrame);
 void PopModalFrame(HWND hwndFrame);
-BOOL IsQueueCall(const QMSG *pqmsg);
-void RunQueueCall(const QMSG *pqmsg);
+BOOL IsQueueCall(const QMSG* pqmsg);
+void RunQueueCall(const QMSG* pqmsg);
 
 #endif

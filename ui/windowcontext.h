@@ -10,19 +10,19 @@
 #define DISPATCH_HANDLED 0x0001
 
 typedef struct _WINDOWCONTEXT {
-    HWND hwndDefault;     /* default push button found at WM_INITDLG */
-    PVOID pCreateParams;  /* creation parameter of WM_INITDLG */
-    HWND hwnd;            /* the window itself */
-    USHORT msg;           /* the message being handled ... */
+    HWND hwndDefault;    /* default push button found at WM_INITDLG */
+    PVOID pCreateParams; /* creation parameter of WM_INITDLG */
+    HWND hwnd;           /* the window itself */
+    USHORT msg;          /* the message being handled ... */
     MPARAM mp1;
     MPARAM mp2;
-    MRESULT mresult;      /* ... and its result */
-    HPS hps;              /* presentation space while WM_PAINT is handled */
-    LONG lBackColor;      /* what WM_PAINT fills the window with */
-    USHORT usCmdId;       /* control id being dispatched */
-    USHORT usNotifyCode;  /* notification code being dispatched */
-    USHORT fsDispatch;    /* DISPATCH_HANDLED */
-    RECTL rclPaint;       /* update rectangle of WM_PAINT */
+    MRESULT mresult;     /* ... and its result */
+    HPS hps;             /* presentation space while WM_PAINT is handled */
+    LONG lBackColor;     /* what WM_PAINT fills the window with */
+    USHORT usCmdId;      /* control id being dispatched */
+    USHORT usNotifyCode; /* notification code being dispatched */
+    USHORT fsDispatch;   /* DISPATCH_HANDLED */
+    RECTL rclPaint;      /* update rectangle of WM_PAINT */
 } WINDOWCONTEXT, *PWINDOWCONTEXT;
 
 #endif

@@ -289,7 +289,8 @@ bool MsgBox_Key(Box* box, const QMSG& qmsg) {
             case VK_F1:
                 // The help manager shows the box's own panel; without one,
                 // only a box with a Help button asks its owner.
-                if (!pm::controls::RouteHelpKey(box->frame, static_cast<USHORT>(box->idWindow), HLPM_WINDOW, nullptr) &&
+                if (!pm::controls::RouteHelpKey(box->frame, static_cast<USHORT>(box->idWindow), HLPM_WINDOW,
+                                                nullptr) &&
                     (box->style & MB_HELP))
                     SendHelp(box);
                 return true;

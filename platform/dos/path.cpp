@@ -1,18 +1,18 @@
 // Path services: file information by name, move, delete. A move is on the
 // disk when it returns: the folder it changed is flushed.
-#include "os2.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "dos/dos_internal.h"
+#include "os2.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Choosing the host driver: PM_DRIVER names it ("sdl", the default, or
 // "headless"); a test may install its own.
-#include "driver/drivers.h"
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "driver/drivers.h"
 
 namespace pm::driver {
 
@@ -35,6 +35,8 @@ Driver& Current() {
     return *driver;
 }
 
-void Install(Driver* driver) { Slot().reset(driver); }
+void Install(Driver* driver) {
+    Slot().reset(driver);
+}
 
 }  // namespace pm::driver

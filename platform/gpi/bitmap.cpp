@@ -1,13 +1,13 @@
 // Bitmaps and pointers from the resource image format, and drawing them.
-#include "gpi/gpi_private.h"
-#include "res/resformat.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "gpi/gpi_private.h"
+#include "res/resformat.h"
 
 namespace pm::gpi {
 namespace {
@@ -44,7 +44,9 @@ LHANDLE NextHandle(ULONG tag) {
     return tag | next;
 }
 
-std::uint16_t Read16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const unsigned char* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 SurfaceOwner MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
                          const std::vector<unsigned char>& indices, const std::vector<unsigned char>& mask) {
@@ -69,7 +71,8 @@ SurfaceOwner MakeSurface(int cx, int cy, const std::vector<ULONG>& palette,
 }
 
 // One image of the resource format at data; *used is its length in bytes.
-std::unique_ptr<Picture> ParseImage(const unsigned char* data, std::size_t size, bool withMask, std::size_t* used) {
+std::unique_ptr<Picture> ParseImage(const unsigned char* data, std::size_t size, bool withMask,
+                                    std::size_t* used) {
     if (!data || size < sizeof(res::ImageHeader)) return nullptr;
     int cx = Read16(data), cy = Read16(data + 2), bits = Read16(data + 4), cPalette = Read16(data + 6);
     if (cx < 1 || cy < 1 || cx > kMaxImageSide || cy > kMaxImageSide) return nullptr;
@@ -80,7 +83,8 @@ std::unique_ptr<Picture> ParseImage(const unsigned char* data, std::size_t size,
     if (size < need) return nullptr;
     auto pic = std::make_unique<Picture>();
     const unsigned char* p = data + sizeof(res::ImageHeader);
-    for (int i = 0; i < cPalette; ++i, p += 3) pic->palette.push_back((ULONG(p[0]) << 16) | (ULONG(p[1]) << 8) | p[2]);
+    for (int i = 0; i < cPalette; ++i, p += 3)
+        pic->palette.push_back((ULONG(p[0]) << 16) | (ULONG(p[1]) << 8) | p[2]);
     pic->indices.assign(p, p + pixels);
     if (withMask) pic->mask.assign(p + pixels, p + 2 * pixels);
     pic->image.cx = cx;
@@ -114,7 +118,8 @@ Picture* BestImage(Pointer* ptr, int cx, int cy) {
         if (pic->image.cx == cx && pic->image.cy == cy) return pic.get();
     // The smallest that is at least as large; else the largest.
     for (auto& pic : ptr->images)
-        if (pic->image.cx >= cx && pic->image.cy >= cy && (!best || pic->image.cx < best->image.cx)) best = pic.get();
+        if (pic->image.cx >= cx && pic->image.cy >= cy && (!best || pic->image.cx < best->image.cx))
+            best = pic.get();
     if (best) return best;
     for (auto& pic : ptr->images)
         if (!best || pic->image.cx > best->image.cx) best = pic.get();
@@ -309,8 +314,8 @@ BOOL APIENTRY GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) 
     return TRUE;
 }
 
-BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst, LONG clrFore,
-                            LONG clrBack, ULONG fl) {
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst,
+                            LONG clrFore, LONG clrBack, ULONG fl) {
     Ps* ps = LookupPS(hpsDst);
     if (!ps) return FALSE;
     Picture* pic = CheckBitmap(hbm);

@@ -4,7 +4,11 @@
 
 namespace pm::gpi {
 
-void SurfaceRelease::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-void RegionRelease::operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
+void SurfaceRelease::operator()(cairo_surface_t* s) const {
+    cairo_surface_destroy(s);
+}
+void RegionRelease::operator()(cairo_region_t* r) const {
+    cairo_region_destroy(r);
+}
 
 }  // namespace pm::gpi

@@ -1,10 +1,10 @@
 // Lines, boxes and borders, rasterised to whole pixels: a 1-pixel line has
 // no antialiased seam and a dotted line has exact dots.
-#include "gpi/gpi_private.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "gpi/gpi_private.h"
 
 namespace pm::gpi {
 namespace {
@@ -12,14 +12,22 @@ namespace {
 // On/off run lengths of the line types; empty: solid.
 std::vector<int> Pattern(LONG lineType) {
     switch (lineType) {
-        case LINETYPE_DOT: return {1, 2};
-        case LINETYPE_SHORTDASH: return {4, 2};
-        case 3: return {6, 2, 1, 2};        // dash-dot
-        case 4: return {1, 1, 1, 3};        // double dot
-        case 5: return {8, 3};              // long dash
-        case 6: return {6, 2, 1, 1, 1, 2};  // dash-double-dot
-        case LINETYPE_ALTERNATE: return {1, 1};
-        default: return {};
+        case LINETYPE_DOT:
+            return {1, 2};
+        case LINETYPE_SHORTDASH:
+            return {4, 2};
+        case 3:
+            return {6, 2, 1, 2};  // dash-dot
+        case 4:
+            return {1, 1, 1, 3};  // double dot
+        case 5:
+            return {8, 3};  // long dash
+        case 6:
+            return {6, 2, 1, 1, 1, 2};  // dash-double-dot
+        case LINETYPE_ALTERNATE:
+            return {1, 1};
+        default:
+            return {};
     }
 }
 
@@ -49,7 +57,8 @@ struct Stipple {
 };
 
 void AddPixel(Ps* ps, LONG x, LONG y) {
-    cairo_rectangle(ps->cr, double(ps->originX) + x, double(ps->surfaceHeight) - (double(ps->originY) + y) - 1, 1, 1);
+    cairo_rectangle(ps->cr, double(ps->originX) + x,
+                    double(ps->surfaceHeight) - (double(ps->originY) + y) - 1, 1, 1);
 }
 
 using Wide = long long;
@@ -221,8 +230,9 @@ LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, L
     LONG x0 = std::min(ps->pos.x, pptl->x), x1 = std::max(ps->pos.x, pptl->x);
     LONG y0 = std::min(ps->pos.y, pptl->y), y1 = std::max(ps->pos.y, pptl->y);
     ULONG rgb = ResolveColor(ps->color);
-    bool round = lHRound > 0 && lVRound > 0 && std::abs(double(x0)) < kFarAway && std::abs(double(x1)) < kFarAway &&
-                 std::abs(double(y0)) < kFarAway && std::abs(double(y1)) < kFarAway;
+    bool round = lHRound > 0 && lVRound > 0 && std::abs(double(x0)) < kFarAway &&
+                 std::abs(double(x1)) < kFarAway && std::abs(double(y0)) < kFarAway &&
+                 std::abs(double(y1)) < kFarAway;
     if (lControl & DRO_FILL) {
         if (round)
             RoundedBox(ps, x0, y0, x1, y1, lHRound, lVRound, true, rgb);

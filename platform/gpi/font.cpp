@@ -234,8 +234,12 @@ void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len) {
     pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
 }
 
-PangoFontDescription* SystemFont() { return SystemFontEntry()->desc; }
-PangoContext* ScreenContext() { return Context(); }
+PangoFontDescription* SystemFont() {
+    return SystemFontEntry()->desc;
+}
+PangoContext* ScreenContext() {
+    return Context();
+}
 
 PangoLayout* Layout(HPS hps) {
     Ps* ps = LookupPS(hps);

@@ -2,14 +2,13 @@
 // space beyond the public Gpi/Win calls. Never seen by programs.
 #pragma once
 
-#include "os2.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gpi/cairo_owner.h"
+#include "os2.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -23,9 +22,9 @@ namespace pm::gpi {
 struct PsTarget {
     cairo_surface_t* surface = nullptr;  // RGB24 pixels of the top-level window; the PS takes a reference
     int surfaceHeight = 0;               // in pixels, to turn PM's y upwards into the surface's y downwards
-    int originX = 0, originY = 0;        // the window's lower-left corner, PM coordinates of the top-level window
-    cairo_region_t* clip = nullptr;      // surface coordinates (y down); the PS takes a reference; null: no clip
-    HWND hwnd = NULLHANDLE;              // the window, for its font presentation parameter
+    int originX = 0, originY = 0;    // the window's lower-left corner, PM coordinates of the top-level window
+    cairo_region_t* clip = nullptr;  // surface coordinates (y down); the PS takes a reference; null: no clip
+    HWND hwnd = NULLHANDLE;          // the window, for its font presentation parameter
 };
 
 HPS CreatePS(const PsTarget& target);
@@ -50,7 +49,9 @@ void PopClip(HPS hps);
 // Values 0..15 are CLR_ indices, as in PM's default colour mode; an RGB value
 // that must not be taken for an index (black is 0) carries kRgbColor.
 constexpr LONG kRgbColor = 0x01000000;
-inline LONG RgbColor(ULONG rgb) { return LONG((rgb & 0xFFFFFF) | ULONG(kRgbColor)); }
+inline LONG RgbColor(ULONG rgb) {
+    return LONG((rgb & 0xFFFFFF) | ULONG(kRgbColor));
+}
 ULONG ResolveColor(LONG color);
 
 // The system font and a PS's current font. The layout is cached; callers do

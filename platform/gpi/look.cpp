@@ -1,23 +1,25 @@
 // The painter of every built-in control: bevels, buttons, check boxes,
 // radio buttons, group boxes, fields, menus and list items.
-#include "gpi/look_paint.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include "gpi/look_paint.h"
 
 namespace pm::look {
 namespace paint {
 
 Scheme Colors() {
     using gpi::ResolveColor;
-    return Scheme{ResolveColor(SYSCLR_BUTTONMIDDLE), ResolveColor(SYSCLR_BUTTONLIGHT),
-                  ResolveColor(SYSCLR_BUTTONDARK),   0x000000,
-                  ResolveColor(SYSCLR_WINDOW),       ResolveColor(SYSCLR_WINDOWTEXT),
+    return Scheme{ResolveColor(SYSCLR_BUTTONMIDDLE),    ResolveColor(SYSCLR_BUTTONLIGHT),
+                  ResolveColor(SYSCLR_BUTTONDARK),      0x000000,
+                  ResolveColor(SYSCLR_WINDOW),          ResolveColor(SYSCLR_WINDOWTEXT),
                   ResolveColor(SYSCLR_MENUDISABLEDTEXT)};
 }
 
-void Fill(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) { gpi::FillRect(ps, RECTL{x0, y0, x1, y1}, rgb); }
+void Fill(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) {
+    gpi::FillRect(ps, RECTL{x0, y0, x1, y1}, rgb);
+}
 
 void Ring(Ps* ps, const RECTL& r, ULONG topLeft, ULONG bottomRight) {
     if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
@@ -27,9 +29,12 @@ void Ring(Ps* ps, const RECTL& r, ULONG topLeft, ULONG bottomRight) {
     Fill(ps, r.xRight - 1, r.yBottom, r.xRight, r.yTop, bottomRight);
 }
 
-RECTL Inset(const RECTL& r, LONG d) { return RECTL{r.xLeft + d, r.yBottom + d, r.xRight - d, r.yTop - d}; }
+RECTL Inset(const RECTL& r, LONG d) {
+    return RECTL{r.xLeft + d, r.yBottom + d, r.xRight - d, r.yTop - d};
+}
 
-void Pixmap(Ps* ps, LONG x, LONG yTop, std::initializer_list<const char*> rows, std::initializer_list<Ink> inks) {
+void Pixmap(Ps* ps, LONG x, LONG yTop, std::initializer_list<const char*> rows,
+            std::initializer_list<Ink> inks) {
     LONG y = yTop - 1;
     for (const char* row : rows) {
         for (LONG i = 0; row[i]; ++i) {
@@ -71,7 +76,8 @@ void Dotted(Ps* ps, const RECTL& r, ULONG rgb) {
         if (((sx + sy) & 1) == 0) cairo_rectangle(cr, double(sx), double(sy), 1, 1);
     };
     // Only the visible stretch of each side is walked.
-    LONG visX0 = std::max<LONG>(r.xLeft, -ps->originX - 1), visX1 = std::min<LONG>(r.xRight, ps->surfaceWidth - ps->originX + 1);
+    LONG visX0 = std::max<LONG>(r.xLeft, -ps->originX - 1),
+         visX1 = std::min<LONG>(r.xRight, ps->surfaceWidth - ps->originX + 1);
     LONG visY0 = std::max<LONG>(r.yBottom + 1, -ps->originY - 1);
     LONG visY1 = std::min<LONG>(r.yTop - 1, ps->surfaceHeight - ps->originY + 1);
     for (LONG x = visX0; x < visX1; ++x) {
@@ -94,11 +100,13 @@ namespace {
 
 constexpr LONG kCheckSize = 13;
 constexpr LONG kRadioSize = 12;
-constexpr LONG kTextGap = 5;  // between a check box and its text
+constexpr LONG kTextGap = 5;          // between a check box and its text
 constexpr LONG kMenuTextIndent = 20;  // room for the check mark
 constexpr LONG kMenuKeyRight = 16;    // room for a submenu's arrow
 
-ULONG TextColor(unsigned state, ULONG normal) { return (state & kDisabled) ? Colors().disabledText : normal; }
+ULONG TextColor(unsigned state, ULONG normal) {
+    return (state & kDisabled) ? Colors().disabledText : normal;
+}
 
 // The focus rectangle around a text extent, kept inside the control.
 void FocusAround(Ps* ps, const RECTL& ext, const RECTL& bounds) {
@@ -131,7 +139,8 @@ void DrawBevel(HPS hps, const RECTL& rcl, bool raised, int width) {
     if (!ps) return;
     Scheme c = Colors();
     RECTL r = rcl;
-    for (int i = 0; i < width; ++i, r = Inset(r, 1)) Ring(ps, r, raised ? c.light : c.dark, raised ? c.dark : c.light);
+    for (int i = 0; i < width; ++i, r = Inset(r, 1))
+        Ring(ps, r, raised ? c.light : c.dark, raised ? c.dark : c.light);
 }
 
 void DrawSunkenField(HPS hps, const RECTL& rcl, LONG fillColor) {
@@ -161,7 +170,8 @@ LONG DrawLabel(HPS hps, const RECTL& rcl, const char* text, ULONG dtFlags, LONG 
         RECTL ext = line;
         WinDrawText(hps, LONG(len - done), text + done, &ext, 0, 0, flags | DT_QUERYEXTENT);
         RECTL draw = line;
-        LONG used = WinDrawText(hps, LONG(len - done), text + done, &draw, gpi::RgbColor(rgb), CLR_BACKGROUND, flags);
+        LONG used =
+            WinDrawText(hps, LONG(len - done), text + done, &draw, gpi::RgbColor(rgb), CLR_BACKGROUND, flags);
         if (used <= 0) break;
         widest = std::max(widest, ext.xRight - ext.xLeft);
         done += std::size_t(used);
@@ -203,7 +213,8 @@ void DrawPushButton(HPS hps, const RECTL& rcl, const char* text, unsigned state,
     cairo_rectangle(ps->cr, x, y, w, h);
     cairo_clip(ps->cr);
     Text(ps, hps, textRect, text, DT_CENTER | DT_VCENTER, TextColor(state, c.windowText), &ext);
-    if ((state & kFocused) && text && *text) FocusAround(ps, RECTL{ext.xLeft, ext.yBottom, ext.xRight, ext.yTop}, inner);
+    if ((state & kFocused) && text && *text)
+        FocusAround(ps, RECTL{ext.xLeft, ext.yBottom, ext.xRight, ext.yTop}, inner);
     cairo_restore(ps->cr);
 }
 
@@ -211,13 +222,16 @@ namespace {
 
 // The part of a check box or radio button right of its mark, and the mark's
 // bottom row: the mark is centred on the text line.
-LONG MarkBottom(const RECTL& rcl, LONG size) { return rcl.yBottom + (rcl.yTop - rcl.yBottom - size) / 2; }
+LONG MarkBottom(const RECTL& rcl, LONG size) {
+    return rcl.yBottom + (rcl.yTop - rcl.yBottom - size) / 2;
+}
 
 void LabelRight(Ps* ps, HPS hps, const RECTL& rcl, LONG markSize, const char* text, unsigned state) {
     RECTL tr{rcl.xLeft + markSize + kTextGap, rcl.yBottom, rcl.xRight, rcl.yTop};
     RECTL ext;
     Text(ps, hps, tr, text, DT_LEFT | DT_VCENTER, TextColor(state, Colors().windowText), &ext);
-    if ((state & kFocused) && text && *text) FocusAround(ps, ext, RECTL{tr.xLeft - 2, rcl.yBottom, rcl.xRight, rcl.yTop});
+    if ((state & kFocused) && text && *text)
+        FocusAround(ps, ext, RECTL{tr.xLeft - 2, rcl.yBottom, rcl.xRight, rcl.yTop});
 }
 
 }  // namespace
@@ -227,7 +241,8 @@ void DrawCheckBox(HPS hps, const RECTL& rcl, const char* text, unsigned state, L
     if (!ps) return;
     Scheme c = Colors();
     Fill(ps, rcl, gpi::ResolveColor(backColor));
-    RECTL box{rcl.xLeft, MarkBottom(rcl, kCheckSize), rcl.xLeft + kCheckSize, MarkBottom(rcl, kCheckSize) + kCheckSize};
+    RECTL box{rcl.xLeft, MarkBottom(rcl, kCheckSize), rcl.xLeft + kCheckSize,
+              MarkBottom(rcl, kCheckSize) + kCheckSize};
     bool grey = state & (kPressed | kDisabled);
     Fill(ps, box, grey ? c.face : c.window);
     Ring(ps, box, c.dark, c.light);
@@ -260,7 +275,8 @@ void DrawRadioButton(HPS hps, const RECTL& rcl, const char* text, unsigned state
            },
            {{'D', c.dark}, {'K', c.black}, {'W', c.light}, {'F', c.face}, {'.', grey ? c.face : c.window}});
     if (state & kChecked)
-        Pixmap(ps, x + 4, top - 4, {" ## ", "####", "####", " ## "}, {{'#', (state & kDisabled) ? c.dark : c.black}});
+        Pixmap(ps, x + 4, top - 4, {" ## ", "####", "####", " ## "},
+               {{'#', (state & kDisabled) ? c.dark : c.black}});
     LabelRight(ps, hps, rcl, kRadioSize, text, state);
 }
 
@@ -384,7 +400,8 @@ void DrawListItem(HPS hps, const RECTL& rcl, const char* text, LONG xOffset, uns
         WinDrawText(hps, -1, text, &tr, gpi::RgbColor(fg), CLR_BACKGROUND, DT_LEFT | DT_VCENTER);
     }
     cairo_restore(ps->cr);
-    if (state & kFocused) Dotted(ps, rcl, selected ? gpi::ResolveColor(SYSCLR_HILITEFOREGROUND) : Colors().black);
+    if (state & kFocused)
+        Dotted(ps, rcl, selected ? gpi::ResolveColor(SYSCLR_HILITEFOREGROUND) : Colors().black);
 }
 
 }  // namespace pm::look

@@ -15,19 +15,19 @@ namespace pm::look {
 
 enum State : unsigned {
     kNormal = 0,
-    kPressed = 1u << 0,   // held down by mouse or space
-    kFocused = 1u << 1,   // has the keyboard focus
+    kPressed = 1u << 0,  // held down by mouse or space
+    kFocused = 1u << 1,  // has the keyboard focus
     kDisabled = 1u << 2,
-    kDefault = 1u << 3,   // default push button emphasis
+    kDefault = 1u << 3,  // default push button emphasis
     kChecked = 1u << 4,
-    kActive = 1u << 5,    // title bar of the active window
-    kHot = 1u << 6,       // highlighted menu item
+    kActive = 1u << 5,  // title bar of the active window
+    kHot = 1u << 6,     // highlighted menu item
 };
 
 // Bevels and frames.
 void DrawBevel(HPS hps, const RECTL& rcl, bool raised, int width = 1);
 void DrawSunkenField(HPS hps, const RECTL& rcl, LONG fillColor);  // entry field / list box well
-void DrawFocusRect(HPS hps, const RECTL& rcl);                     // dotted
+void DrawFocusRect(HPS hps, const RECTL& rcl);                    // dotted
 void DrawFrameBorder(HPS hps, const RECTL& rcl, bool sizeBorder, bool active);
 int FrameBorderWidth(bool sizeBorder);
 
@@ -45,7 +45,8 @@ void DrawGlyphButton(HPS hps, const RECTL& rcl, Glyph glyph, unsigned state);
 void DrawScrollTrack(HPS hps, const RECTL& rcl);
 void DrawScrollThumb(HPS hps, const RECTL& rcl, unsigned state);
 void DrawMenuBarItem(HPS hps, const RECTL& rcl, const char* text, unsigned state);
-void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text, unsigned state);  // "\t" right-aligns the key text
+void DrawMenuItem(HPS hps, const RECTL& rcl, const char* text,
+                  unsigned state);                                 // "\t" right-aligns the key text
 void DrawCascadeArrow(HPS hps, const RECTL& rcl, unsigned state);  // the arrow of an item with a submenu
 void DrawMenuSeparator(HPS hps, const RECTL& rcl);
 void DrawMenuFrame(HPS hps, const RECTL& rcl);  // the raised frame of a pull-down

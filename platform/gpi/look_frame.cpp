@@ -1,9 +1,9 @@
 // The painter's frame parts: borders, title bars, glyph buttons, scroll bar
 // parts, message box icons and the metrics every control shares.
-#include "gpi/look_paint.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "gpi/look_paint.h"
 
 namespace pm::look {
 
@@ -20,16 +20,27 @@ void Triangle(Ps* ps, LONG cx, LONG cy, Glyph g, LONG rows, ULONG rgb) {
         LONG half = i;
         LONG off = i - rows / 2;
         switch (g) {
-            case Glyph::Up: Fill(ps, cx - half, cy - off, cx + half + 1, cy - off + 1, rgb); break;
-            case Glyph::Down: Fill(ps, cx - half, cy + off, cx + half + 1, cy + off + 1, rgb); break;
-            case Glyph::Left: Fill(ps, cx + off, cy - half, cx + off + 1, cy + half + 1, rgb); break;
-            case Glyph::Right: Fill(ps, cx - off, cy - half, cx - off + 1, cy + half + 1, rgb); break;
-            default: break;
+            case Glyph::Up:
+                Fill(ps, cx - half, cy - off, cx + half + 1, cy - off + 1, rgb);
+                break;
+            case Glyph::Down:
+                Fill(ps, cx - half, cy + off, cx + half + 1, cy + off + 1, rgb);
+                break;
+            case Glyph::Left:
+                Fill(ps, cx + off, cy - half, cx + off + 1, cy + half + 1, rgb);
+                break;
+            case Glyph::Right:
+                Fill(ps, cx - off, cy - half, cx - off + 1, cy + half + 1, rgb);
+                break;
+            default:
+                break;
         }
     }
 }
 
-void Outline(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) { Ring(ps, RECTL{x0, y0, x1, y1}, rgb, rgb); }
+void Outline(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb) {
+    Ring(ps, RECTL{x0, y0, x1, y1}, rgb, rgb);
+}
 
 void CloseCross(Ps* ps, LONG cx, LONG cy, LONG half, ULONG rgb) {
     for (LONG i = -half; i <= half; ++i) {
@@ -92,7 +103,9 @@ void DrawGlyph(Ps* ps, const RECTL& r, Glyph glyph, ULONG ink, ULONG light) {
 
 }  // namespace
 
-int FrameBorderWidth(bool sizeBorder) { return sizeBorder ? kSizeBorder : kDlgBorder; }
+int FrameBorderWidth(bool sizeBorder) {
+    return sizeBorder ? kSizeBorder : kDlgBorder;
+}
 
 void DrawFrameBorder(HPS hps, const RECTL& rcl, bool sizeBorder, bool active) {
     Ps* ps = gpi::LookupPS(hps);
@@ -186,7 +199,8 @@ void DrawBoxIcon(HPS hps, const RECTL& rcl, BoxIcon icon) {
     LONG side = std::min<LONG>({rcl.xRight - rcl.xLeft, rcl.yTop - rcl.yBottom, 32});
     if (side < 8) return;
     double x, y, w, h;
-    RECTL box{rcl.xLeft + (rcl.xRight - rcl.xLeft - side) / 2, rcl.yBottom + (rcl.yTop - rcl.yBottom - side) / 2, 0, 0};
+    RECTL box{rcl.xLeft + (rcl.xRight - rcl.xLeft - side) / 2,
+              rcl.yBottom + (rcl.yTop - rcl.yBottom - side) / 2, 0, 0};
     box.xRight = box.xLeft + side;
     box.yTop = box.yBottom + side;
     gpi::RectToSurface(hps, box, &x, &y, &w, &h);
@@ -264,9 +278,17 @@ void DrawBoxIcon(HPS hps, const RECTL& rcl, BoxIcon icon) {
     cairo_restore(cr);
 }
 
-int TitleBarHeight() { return 22; }
-int MenuBarHeight() { return 22; }
-int ScrollBarWidth() { return 16; }
-int MenuItemHeight() { return 22; }
+int TitleBarHeight() {
+    return 22;
+}
+int MenuBarHeight() {
+    return 22;
+}
+int ScrollBarWidth() {
+    return 16;
+}
+int MenuItemHeight() {
+    return 22;
+}
 
 }  // namespace pm::look

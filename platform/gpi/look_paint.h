@@ -1,10 +1,10 @@
 // Pixel primitives the painter's files share (window coordinates of the PS).
 #pragma once
 
+#include <initializer_list>
+
 #include "gpi/gpi_private.h"
 #include "gpi/look.h"
-
-#include <initializer_list>
 
 namespace pm::look::paint {
 
@@ -16,7 +16,9 @@ struct Scheme {
 Scheme Colors();
 
 void Fill(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb);  // exclusive right/top
-inline void Fill(Ps* ps, const RECTL& r, ULONG rgb) { Fill(ps, r.xLeft, r.yBottom, r.xRight, r.yTop, rgb); }
+inline void Fill(Ps* ps, const RECTL& r, ULONG rgb) {
+    Fill(ps, r.xLeft, r.yBottom, r.xRight, r.yTop, rgb);
+}
 // One ring of a rectangle: topLeft on the top and left sides, bottomRight on
 // the bottom and right ones (the corners top-right and bottom-left belong to
 // bottomRight).
@@ -30,11 +32,13 @@ struct Ink {
     char key;
     ULONG rgb;
 };
-void Pixmap(Ps* ps, LONG x, LONG yTop, std::initializer_list<const char*> rows, std::initializer_list<Ink> inks);
+void Pixmap(Ps* ps, LONG x, LONG yTop, std::initializer_list<const char*> rows,
+            std::initializer_list<Ink> inks);
 
 // Text with "~" mnemonics in a rectangle; returns the width of the text.
 // The extent of the text drawn goes to *extent when given.
-LONG Text(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULONG rgb, RECTL* extent = nullptr);
+LONG Text(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULONG rgb,
+          RECTL* extent = nullptr);
 
 // Dotted rectangle, every other pixel, the dots fixed to the surface so
 // that neighbouring rectangles line up.

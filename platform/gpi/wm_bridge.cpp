@@ -1,13 +1,15 @@
 // The window manager's services that drawing reads: the last error, the
 // system colours and a window's font presentation parameter.
+#include <cstring>
+
 #include "gpi/gpi_private.h"
 #include "win/wm_internal.h"
 
-#include <cstring>
-
 namespace pm::gpi {
 
-void Fail(ERRORID error) { pm::win::SetLastError(error); }
+void Fail(ERRORID error) {
+    pm::win::SetLastError(error);
+}
 
 // The window manager keeps the system colour table.
 ULONG SysColor(LONG sysclr) {

@@ -36,20 +36,20 @@ typedef uint32_t BOOL;
 typedef uint32_t APIRET;
 typedef uint32_t ERRORID;
 
-typedef CHAR *PCHAR;
-typedef UCHAR *PUCHAR;
-typedef BYTE *PBYTE;
-typedef SHORT *PSHORT;
-typedef USHORT *PUSHORT;
-typedef LONG *PLONG;
-typedef ULONG *PULONG;
-typedef BOOL *PBOOL;
-typedef void *PVOID;
-typedef PVOID *PPVOID;
-typedef char *PSZ;
-typedef const char *PCSZ;
-typedef char *PCH;
-typedef const char *PCCH;
+typedef CHAR* PCHAR;
+typedef UCHAR* PUCHAR;
+typedef BYTE* PBYTE;
+typedef SHORT* PSHORT;
+typedef USHORT* PUSHORT;
+typedef LONG* PLONG;
+typedef ULONG* PULONG;
+typedef BOOL* PBOOL;
+typedef void* PVOID;
+typedef PVOID* PPVOID;
+typedef char* PSZ;
+typedef const char* PCSZ;
+typedef char* PCH;
+typedef const char* PCCH;
 
 #ifndef TRUE
 #define TRUE 1
@@ -80,26 +80,26 @@ typedef LHANDLE HFILE;
 typedef LHANDLE HPROGRAM;
 typedef LHANDLE HENUM;
 typedef LHANDLE HRGN;
-typedef HWND *PHWND;
-typedef HFILE *PHFILE;
-typedef HAB *PHAB;
+typedef HWND* PHWND;
+typedef HFILE* PHFILE;
+typedef HAB* PHAB;
 
 typedef ULONG PID;
 typedef ULONG TID;
-typedef PID *PPID;
-typedef TID *PTID;
+typedef PID* PPID;
+typedef TID* PTID;
 
-typedef void *MPARAM;
-typedef void *MRESULT;
-typedef MPARAM *PMPARAM;
-typedef MRESULT *PMRESULT;
+typedef void* MPARAM;
+typedef void* MRESULT;
+typedef MPARAM* PMPARAM;
+typedef MRESULT* PMRESULT;
 
 typedef LONG COLOR;
 typedef LONG FIXED;
 
 typedef MRESULT(EXPENTRY FNWP)(HWND, ULONG, MPARAM, MPARAM);
-typedef FNWP *PFNWP;
-typedef int(APIENTRY *PFN)(void);
+typedef FNWP* PFNWP;
+typedef int(APIENTRY* PFN)(void);
 
 /* ---- Message parameter macros ---- */
 #define MPVOID ((MPARAM)0)
@@ -108,8 +108,9 @@ typedef int(APIENTRY *PFN)(void);
 #define MPFROMCHAR(ch) ((MPARAM)(uintptr_t)(ULONG)(UCHAR)(ch))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(ULONG)(USHORT)(s))
 #define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
-#define MPFROMSH2CH(s, uch1, uch2) \
-    ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | (((ULONG)(UCHAR)(uch1)) << 16) | (((ULONG)(UCHAR)(uch2)) << 24)))
+#define MPFROMSH2CH(s, uch1, uch2)                                               \
+    ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s)) | (((ULONG)(UCHAR)(uch1)) << 16) | \
+                         (((ULONG)(UCHAR)(uch2)) << 24)))
 #define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
 
 #define PVOIDFROMMP(mp) ((PVOID)(mp))
@@ -1108,8 +1109,8 @@ typedef struct _PRESPARAMS {
 
 /* HK_INPUT: BOOL EXPENTRY InputHook(HAB, PQMSG, ULONG fs) — TRUE discards the message.
    HK_MSGFILTER: BOOL EXPENTRY MsgFilterHook(HAB, PQMSG, ULONG msgf) — TRUE discards it. */
-typedef BOOL(EXPENTRY *PFNINPUTHOOK)(HAB, PQMSG, ULONG);
-typedef BOOL(EXPENTRY *PFNMSGFILTERHOOK)(HAB, PQMSG, ULONG);
+typedef BOOL(EXPENTRY* PFNINPUTHOOK)(HAB, PQMSG, ULONG);
+typedef BOOL(EXPENTRY* PFNMSGFILTERHOOK)(HAB, PQMSG, ULONG);
 
 #define PM_REMOVE 0x0001
 #define PM_NOREMOVE 0x0000
@@ -1352,7 +1353,7 @@ typedef struct _BITMAPINFOHEADER {
 #define TXTBOX_COUNT 5L
 
 /* ---- Printing ---- */
-typedef PSZ *PDEVOPENDATA;
+typedef PSZ* PDEVOPENDATA;
 typedef struct _DEVOPENSTRUC {
     PSZ pszLogAddress;
     PSZ pszDriverName;
@@ -1404,7 +1405,7 @@ typedef struct _DEVOPENSTRUC {
 #define HINI_SYSTEM HINI_SYSTEMPROFILE
 
 /* ---- Help manager ---- */
-typedef USHORT *PHELPSUBTABLE;
+typedef USHORT* PHELPSUBTABLE;
 typedef struct _HELPTABLE {
     USHORT idAppWindow;
     PHELPSUBTABLE phstHelpSubTable;
@@ -1508,7 +1509,7 @@ typedef struct _HELPINIT {
 #define FDS_ENABLEFILELB 0x00000800UL
 
 typedef PSZ APSZ[1];
-typedef APSZ *PAPSZ;
+typedef APSZ* PAPSZ;
 
 typedef struct _FILEDLG {
     ULONG cbSize;
@@ -1589,7 +1590,7 @@ typedef struct _FILESTATUS3 {
     ULONG attrFile;
 } FILESTATUS3, *PFILESTATUS3;
 
-typedef struct _EAOP2 *PEAOP2;
+typedef struct _EAOP2* PEAOP2;
 
 #define PAG_READ 0x00000001UL
 #define PAG_WRITE 0x00000002UL
@@ -1661,16 +1662,16 @@ typedef struct _PIB {
 #define PMERR_INVALID_STRING_PARM 0x100b
 #define PMERR_INVALID_FLAG 0x1019
 #define PMERR_NO_MSG_QUEUE 0x1036
-#define PMERR_QUEUE_FULL 0x1037           /* platform: a post to a full queue */
-#define PMERR_INVALID_HAB 0x1038          /* platform */
-#define PMERR_NOT_IN_A_PM_SESSION 0x1039  /* platform: no display for the host driver */
-#define PMERR_HOOK_NOT_FOUND 0x103a       /* platform */
-#define PMERR_CLASS_NOT_FOUND 0x103b      /* platform */
-#define PMERR_INVALID_HACCEL 0x103c       /* platform */
-#define PMERR_CLIPBOARD_NOT_OPEN 0x103d   /* platform */
-#define PMERR_CLIPBOARD_BUSY 0x103e       /* platform: already open on this thread */
-#define PMERR_CLIPBOARD_NO_DATA 0x103f    /* platform: no data of that format */
-#define PMERR_INVALID_HSWITCH 0x1040      /* platform: not a window-list entry */
+#define PMERR_QUEUE_FULL 0x1037          /* platform: a post to a full queue */
+#define PMERR_INVALID_HAB 0x1038         /* platform */
+#define PMERR_NOT_IN_A_PM_SESSION 0x1039 /* platform: no display for the host driver */
+#define PMERR_HOOK_NOT_FOUND 0x103a      /* platform */
+#define PMERR_CLASS_NOT_FOUND 0x103b     /* platform */
+#define PMERR_INVALID_HACCEL 0x103c      /* platform */
+#define PMERR_CLIPBOARD_NOT_OPEN 0x103d  /* platform */
+#define PMERR_CLIPBOARD_BUSY 0x103e      /* platform: already open on this thread */
+#define PMERR_CLIPBOARD_NO_DATA 0x103f   /* platform: no data of that format */
+#define PMERR_INVALID_HSWITCH 0x1040     /* platform: not a window-list entry */
 #define PMERR_INVALID_HPS 0x207f
 #define PMERR_INVALID_HBITMAP 0x2085
 #define PMERR_INVALID_HPTR 0x101b
@@ -1679,13 +1680,13 @@ typedef struct _PIB {
 #define PMERR_NOT_IN_IDX 0x1301
 #define PMERR_INVALID_INI_FILE_HANDLE 0x1302
 /* Printing (platform). */
-#define PMERR_SPL_NO_DEFAULT_PRINTER 0x4001   /* the spooler has no default printer */
+#define PMERR_SPL_NO_DEFAULT_PRINTER 0x4001    /* the spooler has no default printer */
 #define PMERR_SPL_SPOOLER_NOT_REACHABLE 0x4002 /* the print server does not answer */
-#define PMERR_SPL_QUEUE_NOT_FOUND 0x4003      /* the queue named does not exist */
-#define PMERR_SPL_WRITE_FAILED 0x4004         /* the job's data or its end was not accepted */
-#define PMERR_SPL_JOB_NOT_STARTED 0x4005      /* no job started: refused (queue not accepting), or none open */
-#define PMERR_SPL_INVALID_HSPL 0x4006         /* not an open queue handle */
-#define PMERR_SPL_INV_DATATYPE 0x4007         /* a data type other than PM_Q_RAW */
+#define PMERR_SPL_QUEUE_NOT_FOUND 0x4003       /* the queue named does not exist */
+#define PMERR_SPL_WRITE_FAILED 0x4004          /* the job's data or its end was not accepted */
+#define PMERR_SPL_JOB_NOT_STARTED 0x4005 /* no job started: refused (queue not accepting), or none open */
+#define PMERR_SPL_INVALID_HSPL 0x4006    /* not an open queue handle */
+#define PMERR_SPL_INV_DATATYPE 0x4007    /* a data type other than PM_Q_RAW */
 
 /* ---- API: start and end ---- */
 HAB APIENTRY WinInitialize(ULONG flOptions);
@@ -1715,12 +1716,13 @@ ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
 BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 
 /* ---- API: windows ---- */
-BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
+BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                               ULONG cbWindowData);
 BOOL APIENTRY WinQueryClassInfo(HAB hab, PCSZ pszClassName, PCLASSINFO pClassInfo);
 LONG APIENTRY WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
 HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                              LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                              PVOID pPresParams);
+                              LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                              PVOID pCtlData, PVOID pPresParams);
 HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
                                  PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
                                  PHWND phwndClient);
@@ -1777,14 +1779,14 @@ BOOL APIENTRY WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 
 BOOL APIENTRY WinSetRect(HAB hab, PRECTL prcl, LONG xLeft, LONG yBottom, LONG xRight, LONG yTop);
 BOOL APIENTRY WinSetRectEmpty(HAB hab, PRECTL prcl);
-BOOL APIENTRY WinCopyRect(HAB hab, PRECTL prclDst, const RECTL *prclSrc);
+BOOL APIENTRY WinCopyRect(HAB hab, PRECTL prclDst, const RECTL* prclSrc);
 BOOL APIENTRY WinOffsetRect(HAB hab, PRECTL prcl, LONG cx, LONG cy);
 BOOL APIENTRY WinInflateRect(HAB hab, PRECTL prcl, LONG cx, LONG cy);
-BOOL APIENTRY WinIntersectRect(HAB hab, PRECTL prclDst, const RECTL *prclSrc1, const RECTL *prclSrc2);
-BOOL APIENTRY WinUnionRect(HAB hab, PRECTL prclDst, const RECTL *prclSrc1, const RECTL *prclSrc2);
-BOOL APIENTRY WinPtInRect(HAB hab, const RECTL *prcl, const POINTL *pptl);
-BOOL APIENTRY WinIsRectEmpty(HAB hab, const RECTL *prcl);
-BOOL APIENTRY WinEqualRect(HAB hab, const RECTL *prcl1, const RECTL *prcl2);
+BOOL APIENTRY WinIntersectRect(HAB hab, PRECTL prclDst, const RECTL* prclSrc1, const RECTL* prclSrc2);
+BOOL APIENTRY WinUnionRect(HAB hab, PRECTL prclDst, const RECTL* prclSrc1, const RECTL* prclSrc2);
+BOOL APIENTRY WinPtInRect(HAB hab, const RECTL* prcl, const POINTL* pptl);
+BOOL APIENTRY WinIsRectEmpty(HAB hab, const RECTL* prcl);
+BOOL APIENTRY WinEqualRect(HAB hab, const RECTL* prcl1, const RECTL* prcl2);
 
 /* ---- API: focus, activation, capture ---- */
 BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
@@ -1798,8 +1800,8 @@ BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND APIENTRY WinQueryCapture(HWND hwndDesktop);
 
 /* ---- API: painting ---- */
-BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL *prcl, BOOL fIncludeChildren);
-BOOL APIENTRY WinValidateRect(HWND hwnd, const RECTL *prcl, BOOL fIncludeChildren);
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL APIENTRY WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
 BOOL APIENTRY WinUpdateWindow(HWND hwnd);
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
@@ -1807,13 +1809,13 @@ BOOL APIENTRY WinEndPaint(HPS hps);
 HPS APIENTRY WinGetPS(HWND hwnd);
 HPS APIENTRY WinGetScreenPS(HWND hwndDesktop);
 BOOL APIENTRY WinReleasePS(HPS hps);
-BOOL APIENTRY WinFillRect(HPS hps, const RECTL *prcl, LONG lColor);
+BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
                           ULONG flCmd);
-BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL *prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
+BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
                             ULONG flCmd);
-BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
-                            LONG clrBack, ULONG fl);
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL* pwrcSrc, const POINTL* pptlDst,
+                            LONG clrFore, LONG clrBack, ULONG fl);
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
 
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
@@ -1822,10 +1824,10 @@ LONG APIENTRY GpiQueryColor(HPS hps);
 BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor);
 LONG APIENTRY GpiQueryBackColor(HPS hps);
 BOOL APIENTRY GpiSetLineType(HPS hps, LONG lLineType);
-BOOL APIENTRY GpiMove(HPS hps, const POINTL *pptl);
-LONG APIENTRY GpiLine(HPS hps, const POINTL *pptl);
-LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL *pptl, LONG lHRound, LONG lVRound);
-LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL *pptl, LONG lCount, PCCH pchString);
+BOOL APIENTRY GpiMove(HPS hps, const POINTL* pptl);
+LONG APIENTRY GpiLine(HPS hps, const POINTL* pptl);
+LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, LONG lVRound);
+LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCCH pchString);
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints);
 HBITMAP APIENTRY GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight);
 BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm);
@@ -1892,7 +1894,7 @@ HWND APIENTRY WinQueryHelpInstance(HWND hwndApp);
 APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
                         ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2);
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);
-APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG pcbActual);
+APIRET APIENTRY DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActual);
 APIRET APIENTRY DosClose(HFILE hFile);
 APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 /* FIL_STANDARD: FILESTATUS3 (FILE_READONLY when the file may not be written);
@@ -1909,7 +1911,7 @@ APIRET APIENTRY DosSetFileSize(HFILE hFile, ULONG cbSize);
 APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 APIRET APIENTRY DosFreeMem(PVOID pb);
 void APIENTRY DosExit(ULONG action, ULONG result);
-APIRET APIENTRY DosGetInfoBlocks(PTIB *pptib, PPIB *pppib);
+APIRET APIENTRY DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
 APIRET APIENTRY DosSleep(ULONG msec);
 
 #ifdef __cplusplus

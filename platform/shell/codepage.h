@@ -18,7 +18,9 @@ int ChooseCodePage(const char* setting, std::string* charset, std::string* compl
 
 // Code page bytes to UTF-8. Every byte has a character, so nothing is lost.
 std::string ToUtf8(const char* bytes, std::size_t length);
-inline std::string ToUtf8(const std::string& bytes) { return ToUtf8(bytes.data(), bytes.size()); }
+inline std::string ToUtf8(const std::string& bytes) {
+    return ToUtf8(bytes.data(), bytes.size());
+}
 
 // UTF-8 to code page bytes. A character the code page lacks becomes its
 // stand-in ("EUR" for the euro sign, "L" for Ł, '"' for “) and, where it has

@@ -107,7 +107,9 @@ struct ClipboardKeys {
     char pasteChar;
 };
 
-void PrintTo(const ClipboardKeys& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const ClipboardKeys& k, std::ostream* os) {
+    *os << k.name;
+}
 
 void Press(unsigned vk, unsigned mods, char ch) {
     if (vk) {

@@ -1,8 +1,8 @@
 // A top-level frame's title is what the host shows for its window.
+#include <gtest/gtest.h>
+
 #include "os2.h"
 #include "pmheadless.h"
-
-#include <gtest/gtest.h>
 
 TEST(FrameHostTitle, FollowsTheFrameTextInUtf8UntilAWindowListEntryTakesOver) {
     headless::Use(1024, 768);

@@ -1,9 +1,9 @@
 // WinCreateStdWindow's client: a built-in class as client, and commands
 // that the client leaves to default processing.
+#include <gtest/gtest.h>
+
 #include "os2.h"
 #include "pmheadless.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,8 @@ protected:
 TEST_F(StdWindow, ABuiltInClassCanBeTheClient) {
     ULONG flags = FCF_TITLEBAR;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, WC_STATIC, "Static client", SS_TEXT, 0, 0, &client);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, WC_STATIC, "Static client", SS_TEXT, 0, 0, &client);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(client);
     EXPECT_EQ(WinQueryWindowUShort(client, QWS_ID), FID_CLIENT);

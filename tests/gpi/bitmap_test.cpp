@@ -1,7 +1,7 @@
 // Bitmaps and pointers from resource images, and drawing them.
-#include "gpi_fixture.h"
-
 #include <vector>
+
+#include "gpi_fixture.h"
 
 using gpitest::Canvas;
 

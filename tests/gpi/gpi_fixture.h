@@ -2,13 +2,13 @@
 // that read the pixels back.
 #pragma once
 
-#include "gpi/gpi_internal.h"
-#include "gpi/gpi_private.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+
+#include "gpi/gpi_internal.h"
+#include "gpi/gpi_private.h"
 
 namespace gpitest {
 
@@ -19,11 +19,13 @@ struct Canvas {
 
     // A cx x cy RGB24 surface filled with fill; the window sits at (ox, oy)
     // in it (PM coordinates of the surface), clipped to clip when given.
-    Canvas(int w, int h, std::uint32_t fill = 0xC0C0C0, int ox = 0, int oy = 0, cairo_region_t* clip = nullptr)
+    Canvas(int w, int h, std::uint32_t fill = 0xC0C0C0, int ox = 0, int oy = 0,
+           cairo_region_t* clip = nullptr)
         : cx(w), cy(h) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, ((fill >> 16) & 0xFF) / 255.0, ((fill >> 8) & 0xFF) / 255.0, (fill & 0xFF) / 255.0);
+        cairo_set_source_rgb(cr, ((fill >> 16) & 0xFF) / 255.0, ((fill >> 8) & 0xFF) / 255.0,
+                             (fill & 0xFF) / 255.0);
         cairo_paint(cr);
         cairo_destroy(cr);
         pm::gpi::PsTarget t;

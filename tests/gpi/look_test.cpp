@@ -1,8 +1,9 @@
 // The look: one picture per element in every state (written to the build
 // folder's shots/ for a person to look at) and checks of what each state
 // must show.
-#include "gpi_fixture.h"
 #include "gpi/look.h"
+
+#include "gpi_fixture.h"
 
 using gpitest::Canvas;
 namespace look = pm::look;
@@ -11,7 +12,9 @@ namespace {
 
 constexpr std::uint32_t kFace = 0xCCCCCC;
 
-ULONG Sys(LONG sysclr) { return pm::gpi::ResolveColor(sysclr); }
+ULONG Sys(LONG sysclr) {
+    return pm::gpi::ResolveColor(sysclr);
+}
 
 // Pixels of a colour inside a rectangle (PM coordinates).
 int Count(Canvas& c, const RECTL& r, std::uint32_t rgb) {
@@ -21,7 +24,9 @@ int Count(Canvas& c, const RECTL& r, std::uint32_t rgb) {
     return n;
 }
 
-bool Dark(std::uint32_t p) { return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60; }
+bool Dark(std::uint32_t p) {
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+}
 
 int CountDark(Canvas& c, const RECTL& r) {
     int n = 0;
@@ -85,8 +90,10 @@ TEST(Look, CheckBoxesAndRadioButtons) {
     Canvas c(5 * 130 + 10, 60, kFace);
     int i = 0;
     for (unsigned s : states) {
-        look::DrawCheckBox(c.hps, RECTL{10 + i * 130, 32, 10 + i * 130 + 120, 50}, "~Auto-Close", s, SYSCLR_DIALOGBACKGROUND);
-        look::DrawRadioButton(c.hps, RECTL{10 + i * 130, 6, 10 + i * 130 + 120, 24}, "~Minimize", s, SYSCLR_DIALOGBACKGROUND);
+        look::DrawCheckBox(c.hps, RECTL{10 + i * 130, 32, 10 + i * 130 + 120, 50}, "~Auto-Close", s,
+                           SYSCLR_DIALOGBACKGROUND);
+        look::DrawRadioButton(c.hps, RECTL{10 + i * 130, 6, 10 + i * 130 + 120, 24}, "~Minimize", s,
+                              SYSCLR_DIALOGBACKGROUND);
         ++i;
     }
     c.Save("look-checkboxes");
@@ -99,7 +106,8 @@ TEST(Look, CheckBoxesAndRadioButtons) {
     EXPECT_EQ(CountDark(c, RECTL{10 + 4, 11, 10 + 8, 19}), 0);
     EXPECT_GE(CountDark(c, RECTL{140 + 4, 11, 140 + 8, 19}), 12);
     // The focused one draws dots around its text.
-    EXPECT_GT(CountDark(c, RECTL{270 + 16, 30, 270 + 120, 52}), CountDark(c, RECTL{140 + 16, 30, 140 + 120, 52}) + 10);
+    EXPECT_GT(CountDark(c, RECTL{270 + 16, 30, 270 + 120, 52}),
+              CountDark(c, RECTL{140 + 16, 30, 140 + 120, 52}) + 10);
 }
 
 TEST(Look, GroupBoxLeavesAGapBehindItsText) {
@@ -140,9 +148,9 @@ TEST(Look, TitleBars) {
 }
 
 TEST(Look, GlyphButtonsAndScrollParts) {
-    const look::Glyph glyphs[] = {look::Glyph::Up,       look::Glyph::Down,     look::Glyph::Left,
-                                  look::Glyph::Right,    look::Glyph::Minimize, look::Glyph::Maximize,
-                                  look::Glyph::Restore,  look::Glyph::SysMenu,  look::Glyph::Close};
+    const look::Glyph glyphs[] = {look::Glyph::Up,      look::Glyph::Down,     look::Glyph::Left,
+                                  look::Glyph::Right,   look::Glyph::Minimize, look::Glyph::Maximize,
+                                  look::Glyph::Restore, look::Glyph::SysMenu,  look::Glyph::Close};
     Canvas c(9 * 30 + 10, 100, kFace);
     int i = 0;
     for (look::Glyph g : glyphs) {
@@ -227,8 +235,8 @@ TEST(Look, ListItemsAndFields) {
 
 TEST(Look, BoxIconsAndFrameBorders) {
     Canvas c(4 * 44 + 10 + 130, 60, kFace);
-    const look::BoxIcon icons[] = {look::BoxIcon::Question, look::BoxIcon::Warning, look::BoxIcon::Information,
-                                   look::BoxIcon::Error};
+    const look::BoxIcon icons[] = {look::BoxIcon::Question, look::BoxIcon::Warning,
+                                   look::BoxIcon::Information, look::BoxIcon::Error};
     int i = 0;
     for (look::BoxIcon icon : icons) {
         look::DrawBoxIcon(c.hps, RECTL{10 + i * 44, 14, 10 + i * 44 + 32, 46}, icon);
@@ -240,7 +248,9 @@ TEST(Look, BoxIconsAndFrameBorders) {
     c.Save("look-icons");
     auto blueish = [](std::uint32_t p) { return (p & 0xFF) > 0x90 && ((p >> 16) & 0xFF) < 0x60; };
     auto reddish = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 0xB0 && (p & 0xFF) < 0x40; };
-    auto yellow = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) < 0x40; };
+    auto yellow = [](std::uint32_t p) {
+        return ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) < 0x40;
+    };
     EXPECT_TRUE(blueish(c.At(14, 30)));
     EXPECT_TRUE(yellow(c.At(54 + 5, 18)));
     EXPECT_TRUE(blueish(c.At(98 + 4, 30)));
@@ -258,8 +268,8 @@ TEST(Look, BoxIconsAndFrameBorders) {
 TEST(Look, LabelsWrapAndGrey) {
     Canvas c(120, 80, kFace);
     RECTL r{5, 5, 115, 75};
-    LONG w = look::DrawLabel(c.hps, r, "Save changes to the envelope list now?", DT_LEFT | DT_TOP | DT_WORDBREAK,
-                             CLR_BLACK, false);
+    LONG w = look::DrawLabel(c.hps, r, "Save changes to the envelope list now?",
+                             DT_LEFT | DT_TOP | DT_WORDBREAK, CLR_BLACK, false);
     c.Save("look-label");
     EXPECT_GT(w, 50);
     EXPECT_LE(w, 110);
@@ -281,8 +291,10 @@ TEST(Look, WindowOfParts) {
     RECTL title{b + t, 260 - b - t, 360 - b - 2 * t, 260 - b};
     look::DrawGlyphButton(c.hps, RECTL{b, title.yBottom, b + t, title.yTop}, look::Glyph::SysMenu, 0);
     look::DrawTitleBar(c.hps, title, "QUILPOST for OS/2", look::kActive);
-    look::DrawGlyphButton(c.hps, RECTL{360 - b - 2 * t, title.yBottom, 360 - b - t, title.yTop}, look::Glyph::Minimize, 0);
-    look::DrawGlyphButton(c.hps, RECTL{360 - b - t, title.yBottom, 360 - b, title.yTop}, look::Glyph::Maximize, 0);
+    look::DrawGlyphButton(c.hps, RECTL{360 - b - 2 * t, title.yBottom, 360 - b - t, title.yTop},
+                          look::Glyph::Minimize, 0);
+    look::DrawGlyphButton(c.hps, RECTL{360 - b - t, title.yBottom, 360 - b, title.yTop},
+                          look::Glyph::Maximize, 0);
     LONG m = look::MenuBarHeight();
     RECTL bar{b, title.yBottom - m, 360 - b, title.yBottom};
     WinFillRect(c.hps, &bar, SYSCLR_MENU);
@@ -294,17 +306,23 @@ TEST(Look, WindowOfParts) {
         RECTL f{22, 160 - i * 26, 338, 160 - i * 26 + 22};
         look::DrawSunkenField(c.hps, f, SYSCLR_ENTRYFIELD);
         RECTL tr{f.xLeft + 4, f.yBottom, f.xRight - 4, f.yTop};
-        const char* lines[] = {"Anna M\x81ller", "Hauptstra\xE1""e 12", "12345 Musterstadt"};
+        const char* lines[] = {"Anna M\x81ller",
+                               "Hauptstra\xE1"
+                               "e 12",
+                               "12345 Musterstadt"};
         WinDrawText(c.hps, -1, lines[i], &tr, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER);
     }
     RECTL combo{12, 56, 250, 80};
     look::DrawSunkenField(c.hps, combo, SYSCLR_ENTRYFIELD);
-    look::DrawListItem(c.hps, RECTL{combo.xLeft + 2, combo.yBottom + 2, combo.xRight - 18, combo.yTop - 2}, "DL 110 x 220",
-                       0, look::kChecked);
-    look::DrawGlyphButton(c.hps, RECTL{combo.xRight - 18, combo.yBottom + 2, combo.xRight - 2, combo.yTop - 2},
+    look::DrawListItem(c.hps, RECTL{combo.xLeft + 2, combo.yBottom + 2, combo.xRight - 18, combo.yTop - 2},
+                       "DL 110 x 220", 0, look::kChecked);
+    look::DrawGlyphButton(c.hps,
+                          RECTL{combo.xRight - 18, combo.yBottom + 2, combo.xRight - 2, combo.yTop - 2},
                           look::Glyph::Down, 0);
-    look::DrawCheckBox(c.hps, RECTL{260, 60, 350, 78}, "~Auto-Close", look::kChecked, SYSCLR_DIALOGBACKGROUND);
-    look::DrawPushButton(c.hps, RECTL{12, 14, 100, 40}, "~Print", look::kDefault | look::kFocused, SYSCLR_BUTTONMIDDLE);
+    look::DrawCheckBox(c.hps, RECTL{260, 60, 350, 78}, "~Auto-Close", look::kChecked,
+                       SYSCLR_DIALOGBACKGROUND);
+    look::DrawPushButton(c.hps, RECTL{12, 14, 100, 40}, "~Print", look::kDefault | look::kFocused,
+                         SYSCLR_BUTTONMIDDLE);
     look::DrawPushButton(c.hps, RECTL{110, 14, 198, 40}, "~Clear", 0, SYSCLR_BUTTONMIDDLE);
     look::DrawPushButton(c.hps, RECTL{208, 14, 296, 40}, "~Help", look::kDisabled, SYSCLR_BUTTONMIDDLE);
     c.Save("look-window");

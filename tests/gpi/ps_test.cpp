@@ -78,10 +78,20 @@ TEST(Colours, ResolveRgbAndColourIndices) {
         LONG color;
         ULONG rgb;
     } cases[] = {
-        {0x123456, 0x123456},     {0xFFFFFF, 0xFFFFFF},  {CLR_BLACK, 0x000000},   {CLR_WHITE, 0xFFFFFF},
-        {CLR_BACKGROUND, 0xFFFFFF}, {CLR_DEFAULT, 0x000000}, {CLR_NEUTRAL, 0x000000}, {CLR_BLUE, 0x0000FF},
-        {CLR_RED, 0xFF0000},      {CLR_DARKGRAY, 0x808080}, {CLR_DARKBLUE, 0x000080}, {CLR_PALEGRAY, 0xCCCCCC},
-        {pm::gpi::RgbColor(0x000000), 0x000000}, {pm::gpi::RgbColor(0x00000F), 0x00000F},
+        {0x123456, 0x123456},
+        {0xFFFFFF, 0xFFFFFF},
+        {CLR_BLACK, 0x000000},
+        {CLR_WHITE, 0xFFFFFF},
+        {CLR_BACKGROUND, 0xFFFFFF},
+        {CLR_DEFAULT, 0x000000},
+        {CLR_NEUTRAL, 0x000000},
+        {CLR_BLUE, 0x0000FF},
+        {CLR_RED, 0xFF0000},
+        {CLR_DARKGRAY, 0x808080},
+        {CLR_DARKBLUE, 0x000080},
+        {CLR_PALEGRAY, 0xCCCCCC},
+        {pm::gpi::RgbColor(0x000000), 0x000000},
+        {pm::gpi::RgbColor(0x00000F), 0x00000F},
     };
     for (const Case& k : cases) EXPECT_EQ(pm::gpi::ResolveColor(k.color), k.rgb) << "colour " << k.color;
 }
@@ -152,7 +162,7 @@ TEST(Borders, WidthsAndInterior) {
     Canvas c(30, 30, 0xFFFFFF);
     RECTL r{5, 5, 25, 20};
     ASSERT_TRUE(WinDrawBorder(c.hps, &r, 2, 1, CLR_BLACK, CLR_RED, DB_PATCOPY | DB_INTERIOR));
-    EXPECT_EQ(c.At(5, 10), 0x000000u);   // left side, 2 wide
+    EXPECT_EQ(c.At(5, 10), 0x000000u);  // left side, 2 wide
     EXPECT_EQ(c.At(6, 10), 0x000000u);
     EXPECT_EQ(c.At(7, 10), 0xFF0000u);   // interior
     EXPECT_EQ(c.At(24, 10), 0x000000u);  // right side

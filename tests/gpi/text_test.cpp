@@ -1,7 +1,7 @@
 // Fonts, metrics and text: WinDrawText, GpiCharStringAt, GpiQueryTextBox.
-#include "gpi_fixture.h"
-
 #include <cstring>
+
+#include "gpi_fixture.h"
 
 using gpitest::Canvas;
 
@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-bool IsDark(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80; }
+bool IsDark(std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) < 0x80 && (rgb & 0xFF) < 0x80;
+}
 
 }  // namespace
 
@@ -129,7 +131,7 @@ TEST(Text, CharStringAtPutsTheBaselineOnThePoint) {
     Canvas g(100, 40, kWhite);
     ASSERT_EQ(GpiCharStringAt(g.hps, &at, 2, "gy"), GPI_OK);
     ASSERT_TRUE(g.Ink(kWhite, &ink));
-    EXPECT_LT(ink.yBottom, 15);   // descenders go below it
+    EXPECT_LT(ink.yBottom, 15);  // descenders go below it
     EXPECT_GE(ink.yBottom, 15 - 4);
 }
 
@@ -139,9 +141,12 @@ TEST(Text, DrawTextAlignment) {
         ULONG flags;
         const char* name;
     } cases[] = {
-        {DT_LEFT | DT_TOP, "left top"},         {DT_CENTER | DT_TOP, "centre top"},
-        {DT_RIGHT | DT_TOP, "right top"},       {DT_LEFT | DT_VCENTER, "left vcentre"},
-        {DT_CENTER | DT_VCENTER, "centre vcentre"}, {DT_RIGHT | DT_BOTTOM, "right bottom"},
+        {DT_LEFT | DT_TOP, "left top"},
+        {DT_CENTER | DT_TOP, "centre top"},
+        {DT_RIGHT | DT_TOP, "right top"},
+        {DT_LEFT | DT_VCENTER, "left vcentre"},
+        {DT_CENTER | DT_VCENTER, "centre vcentre"},
+        {DT_RIGHT | DT_BOTTOM, "right bottom"},
         {DT_LEFT | DT_BOTTOM, "left bottom"},
     };
     for (const Case& k : cases) {
@@ -178,8 +183,8 @@ TEST(Text, QueryExtentMeasuresWithoutDrawing) {
     Canvas c(200, 50, kWhite);
     LONG w = pm::gpi::TextWidth(c.hps, "Print", -1);
     RECTL r{10, 5, 150, 45};
-    EXPECT_EQ(WinDrawText(c.hps, -1, "Print", &r, CLR_BLACK, CLR_RED, DT_RIGHT | DT_TOP | DT_QUERYEXTENT |
-                                                                          DT_ERASERECT),
+    EXPECT_EQ(WinDrawText(c.hps, -1, "Print", &r, CLR_BLACK, CLR_RED,
+                          DT_RIGHT | DT_TOP | DT_QUERYEXTENT | DT_ERASERECT),
               5);
     EXPECT_EQ(r.xRight, 150);
     EXPECT_EQ(r.xLeft, 150 - w);

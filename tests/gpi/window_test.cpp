@@ -1,10 +1,10 @@
 // What drawing takes from the window manager: the system colours, a
 // window's font presentation parameter and the last error.
-#include "gpi_fixture.h"
-#include "gpi/look.h"
-#include "pmheadless.h"
-
 #include <cstring>
+
+#include "gpi/look.h"
+#include "gpi_fixture.h"
+#include "pmheadless.h"
 
 using gpitest::Canvas;
 
@@ -27,8 +27,8 @@ protected:
         WinTerminate(hab);
     }
     HWND Make(HWND parent) {
-        return WinCreateWindow(parent, "GpiPlain", "", WS_VISIBLE, 0, 0, 100, 50, NULLHANDLE, HWND_TOP, 1, nullptr,
-                               nullptr);
+        return WinCreateWindow(parent, "GpiPlain", "", WS_VISIBLE, 0, 0, 100, 50, NULLHANDLE, HWND_TOP, 1,
+                               nullptr, nullptr);
     }
     // The metrics of a PS drawing for hwnd.
     FONTMETRICS MetricsFor(HWND hwnd) {
@@ -73,7 +73,8 @@ TEST_F(WindowDrawing, FontFollowsTheWindowsPresentationParameter) {
 
     HWND small = Make(HWND_DESKTOP);
     const char* warp = "9.WarpSans";
-    ASSERT_TRUE(WinSetPresParam(small, PP_FONTNAMESIZE, ULONG(std::strlen(warp) + 1), const_cast<char*>(warp)));
+    ASSERT_TRUE(
+        WinSetPresParam(small, PP_FONTNAMESIZE, ULONG(std::strlen(warp) + 1), const_cast<char*>(warp)));
     fm = MetricsFor(small);
     EXPECT_EQ(fm.sNominalPointSize, 90);
     EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");

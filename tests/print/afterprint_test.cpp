@@ -1,12 +1,12 @@
 // The whole program with a real print server: "/C" at start and the two
 // after-printing options.
-#include "print_fixture.h"
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/quilpost.h"
 #include "ids.h"
-
-#include <filesystem>
-#include <unistd.h>
+#include "print_fixture.h"
 
 namespace ptest {
 namespace {
@@ -127,7 +127,8 @@ TEST_F(ProgramPrintTest, AFailedPrintLeavesTheWindowAsItWas) {
         headless::Key(VK_NEWLINE);
     });
     headless::Step([&] {
-        stillUp = WinIsWindowVisible(hwndMainFrame) && !(WinQueryWindowULong(hwndMainFrame, QWL_STYLE) & WS_MINIMIZED);
+        stillUp = WinIsWindowVisible(hwndMainFrame) &&
+                  !(WinQueryWindowULong(hwndMainFrame, QWL_STYLE) & WS_MINIMIZED);
         WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
     });
     EXPECT_EQ(Run({}), 0u);

@@ -1,7 +1,7 @@
 // The message catalogue: alarm, style and text from the string table.
-#include "fixture.h"
-
 #include "common/catalogue.h"
+
+#include "fixture.h"
 
 namespace qtest {
 namespace {

@@ -1,7 +1,6 @@
 // The address block and the clipboard import.
-#include "fixture.h"
-
 #include "address/address.h"
+#include "fixture.h"
 
 namespace qtest {
 namespace {
@@ -12,7 +11,9 @@ struct SplitCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClipboardSplitTest : public MainWindowTest, public ::testing::WithParamInterface<SplitCase> {};
 
@@ -44,8 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"empty_text_clears", "", {}},
                       SplitCase{"several_megabytes", kSixMegabytes, {"Big", "Address", std::string(50, 'y')}},
                       SplitCase{"long_line_cut_to_50", k70, {std::string(50, 'x')}},
-                      SplitCase{"umlauts_in_the_code_page", "M\xc3\xbcller\nStra\xc3\x9f" "e 1", {"M\x81ller", "Stra\xe1" "e 1"}},
-                      SplitCase{"controls_never_enter", "A\tB\x01" "C\n", {"ABC"}}),
+                      SplitCase{"umlauts_in_the_code_page",
+                                "M\xc3\xbcller\nStra\xc3\x9f"
+                                "e 1",
+                                {"M\x81ller",
+                                 "Stra\xe1"
+                                 "e 1"}},
+                      SplitCase{"controls_never_enter",
+                                "A\tB\x01"
+                                "C\n",
+                                {"ABC"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, NoTextOnTheClipboardShowsTheMessageAndKeepsTheAddress) {

@@ -1,8 +1,7 @@
 // The main window's commands and the dispatch scheme behind every window.
-#include "fixture.h"
-
-#include "settings/settingsfile.h"
 #include "common/context.h"
+#include "fixture.h"
+#include "settings/settingsfile.h"
 
 namespace qtest {
 namespace {
@@ -17,7 +16,8 @@ TEST_F(MainWindowTest, CheckBoxesActOnClickedAndDoubleClickedOnly) {
         USHORT code;
         bool acts;
     };
-    for (Case c : {Case{BN_CLICKED, true}, Case{BN_DBLCLICKED, true}, Case{BN_PAINT, false}, Case{4, false}}) {
+    for (Case c :
+         {Case{BN_CLICKED, true}, Case{BN_DBLCLICKED, true}, Case{BN_PAINT, false}, Case{4, false}}) {
         SCOPED_TRACE(c.code);
         WinSendMsg(MainControl(IDC_AUTOMINIMIZE), BM_SETCHECK, MPFROMSHORT(1), 0);
         WinSendMsg(MainControl(IDC_AUTOCLOSE), BM_SETCHECK, MPFROMSHORT(1), 0);
@@ -58,7 +58,8 @@ TEST_F(MainWindowTest, AMenuCommandArrivingAsAControlNotificationDoesNothing) {
 TEST_F(MainWindowTest, ScrollNotificationsOfTheFrameScrollBarAreNotDispatched) {
     Start(kPlainSettings);
     SetField(IDC_ADDRESS1, "Keep");
-    MRESULT r = WinSendMsg(hwndMainClient, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(0, SB_LINEDOWN));
+    MRESULT r =
+        WinSendMsg(hwndMainClient, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(0, SB_LINEDOWN));
     EXPECT_EQ(LONGFROMMR(r), 0u);
     EXPECT_EQ(Field(IDC_ADDRESS1), "Keep");
     // A scroll message from a control in the table is dispatched with the
@@ -73,9 +74,7 @@ TEST_F(MainWindowTest, AMessageBoxShownByACommandLeavesTheCommandsContextIntact)
     PWINDOWCONTEXT pwc = (PWINDOWCONTEXT)WinQueryWindowPtr(hwndMainClient, 0);
     ASSERT_TRUE(pwc);
     bool painted = false;
-    headless::Step([&] {
-        WinInvalidateRect(hwndMainClient, NULL, FALSE);
-    });
+    headless::Step([&] { WinInvalidateRect(hwndMainClient, NULL, FALSE); });
     headless::Step([&] {
         RECTL update;
         painted = !WinQueryUpdateRect(hwndMainClient, &update);
@@ -84,7 +83,8 @@ TEST_F(MainWindowTest, AMessageBoxShownByACommandLeavesTheCommandsContextIntact)
         EXPECT_EQ(pwc->usNotifyCode, 0);
         PressButton("OK");
     });
-    WinSendMsg(hwndMainClient, WM_COMMAND, MPFROMSHORT(IDC_GETCLIPBOARD), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    WinSendMsg(hwndMainClient, WM_COMMAND, MPFROMSHORT(IDC_GETCLIPBOARD),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     EXPECT_TRUE(painted) << "the client repaints while the box is up";
 }
 
@@ -142,8 +142,8 @@ void Inner(PWINDOWCONTEXT pwc) {
     actions++;
     EXPECT_EQ(pwc->usCmdId, 2001);
 }
-const COMMANDENTRY kTestCommands[] = {{2000, CODES_BUTTON, DestroySelf}, {2001, CODES_MENU, Inner},
-                                      {2002, CODES_MENU, Nested}};
+const COMMANDENTRY kTestCommands[] = {
+    {2000, CODES_BUTTON, DestroySelf}, {2001, CODES_MENU, Inner}, {2002, CODES_MENU, Nested}};
 const WINDOWCLASSSPEC kTestClass = {&testFrame, &testClient, kTestCommands, 3, NULL, NULL, NULL, FALSE};
 MRESULT EXPENTRY TestWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kTestClass);
@@ -181,7 +181,8 @@ TEST_F(MainWindowTest, ArrowKeysWalkTheGroupOfTheAddressBoxPassingOverItsStatics
         Pump();
         seen.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
     }
-    EXPECT_EQ(seen, (std::vector<USHORT>{IDC_ADDRESS6, IDC_REMINDER, IDC_ADDRESS3, IDC_REMINDER, IDC_ADDRESS6}));
+    EXPECT_EQ(seen,
+              (std::vector<USHORT>{IDC_ADDRESS6, IDC_REMINDER, IDC_ADDRESS3, IDC_REMINDER, IDC_ADDRESS6}));
 }
 
 TEST_F(MainWindowTest, AClickInsideTheAddressBoxReachesTheLineUnderIt) {

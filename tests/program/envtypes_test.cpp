@@ -1,10 +1,10 @@
 // The envelope type list and its dialogs.
-#include "fixture.h"
-
-#include "settings/dialogs.h"
 #include "settings/envtypes.h"
-#include "settings/settingsfile.h"
+
 #include "common/dialog.h"
+#include "fixture.h"
+#include "settings/dialogs.h"
+#include "settings/settingsfile.h"
 
 namespace qtest {
 namespace {
@@ -13,7 +13,9 @@ const std::string kCom10 = Entry("Com 10", "/t/us10.BIN");
 const std::string kDL = Entry("DL", "/t/dl.BIN");
 const std::string kC5 = Entry("C5", "/t/c5.BIN");
 
-std::string ThreeTypes() { return "      -1      -1  --\r\nRem\r\n" + kCom10 + "\r\n" + kDL + "\r\n" + kC5 + "\r\n"; }
+std::string ThreeTypes() {
+    return "      -1      -1  --\r\nRem\r\n" + kCom10 + "\r\n" + kDL + "\r\n" + kC5 + "\r\n";
+}
 
 // Builds the Add dialog without running it, fills its fields, adds.
 void AddThroughTheDialog(const std::string& name, const std::string& path) {
@@ -89,7 +91,8 @@ TEST_F(MainWindowTest, DeleteDialogDeletesTheSelectedTypeAndItsEnterCancels) {
         EXPECT_EQ(WindowText(hwndDelEnvFrame), "Delete Envelope Type");
         HWND list = WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST);
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), 3);
-        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), LIT_NONE);
+        EXPECT_EQ((SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)),
+                  LIT_NONE);
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list);
         headless::Key(VK_NEWLINE);  // the default button is Cancel
     });
@@ -124,7 +127,8 @@ TEST_F(MainWindowTest, SetDefaultMovesTheChosenTypeToTheTopAndOkIsTheDefaultButt
     EXPECT_EQ(EnvelopeTypes(), (std::vector<std::string>{kC5, kCom10, kDL}));
     EXPECT_EQ(SelectedType(), 0);
     EXPECT_FALSE(SettingsDirty);
-    EXPECT_EQ(ReadFile("QUILPOST.INI"), "      -1      -1  --\r\nRem\r\n" + kC5 + "\r\n" + kCom10 + "\r\n" + kDL + "\r\n");
+    EXPECT_EQ(ReadFile("QUILPOST.INI"),
+              "      -1      -1  --\r\nRem\r\n" + kC5 + "\r\n" + kCom10 + "\r\n" + kDL + "\r\n");
 }
 
 TEST_F(MainWindowTest, SetDefaultWithNothingSelectedStillMarksAndAsks) {
@@ -147,7 +151,8 @@ TEST_F(MainWindowTest, DeletingTheOnlyTypeLeavesNothingToPrint) {
     HWND frame = CreateFromTemplate(IDW_DELENV, NULLHANDLE, HWND_DESKTOP, HWND_DESKTOP, 0);
     ASSERT_TRUE(frame);
     WinShowWindow(hwndDelEnvClient, TRUE);
-    WinSendMsg(WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+    WinSendMsg(WinWindowFromID(hwndDelEnvClient, IDC_DELENVLIST), LM_SELECTITEM, MPFROMSHORT(0),
+               MPFROMSHORT(TRUE));
     AnswerBox("~No");
     DeleteEnvelopeType(hwndDelEnvClient);
     WinDestroyWindow(frame);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/quilpost.h"
-#include "harness.h"
-#include "ids.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "app/quilpost.h"
+#include "harness.h"
+#include "ids.h"
 
 namespace qtest {
 
@@ -95,15 +95,20 @@ protected:
     static void RunLoopUntilStepsAreDone() {
         headless::Step([] { WinPostMsg(hwndMainClient, WM_USER, 0, 0); });
         QMSG qmsg;
-        while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+        while (headless::PendingSteps() > 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+            WinDispatchMsg(hab, &qmsg);
     }
     static bool QuitQueued() {
         Pump();
         return quitSeen_;
     }
     static std::string Field(USHORT id) { return WindowText(MainControl(id)); }
-    static void SetField(USHORT id, const std::string& text) { WinSetWindowText(MainControl(id), text.c_str()); }
-    static bool Checked(USHORT id) { return SHORT1FROMMR(WinSendMsg(MainControl(id), BM_QUERYCHECK, 0, 0)) != 0; }
+    static void SetField(USHORT id, const std::string& text) {
+        WinSetWindowText(MainControl(id), text.c_str());
+    }
+    static bool Checked(USHORT id) {
+        return SHORT1FROMMR(WinSendMsg(MainControl(id), BM_QUERYCHECK, 0, 0)) != 0;
+    }
     static std::vector<std::string> EnvelopeTypes() {
         std::vector<std::string> items;
         HWND box = MainControl(IDC_ENVTYPE);
@@ -116,7 +121,8 @@ protected:
         return items;
     }
     static SHORT SelectedType() {
-        return (SHORT)SHORT1FROMMR(WinSendMsg(MainControl(IDC_ENVTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+        return (SHORT)SHORT1FROMMR(
+            WinSendMsg(MainControl(IDC_ENVTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     }
 
     std::unique_ptr<TempFolder> folder_;

@@ -1,12 +1,12 @@
 #include "harness.h"
 
-#include "app/quilpost.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+
+#include "app/quilpost.h"
 
 namespace qtest {
 
@@ -41,7 +41,9 @@ ULONG RunProgram(const std::vector<std::string>& args) {
     return 0xffffffff;
 }
 
-HWND MainControl(USHORT id) { return WinWindowFromID(hwndMainClient, id); }
+HWND MainControl(USHORT id) {
+    return WinWindowFromID(hwndMainClient, id);
+}
 
 HWND FindDescendant(HWND hwnd, const std::string& text) {
     for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
@@ -64,7 +66,8 @@ std::string ActiveBoxTitle() {
 void PressButton(const std::string& text) {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     HWND button = active ? FindDescendant(active, text) : NULLHANDLE;
-    ASSERT_TRUE(button) << "no button \"" << text << "\" in the active window \"" << WindowText(active) << "\"";
+    ASSERT_TRUE(button) << "no button \"" << text << "\" in the active window \"" << WindowText(active)
+                        << "\"";
     headless::ClickCentre(button);
 }
 

@@ -3,14 +3,14 @@
 // program waits for input.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/files.h"
 #include "support/texts.h"
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace qtest {
 

@@ -1,12 +1,12 @@
 // QUILPOST.INI: loading into the controls, writing them back, the start-up
 // and exit questions, and a failed write that keeps the old file.
-#include "fixture.h"
-
-#include "settings/settingsfile.h"
-
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "settings/settingsfile.h"
 
 namespace qtest {
 namespace {
@@ -17,7 +17,9 @@ struct RoundTrip {
     std::string written;
 };
 
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsRoundTripTest : public MainWindowTest, public ::testing::WithParamInterface<RoundTrip> {};
 
@@ -45,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "       1       2  --\r\nR\r\n" + kA + "\r\n" + kB + "\r\n"},
         RoundTrip{"last_line_without_line_end", "       1       2  --\r\nR\r\n" + kA,
                   "       1       2  --\r\nR\r\n" + kA + "\r\n"},
-        RoundTrip{"line_one_only_keeps_template_state_and_the_position",
-                  "      30      40  AC",
+        RoundTrip{"line_one_only_keeps_template_state_and_the_position", "      30      40  AC",
                   "      30      40  AC\r\nEnvelope goes flap down and to the left\r\n"},
         RoundTrip{"short_line_one_gives_y_zero", "     77\r\nR\r\n", "      77       0  --\r\nR\r\n"},
         RoundTrip{"column_8_is_not_read", "123456789876543  --\r\nR\r\n", "12345678  876543  --\r\nR\r\n"},
@@ -99,7 +100,8 @@ TEST_F(MainWindowTest, MissingFileAnsweredYesWritesANewFileAndSkipsTheRest) {
     StartWithoutFile({"/C"});
     EXPECT_EQ(text, "QUILPOST.INI not found.  \nCreate one now?");
     EXPECT_EQ(headless::Alarms(), std::vector<ULONG>{WA_WARNING});
-    EXPECT_EQ(ReadFile("QUILPOST.INI"), "      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n");
+    EXPECT_EQ(ReadFile("QUILPOST.INI"),
+              "      -1      -1  --\r\nEnvelope goes flap down and to the left\r\n");
     EXPECT_FALSE(QuitQueued());
 }
 

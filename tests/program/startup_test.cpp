@@ -1,12 +1,11 @@
 // Start-up, the main window as built from its template, keyboard walking,
 // the three ways to close, and the product information box.
-#include "fixture.h"
+#include <algorithm>
 
 #include "address/address.h"
+#include "fixture.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
-
-#include <algorithm>
 
 namespace qtest {
 namespace {
@@ -16,7 +15,9 @@ HWND ClientChildHolding(HWND hwnd) {
     return hwnd;
 }
 
-USHORT FocusId() { return WinQueryWindowUShort(ClientChildHolding(WinQueryFocus(HWND_DESKTOP)), QWS_ID); }
+USHORT FocusId() {
+    return WinQueryWindowUShort(ClientChildHolding(WinQueryFocus(HWND_DESKTOP)), QWS_ID);
+}
 
 TEST(DialogUnits, ConvertWithTheSystemFontRounding) {
     LONG cx = 0, cy = 0;
@@ -59,9 +60,10 @@ TEST_F(ProgramTest, MainWindowStandsAtItsTemplatePlaceWithFocusInLineOne) {
 
 TEST_F(ProgramTest, TabAndBacktabWalkTheTabStopsInTemplateOrder) {
     WriteSettings(kPlainSettings);
-    const std::vector<USHORT> order = {IDC_ADDRESS1, IDC_ADDRESS2,     IDC_ADDRESS3, IDC_ADDRESS4, IDC_ADDRESS5,
-                                       IDC_ADDRESS6, IDC_REMINDER,     IDC_ENVTYPE,  IDC_GETCLIPBOARD,
-                                       IDC_CLEARADDRESS, IDC_PRINT,    IDC_AUTOMINIMIZE, IDC_AUTOCLOSE};
+    const std::vector<USHORT> order = {IDC_ADDRESS1,     IDC_ADDRESS2,     IDC_ADDRESS3, IDC_ADDRESS4,
+                                       IDC_ADDRESS5,     IDC_ADDRESS6,     IDC_REMINDER, IDC_ENVTYPE,
+                                       IDC_GETCLIPBOARD, IDC_CLEARADDRESS, IDC_PRINT,    IDC_AUTOMINIMIZE,
+                                       IDC_AUTOCLOSE};
     std::vector<USHORT> forward, backward;
     for (size_t i = 0; i < order.size(); i++)
         headless::Step([&] {
@@ -89,7 +91,11 @@ TEST_F(ProgramTest, EveryWayToCloseEndsThroughTheExitSequence) {
     const std::vector<Way> ways = {
         {"Alt+F4", [] { headless::Key(VK_F4, KC_ALT); }},
         {"File > Close", [] { MenuKeys("fc"); }},
-        {"system menu Close", [] { WinPostMsg(hwndMainFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); }},
+        {"system menu Close",
+         [] {
+             WinPostMsg(hwndMainFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                        MPFROM2SHORT(CMDSRC_MENU, FALSE));
+         }},
         {"host close", [] { headless::HostClose(hwndMainFrame); }},
     };
     for (const Way& way : ways) {
@@ -110,7 +116,8 @@ TEST_F(ProgramTest, ProductInformationBoxOpensOverTheMainWindowAndSwallowsClicks
         ASSERT_TRUE(hwndAboutFrame);
         EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndAboutFrame);
         EXPECT_EQ(WindowText(hwndAboutFrame), "QUILPOST - Product Information");
-        EXPECT_TRUE(LONGFROMMR(WinSendMsg(WinWindowFromID(hwndAboutClient, IDC_ABOUTBITMAP), SM_QUERYHANDLE, 0, 0)));
+        EXPECT_TRUE(
+            LONGFROMMR(WinSendMsg(WinWindowFromID(hwndAboutClient, IDC_ABOUTBITMAP), SM_QUERYHANDLE, 0, 0)));
         headless::SaveScreenshot(hwndAboutFrame, QUILPOST_BINARY_DIR "/shots/program-about.png");
         headless::ClearAlarms();
         // The box covers most of the main window; its title bar stands free.
@@ -138,7 +145,10 @@ TEST_F(ProgramTest, ProductInformationBoxEndsByOkAltF4AndItsSystemMenu) {
     const std::vector<std::function<void()>> enders = {
         [] { PressButton("OK"); },
         [] { headless::Key(VK_F4, KC_ALT); },
-        [] { WinPostMsg(hwndAboutFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
+        [] {
+            WinPostMsg(hwndAboutFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                       MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        },
     };
     for (const auto& end : enders) {
         headless::Step([] { MenuKeys("hp"); });

@@ -93,8 +93,9 @@ inline PrintServer::PrintServer(const std::string& defaultQueue) {
     chmod(dir_.c_str(), 0755);  // the print filters run as another user
     owned_ = true;
     int status = 0;
-    std::string out = detail::RunCommand(
-        detail::Quote(ScriptPath()) + " start " + detail::Quote(dir_) + " --default " + defaultQueue + " 2>&1", &status);
+    std::string out = detail::RunCommand(detail::Quote(ScriptPath()) + " start " + detail::Quote(dir_) +
+                                             " --default " + defaultQueue + " 2>&1",
+                                         &status);
     if (status != 0 || out.find("export CUPS_SERVER=" + Socket()) == std::string::npos) {
         error_ = "cups-server start failed: " + out;
         return;
@@ -106,7 +107,8 @@ inline PrintServer::PrintServer(const std::string& defaultQueue) {
 inline PrintServer::~PrintServer() {
     if (!owned_) return;
     int status = 0;
-    if (running_) detail::RunCommand(detail::Quote(ScriptPath()) + " stop " + detail::Quote(dir_) + " 2>&1", &status);
+    if (running_)
+        detail::RunCommand(detail::Quote(ScriptPath()) + " stop " + detail::Quote(dir_) + " 2>&1", &status);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
     if (previousServer_.empty())
@@ -125,7 +127,8 @@ inline std::unique_ptr<PrintServer> PrintServer::Adopt(const std::string& dir) {
 
 inline bool PrintServer::SetDefault(const std::string& queue) {
     int status = 0;
-    detail::RunCommand(detail::Quote(ScriptPath()) + " default " + detail::Quote(dir_) + " " + queue + " 2>&1", &status);
+    detail::RunCommand(
+        detail::Quote(ScriptPath()) + " default " + detail::Quote(dir_) + " " + queue + " 2>&1", &status);
     return status == 0;
 }
 

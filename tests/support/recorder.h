@@ -158,7 +158,8 @@ inline std::string Describe(const std::vector<Msg>& log) {
 
 // Whether the log is the expected sequence, where an optional entry may be
 // missing. On a difference, both sequences in full and where they part.
-inline ::testing::AssertionResult SequenceIs(const std::vector<Msg>& actual, const std::vector<Msg>& expected) {
+inline ::testing::AssertionResult SequenceIs(const std::vector<Msg>& actual,
+                                             const std::vector<Msg>& expected) {
     std::size_t a = 0, e = 0;
     while (e < expected.size()) {
         if (a < actual.size() && actual[a] == expected[e]) {

@@ -1,8 +1,8 @@
 // A top-level window built while hidden paints everything when it is shown.
+#include <gtest/gtest.h>
+
 #include "os2.h"
 #include "pmheadless.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -39,7 +39,6 @@ protected:
     void Drain();
     void Record(std::vector<ULONG> kinds);
     void ClearLog() { Log().clear(); }
-
 };
 
 }  // namespace wmtest

@@ -308,7 +308,9 @@ void HeadlessDriver::ReportStuck(int stepsLeft, bool polling) {
     std::abort();
 }
 
-void HeadlessDriver::SetWindowNamer(WindowNameFn fn) { namer_ = fn; }
+void HeadlessDriver::SetWindowNamer(WindowNameFn fn) {
+    namer_ = fn;
+}
 
 void HeadlessDriver::Wake() {
     {

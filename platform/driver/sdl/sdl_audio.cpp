@@ -77,6 +77,8 @@ void SdlDriver::PlayTone(int frequencyHz, int durationMs) {
     SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
 }
 
-void SdlDriver::Alarm(unsigned, int frequencyHz, int durationMs) { PlayTone(frequencyHz, durationMs); }
+void SdlDriver::Alarm(unsigned, int frequencyHz, int durationMs) {
+    PlayTone(frequencyHz, durationMs);
+}
 
 }  // namespace pm::driver
