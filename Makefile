@@ -5,7 +5,7 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-de
 	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
 	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox \
-	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc
+	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc clang-format
 
 # Paths start from the source folder, so `make -f PATH/Makefile run` from
 # any folder builds here and runs QUILPOST in that folder.
@@ -15,6 +15,14 @@ ASAN_BUILD := $(ROOT)/build-asan
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 CUPS_SCRIPT := $(ROOT)/tools/cups/cups-server
 CUPS_DIR := $(BUILD)/cups-test
+
+# The C++ sources follow the root .clang-format; make check fails on a difference.
+.PHONY: format format-check
+format: packages
+	@$(ROOT)/tools/format-check.sh fix
+
+format-check: packages
+	@$(ROOT)/tools/format-check.sh
 
 .PHONY: run check bench sanitize-check clean packages build build-asan install package
 
@@ -57,7 +65,7 @@ package: build
 # The private CUPS server (when the printing tools are there) runs for the
 # whole suite; it is stopped whatever the tests' outcome.
 # The suite runs twice: as built, and under AddressSanitizer and UBSan.
-check: build build-asan
+check: format-check build build-asan
 	@$(ROOT)/tools/check.sh $(BUILD) $(JOBS)
 	@$(ROOT)/tools/check.sh $(ASAN_BUILD) $(JOBS)
 
