@@ -7,7 +7,10 @@ printf '      -1      -1  --\r\nReminder\r\n' >"$WORK/QUILPOST.INI"
 export PM_HELP_TRACE="$WORK/help.trace"
 start_program
 main=$(wait_window '^QUILPOST$')
-sleep 0.8
+# Keys go where the X focus is: wait until the main window holds it.
+xdotool windowfocus "$main" 2>/dev/null
+wait_for '[ "$(xdotool getwindowfocus)" = "$main" ]' 50 || fail "the main window never took the keyboard"
+sleep 0.3
 
 # The help window is the visible "QUILPOST" that is not the main window.
 viewer() { xdotool search --onlyvisible --name '^QUILPOST$' | grep -vx "$main" | head -n 1; }
@@ -21,6 +24,9 @@ to_main() {
 }
 
 keys F2
+# On a loaded machine the first key can come before the program reads its
+# input; F2 again only shows the same page.
+wait_for '[ -n "$(last_page)" ]' 20 || keys F2
 expect_page 10000 "F2"
 wait_for '[ -n "$(viewer)" ]' 50 || fail "no help window"
 sleep 0.3
