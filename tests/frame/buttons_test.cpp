@@ -91,7 +91,7 @@ TEST_F(FrameButtons, WithoutAHostThatShowsMinimizedWindowsAnIconStandsInAndResto
         // The frame's pixels are off the screen: only the icon is there.
         EXPECT_NE(headless::PixelAt(300, 250), headless::PixelAt(swp.x + swp.cx / 2, swp.y + 2)) << c.how;
         if (&c == &cases[0])
-            Run({[this] { headless::SaveScreenshot(HWND_DESKTOP, ShotPath("minimized-icon").c_str()); }});
+            Run({[] { headless::SaveScreenshot(HWND_DESKTOP, ShotPath("minimized-icon").c_str()); }});
         c.restore(icon);
         Pump();
         EXPECT_FALSE(Style(frame) & WS_MINIMIZED) << c.how;

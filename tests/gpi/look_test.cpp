@@ -306,10 +306,7 @@ TEST(Look, WindowOfParts) {
         RECTL f{22, 160 - i * 26, 338, 160 - i * 26 + 22};
         look::DrawSunkenField(c.hps, f, SYSCLR_ENTRYFIELD);
         RECTL tr{f.xLeft + 4, f.yBottom, f.xRight - 4, f.yTop};
-        const char* lines[] = {"Anna M\x81ller",
-                               "Hauptstra\xE1"
-                               "e 12",
-                               "12345 Musterstadt"};
+        const char* lines[] = {"Anna M\x81ller", "Hauptstra\341e 12", "12345 Musterstadt"};
         WinDrawText(c.hps, -1, lines[i], &tr, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER);
     }
     RECTL combo{12, 56, 250, 80};

@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, CharactersOutsideTheCodePageBecomeTheirStandInsWhenTypedA
             SetField(IDC_ADDRESS1, "");
             WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS1));
             headless::ClearAlarms();
-            headless::Step([type, &c] { type(c.utf8); });
+            headless::Step([type = type, &c] { type(c.utf8); });
             RunLoopUntilStepsAreDone();
             EXPECT_EQ(Field(IDC_ADDRESS1), c.typed);
             EXPECT_EQ(Warnings(), c.warnings);
