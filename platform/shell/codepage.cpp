@@ -253,24 +253,12 @@ bool TypedFromUtf8(const char* utf8, std::string* bytes) {
     return !bytes->empty();
 }
 
+// A one-byte equivalent is as good as the character (typed "’" gives "'").
 bool CharFromUtf8(const char* utf8, unsigned char* out) {
-    if (!utf8 || !out || !*utf8) return false;
-    Tables& t = Get();
-    char32_t c;
-    std::size_t len = Decode(reinterpret_cast<const unsigned char*>(utf8), std::strlen(utf8), &c);
-    if (len == 0) return false;
-    auto it = t.fromUnicode.find(c);
-    if (it != t.fromUnicode.end()) {
-        *out = it->second;
-        return true;
-    }
-    // A one-byte equivalent is as good as the character (typed "’" gives "'").
-    const std::string& alt = Transliterate(t, c);
-    if (alt.size() == 1) {
-        *out = static_cast<unsigned char>(alt[0]);
-        return true;
-    }
-    return false;
+    std::string bytes;
+    if (!out || !TypedFromUtf8(utf8, &bytes) || bytes.size() != 1) return false;
+    *out = static_cast<unsigned char>(bytes[0]);
+    return true;
 }
 
 }  // namespace pm::cp

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/write_file.h"
 #include "help/ipf.h"
 
 namespace {
@@ -16,19 +17,6 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: ipfc -o output.hlp source.ipf\n");
     return 2;
-}
-
-// Written beside the target and renamed over it, so that a failed run never
-// leaves half a library behind.
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(text.data(), static_cast<std::streamsize>(text.size()))) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -63,7 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (!WriteFile(output, text.str())) {
+    if (!tools::WriteFileWhole(output, text.str())) {
         std::fprintf(stderr, "ipfc: cannot write %s\n", output.c_str());
         return 1;
     }

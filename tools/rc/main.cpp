@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/write_file.h"
 #include "rc.h"
 
 namespace {
@@ -14,18 +15,6 @@ int Usage() {
     return 2;
 }
 
-// Written beside the target and renamed over it, so that a failed or
-// interrupted run never leaves half a source behind.
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out.write(text.data(), static_cast<std::streamsize>(text.size()))) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string name = std::filesystem::path(input).filename().string();
-    if (!WriteFile(output, rc::BlobToCpp(result.blob, name))) {
+    if (!tools::WriteFileWhole(output, rc::BlobToCpp(result.blob, name))) {
         std::fprintf(stderr, "rc: cannot write %s\n", output.c_str());
         return 1;
     }
