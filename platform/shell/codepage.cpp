@@ -55,20 +55,33 @@ bool FindCharset(int codePage, std::string* name) {
     return false;
 }
 
+// One byte of the charset converted alone, from the initial shift state.
+struct ByteConversion {
+    bool done = false;        // the byte was taken whole
+    bool incomplete = false;  // the byte starts a longer sequence
+    std::size_t len = 0;      // bytes written to out when done
+};
+
+ByteConversion ConvertByte(iconv_t cd, int b, char (&out)[8]) {
+    char in = static_cast<char>(b);
+    char* inp = &in;
+    char* outp = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    ByteConversion conv;
+    conv.done = r != static_cast<std::size_t>(-1) && inLeft == 0;
+    conv.incomplete = r == static_cast<std::size_t>(-1) && errno == EINVAL;
+    if (conv.done) conv.len = sizeof out - outLeft;
+    return conv;
+}
+
 void BuildTables(Tables* t) {
     iconv_t cd;
     if (!OpenCharset(t->charset, &cd)) return;
     for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
         char out[8];
-        char* inp = &in;
-        char* outp = out;
-        std::size_t inLeft = 1, outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        std::size_t len = 0;
-        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0) {
-            len = sizeof out - outLeft;
-        }
+        std::size_t len = ConvertByte(cd, b, out).len;
         char32_t c = 0;
         if (len == 0 || len > 4 || Decode(reinterpret_cast<unsigned char*>(out), len, &c) != len) {
             // A byte the code page leaves undefined keeps its Latin-1 meaning,
@@ -92,16 +105,10 @@ bool SingleByte(const std::string& charset) {
     if (!OpenCharset(charset, &cd)) return false;
     bool single = true;
     for (int b = 1; b < 256 && single; ++b) {
-        char in = static_cast<char>(b);
         char out[8];
-        char* inp = &in;
-        char* outp = out;
-        std::size_t inLeft = 1, outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-        if (r == static_cast<std::size_t>(-1) && errno == EINVAL) single = false;  // a lead byte
-        if (r != static_cast<std::size_t>(-1) && inLeft == 0 && outLeft == sizeof out)
-            single = false;  // a shift
+        ByteConversion conv = ConvertByte(cd, b, out);
+        if (conv.incomplete) single = false;             // a lead byte
+        if (conv.done && conv.len == 0) single = false;  // a shift
     }
     iconv_close(cd);
     return single;
