@@ -111,9 +111,7 @@ after_click_on_main_while_modal() {
 alt_g_after_alt_f4() {
     STEP="$WM: Alt+G after Alt+F4 on the product information"
     fresh_program
-    printf 'Di Clip\r\nStreet' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
-    XCLIP_PID=$!
-    wait_for "xclip -selection clipboard -o | grep -q 'Di Clip'" 50 || fail "the clipboard did not take the text"
+    offer_clipboard $'Di Clip\r\nStreet'
     keys alt+h p
     wait_window '^QUILPOST - Product Information$' >/dev/null
     sleep 0.3

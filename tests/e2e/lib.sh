@@ -90,6 +90,25 @@ start_cups() {
 
 shot() { import -window root "$BIN/shots/e2e-$1.png" 2>/dev/null || true; }
 
+# A settings file at 100,100 with options $1 (e.g. AI, AC, --) and one
+# envelope type, "Test template", over a PostScript-like template with six
+# markers in $WORK/test.BIN.
+test_template_settings() {
+    printf '%%!\n(aaa) show (aaa) show (aaa) show (aaa) show (aaa) show (aaa) show\n' >"$WORK/test.BIN"
+    printf '     100     100  %s\r\nReminder\r\n%-60s>>%s\r\n' "$1" "Test template" "$WORK/test.BIN" \
+        >"$WORK/QUILPOST.INI"
+}
+
+# Puts text $1 on the clipboard (xclip keeps offering it until cleanup) and
+# waits until it can be read back, by its first line.
+offer_clipboard() {
+    [ -n "$XCLIP_PID" ] && kill "$XCLIP_PID" 2>/dev/null
+    printf '%s' "$1" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    XCLIP_PID=$!
+    local first="${1%%$'\r'*}"
+    wait_for "xclip -selection clipboard -o | grep -qF '$first'" 50 || fail "the clipboard did not take '$first'"
+}
+
 need Xvfb xdotool xdpyinfo
 [ -x "$PROGRAM" ] || fail "$PROGRAM is not built"
 mkdir -p "$BIN/shots"

@@ -6,13 +6,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 need xclip cupsd
 start_x
 start_cups raw
-printf '%%!\n(aaa) show (aaa) show (aaa) show (aaa) show (aaa) show (aaa) show\n' >"$WORK/test.BIN"
-name=$(printf '%-60s' "Test template")
-printf '     100     100  AI\r\nReminder\r\n%s>>%s\r\n' "$name" "$WORK/test.BIN" >"$WORK/QUILPOST.INI"
-printf 'Ann Smith\r\n12 Main Street' >"$WORK/clip.txt"
-xclip -selection clipboard -i -quiet <"$WORK/clip.txt" >/dev/null 2>&1 &
-XCLIP_PID=$!
-wait_for "xclip -selection clipboard -o | grep -q 'Ann Smith'" 50 || fail "the clipboard did not take the address"
+test_template_settings AI
+offer_clipboard $'Ann Smith\r\n12 Main Street'
 start_program /C
 title='^QUILPOST for OS/2$'  # the icon's title: the frame's
 main='^QUILPOST$'            # the main window's host title: its switch entry

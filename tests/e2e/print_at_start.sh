@@ -5,13 +5,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 need xclip cupsd
 start_x
 start_cups raw
-printf '%%!\n(aaa) show (aaa) show (aaa) show (aaa) show (aaa) show (aaa) show\n' >"$WORK/test.BIN"
-name=$(printf '%-60s' "Test template")
-printf '     100     100  AC\r\nReminder\r\n%s>>%s\r\n' "$name" "$WORK/test.BIN" >"$WORK/QUILPOST.INI"
-printf 'Ann Smith\r\n12 Main Street\r\nSpringfield' >"$WORK/clip.txt"
-xclip -selection clipboard -i -quiet <"$WORK/clip.txt" >/dev/null 2>&1 &
-XCLIP_PID=$!
-wait_for "xclip -selection clipboard -o | grep -q 'Ann Smith'" 50 || fail "the clipboard did not take the address"
+test_template_settings AC
+offer_clipboard $'Ann Smith\r\n12 Main Street\r\nSpringfield'
 start_program /C
 wait_exit 0
 job=$(ls "$CUPS_DIR/jobs" | grep -v part | head -n 1)

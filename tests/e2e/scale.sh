@@ -17,14 +17,10 @@ start_x_sized() {
     XVFB_PID=$!
     wait_for "xdpyinfo" 100 || fail "Xvfb did not start on $DISPLAY"
 }
-printf '%%!\n(aaa) show (aaa) show (aaa) show (aaa) show (aaa) show (aaa) show\n' >"$WORK/test.BIN"
-name=$(printf '%-60s' "Test template")
 for scale in 1 2; do
     start_x_sized "$((1024 * scale))x$((768 * scale))x24"
-    printf '     100     100  --\r\nReminder\r\n%s>>%s\r\n' "$name" "$WORK/test.BIN" >"$WORK/QUILPOST.INI"
-    printf 'Ann Smith\r\n12 Main Street' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
-    XCLIP_PID=$!
-    wait_for "xclip -selection clipboard -o | grep -q 'Ann Smith'" 50 || fail "the clipboard did not take the address"
+    test_template_settings --
+    offer_clipboard $'Ann Smith\r\n12 Main Street'
     rm -f "$CUPS_DIR"/jobs/* 2>/dev/null || true
     PM_SCALE=$scale start_program
     window=$(wait_window '^QUILPOST$')
