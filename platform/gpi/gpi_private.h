@@ -60,6 +60,16 @@ struct Ps {
     LONG backColor = CLR_DEFAULT;
     LONG lineType = LINETYPE_DEFAULT;
     POINTL pos{0, 0};
+    // Where the PS may draw, in surface pixels: its window's visible part
+    // (null: anywhere) and the rectangles PushClip narrowed it to, each
+    // within the one before. Solid fills write the pixels themselves within
+    // these, so every clip change goes through PushClip and PopClip.
+    RegionOwner clip;
+    std::vector<cairo_rectangle_int_t> narrowed;
+    // The surface's pixels when one PM pixel is one surface pixel (no
+    // scale), else null and every fill goes through cairo.
+    std::uint32_t* pixels = nullptr;
+    int pixelsPerRow = 0;
 };
 
 // The PS behind a handle, or nullptr after recording PMERR_INVALID_HPS.
@@ -88,6 +98,9 @@ void SetSource(cairo_t* cr, ULONG rgb);
 
 // Fill a rectangle of the PS's window coordinates (exclusive right/top).
 void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb);
+// PushClip and PopClip for a PS at hand.
+void PushClip(Ps* ps, const RECTL& rcl);
+void PopClip(Ps* ps);
 // Fill pixels x0..x1, y0..y1 inclusive (window coordinates).
 void FillPixels(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, ULONG rgb);
 

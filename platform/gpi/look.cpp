@@ -207,15 +207,11 @@ void DrawPushButton(HPS hps, const RECTL& rcl, const char* text, unsigned state,
         textRect.yTop -= 1;
     }
     RECTL ext;
-    cairo_save(ps->cr);
-    double x, y, w, h;
-    gpi::RectToSurface(hps, inner, &x, &y, &w, &h);
-    cairo_rectangle(ps->cr, x, y, w, h);
-    cairo_clip(ps->cr);
+    gpi::PushClip(ps, inner);
     Text(ps, hps, textRect, text, DT_CENTER | DT_VCENTER, TextColor(state, c.windowText), &ext);
     if ((state & kFocused) && text && *text)
         FocusAround(ps, RECTL{ext.xLeft, ext.yBottom, ext.xRight, ext.yTop}, inner);
-    cairo_restore(ps->cr);
+    gpi::PopClip(ps);
 }
 
 namespace {
@@ -389,17 +385,13 @@ void DrawListItem(HPS hps, const RECTL& rcl, const char* text, LONG xOffset, uns
     Fill(ps, rcl, gpi::ResolveColor(selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_WINDOW));
     ULONG fg = gpi::ResolveColor(selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT);
     if (state & kDisabled) fg = Colors().disabledText;
-    cairo_save(ps->cr);
-    double x, y, w, h;
-    gpi::RectToSurface(hps, rcl, &x, &y, &w, &h);
-    cairo_rectangle(ps->cr, x, y, w, h);
-    cairo_clip(ps->cr);
+    gpi::PushClip(ps, rcl);
     if (text && *text) {
         // List items show their text as it is: a "~" is a tilde here.
         RECTL tr{rcl.xLeft + 2 - xOffset, rcl.yBottom, rcl.xRight + 4096, rcl.yTop};
         WinDrawText(hps, -1, text, &tr, gpi::RgbColor(fg), CLR_BACKGROUND, DT_LEFT | DT_VCENTER);
     }
-    cairo_restore(ps->cr);
+    gpi::PopClip(ps);
     if (state & kFocused)
         Dotted(ps, rcl, selected ? gpi::ResolveColor(SYSCLR_HILITEFOREGROUND) : Colors().black);
 }

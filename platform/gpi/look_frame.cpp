@@ -142,17 +142,13 @@ void DrawTitleBar(HPS hps, const RECTL& rcl, const char* text, unsigned state) {
     WinDrawText(hps, -1, text, &ext, 0, 0, DT_CENTER | DT_VCENTER | DT_QUERYEXTENT);
     ps->font = normal;
     ULONG align = ext.xRight - ext.xLeft <= tr.xRight - tr.xLeft ? DT_CENTER : DT_LEFT;
-    cairo_save(ps->cr);
-    double x, y, w, h;
-    gpi::RectToSurface(hps, tr, &x, &y, &w, &h);
-    cairo_rectangle(ps->cr, x, y, w, h);
-    cairo_clip(ps->cr);
+    gpi::PushClip(ps, tr);
     // Titles show their text as it is, tildes and all.
     ps->font = gpi::FontFor(normal->family, normal->pointSize, true);
     RECTL draw = tr;
     WinDrawText(hps, -1, text, &draw, gpi::RgbColor(fg), CLR_BACKGROUND, align | DT_VCENTER);
     ps->font = normal;
-    cairo_restore(ps->cr);
+    gpi::PopClip(ps);
 }
 
 void DrawGlyphButton(HPS hps, const RECTL& rcl, Glyph glyph, unsigned state) {

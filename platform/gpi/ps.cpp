@@ -1,5 +1,6 @@
 // Presentation spaces: handles, the PM-to-surface coordinate flip, colours.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +32,68 @@ void ApplyClip(cairo_t* cr, cairo_region_t* clip) {
     }
     if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
     cairo_clip(cr);
+}
+
+// Solid fills on a surface drawn one to one write its pixels directly: a
+// repaint fills a few hundred small rectangles (bevels, borders, marks), and
+// cairo's path, clip and compositor set-up for each costs far more than
+// the pixels themselves.
+void UsePixels(Ps* ps) {
+    cairo_surface_t* surface = ps->surface.get();
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+    cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return;
+    int stride = cairo_image_surface_get_stride(surface);
+    if (stride % 4 != 0 || cairo_image_surface_get_width(surface) != ps->surfaceWidth ||
+        cairo_image_surface_get_height(surface) != ps->surfaceHeight)
+        return;
+    ps->pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    ps->pixelsPerRow = stride / 4;
+}
+
+bool Cut(cairo_rectangle_int_t* box, const cairo_rectangle_int_t& by) {
+    int x0 = std::max(box->x, by.x), y0 = std::max(box->y, by.y);
+    int x1 = std::min(box->x + box->width, by.x + by.width),
+        y1 = std::min(box->y + box->height, by.y + by.height);
+    *box = cairo_rectangle_int_t{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return x1 > x0 && y1 > y0;
+}
+
+// Eight pixels a store: the compiler leaves a plain loop unvectorised here.
+void FillRow(std::uint32_t* p, int n, std::uint32_t pixel) {
+    using Eight = std::uint32_t __attribute__((vector_size(32)));
+    const Eight eight = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &eight, sizeof eight);
+    for (; n > 0; --n) *p++ = pixel;
+}
+
+void FillBox(Ps* ps, const cairo_rectangle_int_t& box, std::uint32_t pixel) {
+    for (int row = box.y; row < box.y + box.height; ++row)
+        FillRow(ps->pixels + std::ptrdiff_t(row) * ps->pixelsPerRow + box.x, box.width, pixel);
+}
+
+// box is on the surface already; what of it the clip allows is filled.
+void FillClipped(Ps* ps, cairo_rectangle_int_t box, ULONG rgb) {
+    if (!ps->narrowed.empty() && !Cut(&box, ps->narrowed.back())) return;
+    if (cairo_status(ps->cr) != CAIRO_STATUS_SUCCESS) return;  // cairo would draw nothing either
+    cairo_surface_t* surface = ps->surface.get();
+    cairo_surface_flush(surface);
+    // Opaque, as cairo writes an opaque colour on both formats.
+    std::uint32_t pixel = 0xFF000000u | (rgb & 0xFFFFFF);
+    cairo_region_t* clip = ps->clip.get();
+    cairo_region_overlap_t overlap =
+        clip ? cairo_region_contains_rectangle(clip, &box) : CAIRO_REGION_OVERLAP_IN;
+    if (overlap == CAIRO_REGION_OVERLAP_OUT) return;
+    if (overlap == CAIRO_REGION_OVERLAP_IN) {
+        FillBox(ps, box, pixel);
+    } else {
+        for (int i = 0, n = cairo_region_num_rectangles(clip); i < n; ++i) {
+            cairo_rectangle_int_t part;
+            cairo_region_get_rectangle(clip, i, &part);
+            if (Cut(&part, box)) FillBox(ps, part, pixel);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, box.x, box.y, box.width, box.height);
 }
 
 HPS Register(std::unique_ptr<Ps> ps) {
@@ -72,6 +135,8 @@ HPS CreatePS(const PsTarget& target) {
     // pixels, which must belong to one window or the other, not to both.
     cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
     ApplyClip(ps->cr, target.clip);
+    if (target.clip) ps->clip.reset(cairo_region_reference(target.clip));
+    if (scaleX == 1 && scaleY == 1) UsePixels(ps.get());
     ps->font = FontOfWindow(target.hwnd);
     return Register(std::move(ps));
 }
@@ -117,18 +182,35 @@ cairo_t* Cairo(HPS hps) {
     return ps ? ps->cr : nullptr;
 }
 
-void PushClip(HPS hps, const RECTL& rcl) {
-    Ps* ps = LookupPS(hps);
-    if (!ps) return;
-    double x, y, w, h;
-    RectToSurface(hps, rcl, &x, &y, &w, &h);
+void PushClip(Ps* ps, const RECTL& rcl) {
+    // Cut to the surface first (cairo's fixed point ends near 2^23); the fills
+    // that write pixels themselves keep the same rectangle, within the one
+    // pushed before.
+    auto cut = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+    double top = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop);
+    double bottom = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom);
+    int x0 = cut(double(ps->originX) + rcl.xLeft, ps->surfaceWidth);
+    int x1 = std::max(x0, cut(double(ps->originX) + rcl.xRight, ps->surfaceWidth));
+    int y0 = cut(top, ps->surfaceHeight), y1 = std::max(y0, cut(bottom, ps->surfaceHeight));
     cairo_save(ps->cr);
-    cairo_rectangle(ps->cr, x, y, w, h);
+    cairo_rectangle(ps->cr, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(ps->cr);
+    cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
+    if (!ps->narrowed.empty()) Cut(&box, ps->narrowed.back());
+    ps->narrowed.push_back(box);
+}
+
+void PopClip(Ps* ps) {
+    cairo_restore(ps->cr);
+    if (!ps->narrowed.empty()) ps->narrowed.pop_back();
+}
+
+void PushClip(HPS hps, const RECTL& rcl) {
+    if (Ps* ps = LookupPS(hps)) PushClip(ps, rcl);
 }
 
 void PopClip(HPS hps) {
-    if (Ps* ps = LookupPS(hps)) cairo_restore(ps->cr);
+    if (Ps* ps = LookupPS(hps)) PopClip(ps);
 }
 
 // PM's point (x, y) is the lower-left corner of pixel (x, y): the surface
@@ -198,6 +280,10 @@ void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
     double y1 =
         std::min(double(ps->surfaceHeight), double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom));
     if (x1 <= x0 || y1 <= y0) return;
+    if (ps->pixels) {
+        FillClipped(ps, cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, rgb);
+        return;
+    }
     cairo_t* cr = ps->cr;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

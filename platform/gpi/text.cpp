@@ -223,12 +223,7 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
     if (flCmd & DT_ERASERECT) FillRect(ps, rc, bg);
     if (flCmd & DT_HALFTONE) fg = Mix(fg, bg);
 
-    cairo_t* cr = ps->cr;
-    double sx, sy, sw, sh;
-    RectToSurface(hps, rc, &sx, &sy, &sw, &sh);
-    cairo_save(cr);
-    cairo_rectangle(cr, sx, sy, sw, sh);
-    cairo_clip(cr);
+    PushClip(ps, rc);
     LONG baseline = top - font->ascent;
     DrawTextAt(ps, x, baseline, label.text, label.mnemonic, fg);
     if (flCmd & DT_UNDERSCORE)
@@ -241,7 +236,7 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LON
                  RECTL{x, baseline + font->strikeoutPos, x + width,
                        baseline + font->strikeoutPos + font->strikeoutSize},
                  fg);
-    cairo_restore(cr);
+    PopClip(ps);
     return LONG(piece.consumed);
 }
 

@@ -1,4 +1,7 @@
 // Presentation spaces: coordinates, clipping, colours, lines and boxes.
+#include <algorithm>
+#include <vector>
+
 #include "gpi_fixture.h"
 
 using gpitest::Canvas;
@@ -37,6 +40,86 @@ TEST(PresentationSpace, WindowOriginAndClipRegion) {
     EXPECT_EQ(ink.yBottom, 20);
     EXPECT_EQ(ink.yTop, 25);
     EXPECT_EQ(c.At(30, 20), 0xFF0000u);
+}
+
+// Solid fills write the pixels themselves; what they leave must be what
+// cairo leaves for the same fill under the same clips: the window's region
+// (here with a hole, as a child makes one), PushClip rectangles nested or
+// reaching outside the one before, fills past the surface's edges.
+TEST(PresentationSpace, FillsMatchCairoUnderEveryClip) {
+    struct Case {
+        const char* what;
+        RECTL fill;
+        std::vector<RECTL> pushed;  // window coordinates
+    } cases[] = {
+        {"inside the region", {2, 2, 30, 20}, {}},
+        {"across the hole", {0, 0, 80, 60}, {}},
+        {"past every edge", {-50, -50, 500, 500}, {}},
+        {"one pixel on the hole's edge", {29, 29, 30, 30}, {}},
+        {"in a pushed rectangle", {0, 0, 80, 60}, {{10, 5, 50, 45}}},
+        {"nested, narrower", {0, 0, 80, 60}, {{10, 5, 50, 45}, {20, 0, 70, 30}}},
+        {"nested, disjoint", {0, 0, 80, 60}, {{0, 0, 10, 10}, {20, 20, 30, 30}}},
+        {"pushed past the surface", {-9, -9, 99, 99}, {{-100, -100, 1000, 1000}}},
+        {"huge coordinates", {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30}, {{5, 5, 1 << 30, 1 << 30}}},
+    };
+    const int w = 90, h = 70, ox = 6, oy = 4;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // The window's visible part: its rectangle less a child at (20..40, 20..40).
+        cairo_rectangle_int_t own{ox, h - oy - 60, 80, 60}, child{ox + 20, h - oy - 40, 20, 20};
+        cairo_region_t* clip = cairo_region_create_rectangle(&own);
+        cairo_region_subtract_rectangle(clip, &child);
+        Canvas ours(w, h, 0x102030, ox, oy, clip);
+        Canvas cairo(w, h, 0x102030);
+        cairo_t* cr = cairo_create(cairo.surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        for (int i = 0; i < cairo_region_num_rectangles(clip); ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(clip, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        // cairo's own clips, cut to the surface as its fixed point needs.
+        auto surfaceBox = [&](const RECTL& r, double* x0, double* y0, double* x1, double* y1) {
+            *x0 = std::clamp(ox + double(r.xLeft), 0.0, double(w));
+            *x1 = std::clamp(ox + double(r.xRight), 0.0, double(w));
+            *y0 = std::clamp(h - (oy + double(r.yTop)), 0.0, double(h));
+            *y1 = std::clamp(h - (oy + double(r.yBottom)), 0.0, double(h));
+        };
+        double x0, y0, x1, y1;
+        for (const RECTL& p : k.pushed) {
+            pm::gpi::PushClip(ours.hps, p);
+            surfaceBox(p, &x0, &y0, &x1, &y1);
+            cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+            cairo_clip(cr);
+        }
+        ASSERT_TRUE(WinFillRect(ours.hps, &k.fill, 0xE0C010));
+        cairo_set_source_rgb(cr, 0xE0 / 255.0, 0xC0 / 255.0, 0x10 / 255.0);
+        surfaceBox(k.fill, &x0, &y0, &x1, &y1);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_region_destroy(clip);
+        for (std::size_t i = 0; i < k.pushed.size(); ++i) pm::gpi::PopClip(ours.hps);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differ += ours.Surface(x, y) != cairo.Surface(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// After PopClip the whole visible part takes fills again.
+TEST(PresentationSpace, PopClipWidensFillsAgain) {
+    Canvas c(40, 40, 0x000000);
+    pm::gpi::PushClip(c.hps, RECTL{0, 0, 10, 10});
+    RECTL all{0, 0, 40, 40};
+    WinFillRect(c.hps, &all, 0xFF0000);
+    pm::gpi::PopClip(c.hps);
+    EXPECT_EQ(c.At(5, 5), 0xFF0000u);
+    EXPECT_EQ(c.At(20, 20), 0x000000u);
+    WinFillRect(c.hps, &all, 0x00FF00);
+    EXPECT_EQ(c.At(20, 20), 0x00FF00u);
+    EXPECT_EQ(c.At(39, 39), 0x00FF00u);
 }
 
 TEST(PresentationSpace, SurfaceMappingHelpers) {

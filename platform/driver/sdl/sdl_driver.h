@@ -102,7 +102,11 @@ private:
     bool IsX11() const;
     void RememberClipboardOwner();
 
+    // Reads what the display sent; a poll reads at most once a millisecond.
+    bool NextEvent(SDL_Event* ev, int timeoutMs);
+
     std::atomic<bool> up_{false};
+    Uint64 lastRead_ = 0;  // performance counter at the last read of the display
     std::atomic<bool> wakePosted_{false};
     Uint32 wakeEvent_ = 0;
     std::map<HostWindow, SdlWindow> windows_;

@@ -40,14 +40,27 @@ bool IsModifierKey(SDL_Keycode sym) {
 
 }  // namespace
 
+// The queue polls the host before every message it hands out; on X each
+// poll is a read from the display's socket, which would cost more than the
+// messages themselves in a burst (a repaint dispatches a paint for each of
+// dozens of windows). Between reads a poll takes only what SDL already
+// holds, such as a wake-up posted from another thread; a wait always reads.
+bool SdlDriver::NextEvent(SDL_Event* ev, int timeoutMs) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (timeoutMs == 0 && now - lastRead_ < SDL_GetPerformanceFrequency() / 1000)
+        return SDL_PeepEvents(ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    int got = timeoutMs < 0    ? SDL_WaitEvent(ev)
+              : timeoutMs == 0 ? SDL_PollEvent(ev)
+                               : SDL_WaitEventTimeout(ev, timeoutMs);
+    lastRead_ = SDL_GetPerformanceCounter();
+    return got != 0;
+}
+
 int SdlDriver::WaitEvents(Event* out, int max, int timeoutMs) {
     if (!out || max <= 0 || !up_) return 0;
     if (ready_.empty()) {
         SDL_Event ev;
-        int got = timeoutMs < 0    ? SDL_WaitEvent(&ev)
-                  : timeoutMs == 0 ? SDL_PollEvent(&ev)
-                                   : SDL_WaitEventTimeout(&ev, timeoutMs);
-        if (got) {
+        if (NextEvent(&ev, timeoutMs)) {
             Translate(ev);
             while (static_cast<int>(ready_.size()) < max && SDL_PollEvent(&ev)) Translate(ev);
         }
