@@ -201,7 +201,7 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
         }
         cairo_surface_mark_dirty(tmp);
     }
-    cairo_t* out = ps->cr;
+    cairo_t* out = Context(ps);
     cairo_save(out);
     cairo_set_source_surface(out, tmp, vx0, vy0);
     cairo_rectangle(out, vx0, vy0, vw, vh);

@@ -57,7 +57,7 @@ struct Stipple {
 };
 
 void AddPixel(Ps* ps, LONG x, LONG y) {
-    cairo_rectangle(ps->cr, double(ps->originX) + x,
+    cairo_rectangle(Context(ps), double(ps->originX) + x,
                     double(ps->surfaceHeight) - (double(ps->originY) + y) - 1, 1, 1);
 }
 
@@ -125,19 +125,19 @@ void Line(Ps* ps, POINTL a, POINTL b, Stipple& stipple, bool skipFirst) {
 }
 
 void BeginPixels(Ps* ps, ULONG rgb) {
-    cairo_save(ps->cr);
-    cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
-    cairo_new_path(ps->cr);
-    SetSource(ps->cr, rgb);
+    cairo_save(Context(ps));
+    cairo_set_antialias(Context(ps), CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(Context(ps));
+    SetSource(Context(ps), rgb);
 }
 
 void EndPixels(Ps* ps) {
-    cairo_fill(ps->cr);
-    cairo_restore(ps->cr);
+    cairo_fill(Context(ps));
+    cairo_restore(Context(ps));
 }
 
 void RoundedBox(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, LONG hRound, LONG vRound, bool fill, ULONG rgb) {
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = Context(ps);
     double left = double(ps->originX) + x0, right = double(ps->originX) + x1 + 1;
     double top = double(ps->surfaceHeight) - (double(ps->originY) + y1) - 1;
     double bottom = double(ps->surfaceHeight) - (double(ps->originY) + y0);
@@ -306,7 +306,7 @@ BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG c
     ULONG mix = flCmd & DB_ROP;
     if (ps->measuring) return TRUE;
     if (mix == DB_PATINVERT || mix == DB_DESTINVERT) {
-        cairo_t* cr = ps->cr;
+        cairo_t* cr = Context(ps);
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -29,6 +29,9 @@ struct PsTarget {
 
 HPS CreatePS(const PsTarget& target);
 bool DestroyPS(HPS hps);
+// Pixels that are about to go away (a host's surface): the PSs on them stay
+// valid but draw nothing more, and the surface is finished.
+void RetireSurface(cairo_surface_t* surface);
 bool IsValidPS(HPS hps);
 
 // A PS that only measures (no pixels): WinGetScreenPS and text extents.

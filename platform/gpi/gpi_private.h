@@ -45,11 +45,11 @@ struct Ps {
     Ps& operator=(const Ps&) = delete;
     // The context goes first: it holds a reference to the surface.
     ~Ps() {
-        if (cr) cairo_destroy(cr);
+        if (cairo) cairo_destroy(cairo);
     }
 
     SurfaceOwner surface;
-    cairo_t* cr = nullptr;
+    cairo_t* cairo = nullptr;  // drawn through with Context(), which sets its clip
     int surfaceHeight = 0;
     int surfaceWidth = 0;
     int originX = 0, originY = 0;
@@ -66,6 +66,10 @@ struct Ps {
     // these, so every clip change goes through PushClip and PopClip.
     RegionOwner clip;
     std::vector<cairo_rectangle_int_t> narrowed;
+    // Whether cairo clips to the visible part (first) and to each narrowed
+    // rectangle: most windows only fill, so cairo is told only when drawn
+    // through.
+    std::vector<bool> clipApplied{false};
     // The surface's pixels when one PM pixel is one surface pixel (no
     // scale), else null and every fill goes through cairo.
     std::uint32_t* pixels = nullptr;
@@ -90,6 +94,10 @@ Font* FontOfWindow(HWND hwnd);
 bool ParseFontNameSize(const char* text, std::string* family, int* pointSize, bool* bold);
 // Code page text to UTF-8 that pango accepts.
 std::string Utf8(const char* text, std::size_t len);
+
+// The PS's cairo context with the PS's clip in force. Take it anew after a
+// PushClip: the narrower clip is set when it is asked for.
+cairo_t* Context(Ps* ps);
 
 // Colour helpers.
 bool IsValidColor(LONG color);

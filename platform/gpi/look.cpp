@@ -66,7 +66,7 @@ LONG Text(Ps* ps, HPS hps, const RECTL& r, const char* text, ULONG dtFlags, ULON
 
 void Dotted(Ps* ps, const RECTL& r, ULONG rgb) {
     if (ps->measuring || r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = gpi::Context(ps);
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     gpi::SetSource(cr, rgb);
@@ -349,7 +349,7 @@ void DrawCascadeArrow(HPS hps, const RECTL& rcl, unsigned state) {
     double sx, sy;
     gpi::ToSurface(hps, rcl.xRight - 12, (rcl.yBottom + rcl.yTop) / 2, &sx, &sy);
     ULONG rgb = gpi::ResolveColor(state & kHot ? SYSCLR_MENUHILITE : SYSCLR_MENUTEXT);
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = gpi::Context(ps);
     cairo_save(cr);
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
     cairo_move_to(cr, sx, sy - 4);

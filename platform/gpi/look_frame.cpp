@@ -200,7 +200,7 @@ void DrawBoxIcon(HPS hps, const RECTL& rcl, BoxIcon icon) {
     box.xRight = box.xLeft + side;
     box.yTop = box.yBottom + side;
     gpi::RectToSurface(hps, box, &x, &y, &w, &h);
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = gpi::Context(ps);
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_translate(cr, x, y);

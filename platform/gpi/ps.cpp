@@ -22,8 +22,7 @@ HPS NextHandle() {
     return next;
 }
 
-void ApplyClip(cairo_t* cr, cairo_region_t* clip) {
-    if (!clip) return;
+void ClipTo(cairo_t* cr, const cairo_region_t* clip) {
     int n = cairo_region_num_rectangles(clip);
     for (int i = 0; i < n; ++i) {
         cairo_rectangle_int_t r;
@@ -32,6 +31,29 @@ void ApplyClip(cairo_t* cr, cairo_region_t* clip) {
     }
     if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
     cairo_clip(cr);
+}
+
+// cairo's clip for the innermost level: the visible part, cut to the
+// rectangle last pushed. Each narrowed level is a cairo_save of its own, so
+// PopClip's cairo_restore takes it off again.
+void ApplyClip(Ps* ps) {
+    std::size_t level = ps->narrowed.size();
+    if (level == 0) {
+        if (ps->clip) ClipTo(ps->cairo, ps->clip.get());
+        ps->clipApplied[0] = true;
+        return;
+    }
+    const cairo_rectangle_int_t& box = ps->narrowed.back();
+    cairo_save(ps->cairo);
+    if (ps->clip) {
+        RegionOwner part(cairo_region_copy(ps->clip.get()));
+        cairo_region_intersect_rectangle(part.get(), &box);
+        ClipTo(ps->cairo, part.get());
+    } else {
+        cairo_rectangle(ps->cairo, box.x, box.y, box.width, box.height);
+        cairo_clip(ps->cairo);
+    }
+    ps->clipApplied[level] = true;
 }
 
 // Solid fills on a surface drawn one to one write its pixels directly: a
@@ -75,7 +97,7 @@ void FillBox(Ps* ps, const cairo_rectangle_int_t& box, std::uint32_t pixel) {
 // box is on the surface already; what of it the clip allows is filled.
 void FillClipped(Ps* ps, cairo_rectangle_int_t box, ULONG rgb) {
     if (!ps->narrowed.empty() && !Cut(&box, ps->narrowed.back())) return;
-    if (cairo_status(ps->cr) != CAIRO_STATUS_SUCCESS) return;  // cairo would draw nothing either
+    if (cairo_status(ps->cairo) != CAIRO_STATUS_SUCCESS) return;  // cairo would draw nothing either
     cairo_surface_t* surface = ps->surface.get();
     cairo_surface_flush(surface);
     // Opaque, as cairo writes an opaque colour on both formats.
@@ -118,7 +140,7 @@ HPS CreatePS(const PsTarget& target) {
     auto ps = std::make_unique<Ps>();
     ps->surface.reset(cairo_surface_reference(target.surface));
     cairo_surface_t* surface = ps->surface.get();
-    ps->cr = cairo_create(surface);
+    ps->cairo = cairo_create(surface);
     ps->surfaceHeight = target.surfaceHeight;
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
@@ -133,8 +155,7 @@ HPS CreatePS(const PsTarget& target) {
     ps->hwnd = target.hwnd;
     // Before the clip: at a fractional scale its edges fall inside host
     // pixels, which must belong to one window or the other, not to both.
-    cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
-    ApplyClip(ps->cr, target.clip);
+    cairo_set_antialias(ps->cairo, CAIRO_ANTIALIAS_NONE);
     if (target.clip) ps->clip.reset(cairo_region_reference(target.clip));
     if (scaleX == 1 && scaleY == 1) UsePixels(ps.get());
     ps->font = FontOfWindow(target.hwnd);
@@ -144,11 +165,11 @@ HPS CreatePS(const PsTarget& target) {
 HPS CreateMeasuringPS() {
     auto ps = std::make_unique<Ps>();
     ps->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-    ps->cr = cairo_create(ps->surface.get());
+    ps->cairo = cairo_create(ps->surface.get());
     ps->surfaceHeight = 1;
     ps->surfaceWidth = 1;
     ps->measuring = true;
-    cairo_set_antialias(ps->cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(ps->cairo, CAIRO_ANTIALIAS_NONE);
     ps->font = SystemFontEntry();
     return Register(std::move(ps));
 }
@@ -162,6 +183,12 @@ bool DestroyPS(HPS hps) {
     cairo_surface_flush(it->second->surface.get());
     Table().erase(it);
     return true;
+}
+
+void RetireSurface(cairo_surface_t* surface) {
+    for (auto& [hps, ps] : Table())
+        if (ps->surface.get() == surface) ps->pixels = nullptr;
+    cairo_surface_finish(surface);
 }
 
 bool IsValidPS(HPS hps) {
@@ -179,7 +206,7 @@ Ps* LookupPS(HPS hps) {
 
 cairo_t* Cairo(HPS hps) {
     Ps* ps = LookupPS(hps);
-    return ps ? ps->cr : nullptr;
+    return ps ? Context(ps) : nullptr;
 }
 
 void PushClip(Ps* ps, const RECTL& rcl) {
@@ -192,17 +219,22 @@ void PushClip(Ps* ps, const RECTL& rcl) {
     int x0 = cut(double(ps->originX) + rcl.xLeft, ps->surfaceWidth);
     int x1 = std::max(x0, cut(double(ps->originX) + rcl.xRight, ps->surfaceWidth));
     int y0 = cut(top, ps->surfaceHeight), y1 = std::max(y0, cut(bottom, ps->surfaceHeight));
-    cairo_save(ps->cr);
-    cairo_rectangle(ps->cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_clip(ps->cr);
     cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
     if (!ps->narrowed.empty()) Cut(&box, ps->narrowed.back());
     ps->narrowed.push_back(box);
+    ps->clipApplied.push_back(false);
 }
 
 void PopClip(Ps* ps) {
-    cairo_restore(ps->cr);
-    if (!ps->narrowed.empty()) ps->narrowed.pop_back();
+    if (ps->narrowed.empty()) return;
+    if (ps->clipApplied.back()) cairo_restore(ps->cairo);
+    ps->narrowed.pop_back();
+    ps->clipApplied.pop_back();
+}
+
+cairo_t* Context(Ps* ps) {
+    if (!ps->clipApplied.back()) ApplyClip(ps);
+    return ps->cairo;
 }
 
 void PushClip(HPS hps, const RECTL& rcl) {
@@ -284,7 +316,7 @@ void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
         FillClipped(ps, cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, rgb);
         return;
     }
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = Context(ps);
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     SetSource(cr, rgb);

@@ -117,7 +117,7 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
     if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
     int layoutBaseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
-    cairo_t* cr = ps->cr;
+    cairo_t* cr = Context(ps);
     cairo_save(cr);
     SetSource(cr, rgb);
     cairo_move_to(cr, sx, baseline - layoutBaseline);

@@ -114,6 +114,16 @@ int DevicePixels(LONG pm, double scale) {
     return std::max(1, int(std::ceil(pm * scale - 1e-6)));
 }
 
+// The backing lets go of the host's pixels it was drawn in, which the host
+// may free once its window is resized or destroyed: a PS still open on them
+// draws nothing more.
+void LeaveHostPixels(TopLevel* t) {
+    if (!t->hostPixels) return;
+    gpi::RetireSurface(t->backing.get());
+    t->backing.reset();
+    t->hostPixels = nullptr;
+}
+
 // A window is drawn at the host's scale: PM pixels stay what they are, and
 // cairo draws lines and text at the screen's density.
 void EnsureBacking(Window* top) {
@@ -124,6 +134,7 @@ void EnsureBacking(Window* top) {
     if (t->backing && cairo_image_surface_get_width(t->backing.get()) == cx &&
         cairo_image_surface_get_height(t->backing.get()) == cy)
         return;
+    LeaveHostPixels(t);
     t->backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy));
     cairo_surface_set_device_scale(t->backing.get(), scale, scale);
     DamageTop(top, nullptr);
@@ -239,6 +250,7 @@ void DamageTop(Window* top, const cairo_region_t* surfaceArea) {
 
 void ResizeBacking(Window* top) {
     if (!top->top) return;
+    LeaveHostPixels(top->top.get());
     top->top->backing.reset();
     top->top->damage.reset();
     DamageTop(top, nullptr);
@@ -248,6 +260,7 @@ void FreeTopLevel(Window* w) {
     TopLevel* t = w->top.get();
     if (!t) return;
     FreePaintsOf(w);
+    LeaveHostPixels(t);
     if (t->host) driver::Current().DestroyWindow(t->host);
     w->top.reset();
 }
@@ -286,69 +299,135 @@ void HideHost(Window* top) {
     driver::Current().ShowWindow(t->host, false);
 }
 
+namespace {
+
+bool DrawnInHost(const TopLevel* t, const driver::Surface& host) {
+    cairo_surface_t* b = t->backing.get();
+    return t->hostPixels && t->hostPixels == host.pixels && cairo_image_surface_get_width(b) == host.width &&
+           cairo_image_surface_get_height(b) == host.height &&
+           cairo_image_surface_get_stride(b) == host.stride;
+}
+
+bool PaintOpenOn(const Window* top) {
+    for (const auto& [hps, rec] : S().paints)
+        if (rec.top == top->hwnd) return true;
+    return false;
+}
+
+void CopyRows(unsigned char* dst, int dstStride, const unsigned char* src, int srcStride,
+              const cairo_rectangle_int_t& r) {
+    for (int row = r.y; row < r.y + r.height; ++row)
+        std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * dstStride + r.x * 4,
+                    src + static_cast<std::ptrdiff_t>(row) * srcStride + r.x * 4,
+                    static_cast<std::size_t>(r.width) * 4);
+}
+
+// When the host's surface has the backing's size, the backing moves into it
+// with one whole copy; from then on frames are presented where they were
+// drawn. Not while a PS is open on the old pixels, whose drawing would be lost.
+bool MoveIntoHost(Window* top, const driver::Surface& host) {
+    TopLevel* t = top->top.get();
+    cairo_surface_t* own = t->backing.get();
+    int cx = cairo_image_surface_get_width(own), cy = cairo_image_surface_get_height(own);
+    if (host.width != cx || host.height != cy || host.stride % 4 != 0 ||
+        host.stride < cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, cx) || PaintOpenOn(top))
+        return false;
+    auto* pixels = static_cast<unsigned char*>(host.pixels);
+    gpi::SurfaceOwner wrapped(
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, cx, cy, host.stride));
+    if (cairo_surface_status(wrapped.get()) != CAIRO_STATUS_SUCCESS) return false;
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(own, &sx, &sy);
+    cairo_surface_set_device_scale(wrapped.get(), sx, sy);
+    cairo_surface_flush(own);
+    CopyRows(pixels, host.stride, cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own),
+             cairo_rectangle_int_t{0, 0, cx, cy});
+    cairo_surface_mark_dirty(wrapped.get());
+    t->backing = std::move(wrapped);
+    t->hostPixels = host.pixels;
+    return true;
+}
+
+// The damage in host pixels, cut to what both the backing and the host have.
+gpi::RegionOwner HostDamage(TopLevel* t, const driver::Surface& host, double scale) {
+    gpi::RegionOwner damage = std::move(t->damage);
+    if (scale != 1) {
+        // The damage is in PM pixels; the pixels presented are the host's.
+        gpi::RegionOwner device(cairo_region_create());
+        for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(damage.get(), i, &r);
+            int x0 = int(std::floor(r.x * scale)), y0 = int(std::floor(r.y * scale));
+            cairo_rectangle_int_t dr{x0, y0, int(std::ceil((r.x + r.width) * scale)) - x0,
+                                     int(std::ceil((r.y + r.height) * scale)) - y0};
+            cairo_region_union_rectangle(device.get(), &dr);
+        }
+        damage = std::move(device);
+    }
+    cairo_rectangle_int_t bounds{0, 0, std::min(host.width, cairo_image_surface_get_width(t->backing.get())),
+                                 std::min(host.height, cairo_image_surface_get_height(t->backing.get()))};
+    cairo_region_intersect_rectangle(damage.get(), &bounds);
+    return damage;
+}
+
+void MapIfPending(Window* top) {
+    if (!top->top->hostShowPending) return;
+    top->top->hostShowPending = false;
+    MapHost(top);
+}
+
+// One top-level window's damage onto its host: copied from the platform's
+// own backing, or, once the backing is drawn in the host's pixels, only
+// presented.
+void ComposeTop(Window* top, driver::Driver& d) {
+    TopLevel* t = top->top.get();
+    bool damaged = t->damage && !cairo_region_is_empty(t->damage.get());
+    if (!damaged) {
+        MapIfPending(top);
+        return;
+    }
+    driver::Surface host;
+    bool got = d.GetSurface(t->host, &host) && host.pixels;
+    if (t->hostPixels && (!got || !DrawnInHost(t, host))) {
+        // The host made itself a new surface and freed the one drawn in.
+        LeaveHostPixels(t);
+        InvalidateWindow(top, nullptr, true);
+        return;
+    }
+    EnsureBacking(top);
+    if (!got) {
+        t->damage.reset();
+        MapIfPending(top);
+        return;
+    }
+    if (!t->hostPixels && MoveIntoHost(top, host)) DamageTop(top, nullptr);
+    gpi::RegionOwner damage = HostDamage(t, host, d.Scale());
+    int n = cairo_region_num_rectangles(damage.get());
+    std::vector<int> rects;
+    rects.reserve(static_cast<std::size_t>(n) * 4);
+    cairo_surface_t* backing = t->backing.get();
+    if (!t->hostPixels) cairo_surface_flush(backing);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(damage.get(), i, &r);
+        if (!t->hostPixels)
+            CopyRows(static_cast<unsigned char*>(host.pixels), host.stride,
+                     cairo_image_surface_get_data(backing), cairo_image_surface_get_stride(backing), r);
+        rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+    }
+    MapIfPending(top);
+    if (n > 0) d.Present(t->host, rects.data(), n);
+    return;
+}
+
+}  // namespace
+
 void ComposeAll() {
     State& s = S();
     if (!s.desktop) return;
     driver::Driver& d = driver::Current();
     for (Window* top : s.desktop->children) {
-        TopLevel* t = top->top.get();
-        if (!t || !t->hostShown) continue;
-        if (t->hostShowPending && (!t->damage || cairo_region_is_empty(t->damage.get()))) {
-            t->hostShowPending = false;
-            MapHost(top);
-        }
-        if (!t->damage || cairo_region_is_empty(t->damage.get())) continue;
-        EnsureBacking(top);
-        driver::Surface surface;
-        gpi::RegionOwner damage = std::move(t->damage);
-        if (!d.GetSurface(t->host, &surface) || !surface.pixels) {
-            if (t->hostShowPending) {
-                t->hostShowPending = false;
-                MapHost(top);
-            }
-            continue;
-        }
-        cairo_surface_t* backing = t->backing.get();
-        cairo_surface_flush(backing);
-        const unsigned char* src = cairo_image_surface_get_data(backing);
-        int srcStride = cairo_image_surface_get_stride(backing);
-        cairo_rectangle_int_t bounds{0, 0, std::min(surface.width, cairo_image_surface_get_width(backing)),
-                                     std::min(surface.height, cairo_image_surface_get_height(backing))};
-        double scale = d.Scale();
-        if (scale != 1) {
-            // The damage is in PM pixels; the pixels copied are the host's.
-            gpi::RegionOwner device(cairo_region_create());
-            for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
-                cairo_rectangle_int_t r;
-                cairo_region_get_rectangle(damage.get(), i, &r);
-                int x0 = int(std::floor(r.x * scale)), y0 = int(std::floor(r.y * scale));
-                cairo_rectangle_int_t dr{x0, y0, int(std::ceil((r.x + r.width) * scale)) - x0,
-                                         int(std::ceil((r.y + r.height) * scale)) - y0};
-                cairo_region_union_rectangle(device.get(), &dr);
-            }
-            damage = std::move(device);
-        }
-        cairo_region_intersect_rectangle(damage.get(), &bounds);
-        int n = cairo_region_num_rectangles(damage.get());
-        std::vector<int> rects;
-        rects.reserve(static_cast<std::size_t>(n) * 4);
-        auto* dst = static_cast<unsigned char*>(surface.pixels);
-        for (int i = 0; i < n; ++i) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(damage.get(), i, &r);
-            for (int row = r.y; row < r.y + r.height; ++row) {
-                std::memcpy(dst + static_cast<std::ptrdiff_t>(row) * surface.stride + r.x * 4,
-                            src + static_cast<std::ptrdiff_t>(row) * srcStride + r.x * 4,
-                            static_cast<std::size_t>(r.width) * 4);
-            }
-            rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
-        }
-        damage.reset();
-        if (t->hostShowPending) {
-            t->hostShowPending = false;
-            MapHost(top);
-        }
-        if (n > 0) d.Present(t->host, rects.data(), n);
+        if (top->top && top->top->hostShown) ComposeTop(top, d);
     }
 }
 

@@ -141,6 +141,8 @@ bool Take(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove
         if (TakeTimer(q, out, filter, first, last, remove)) return true;
         if (!wait) return false;
         ComposeAll();
+        // Composing finds out when a host lost the pixels drawn in it.
+        if (FindPaint(q, filter, out) && InRange(WM_PAINT, first, last)) return true;
         Pump(q, NextTimeout(q));
     }
 }

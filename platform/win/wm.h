@@ -38,7 +38,10 @@ struct PresParam {
 struct TopLevel {
     driver::HostWindow host = 0;
     gpi::SurfaceOwner backing;  // RGB24, the window's size
-    gpi::RegionOwner damage;    // surface coordinates (y down) not yet presented
+    // The host's pixels when the backing is drawn straight into them, so
+    // composing copies nothing; null while the backing is the platform's own.
+    void* hostPixels = nullptr;
+    gpi::RegionOwner damage;  // surface coordinates (y down) not yet presented
     bool hostShown = false;
     // Shown, but the host window is mapped only when its first frame is
     // composed, so it never appears blank.

@@ -122,6 +122,41 @@ TEST(PresentationSpace, PopClipWidensFillsAgain) {
     EXPECT_EQ(c.At(39, 39), 0x00FF00u);
 }
 
+// cairo learns the clips only when something draws through it; whatever
+// the order of pushes, pops and cairo's own save and restore, a paint
+// through the context keeps to the visible part and the pushed rectangle.
+TEST(PresentationSpace, CairoDrawingKeepsToTheClipsInForce) {
+    cairo_rectangle_int_t own{0, 0, 40, 40}, hole{10, 10, 10, 10};
+    cairo_region_t* clip = cairo_region_create_rectangle(&own);
+    cairo_region_subtract_rectangle(clip, &hole);
+    Canvas c(60, 60, 0x000000, 0, 20, clip);  // the window's rows are the surface's 0..39
+    cairo_region_destroy(clip);
+    auto paint = [&](std::uint32_t rgb) {
+        cairo_t* cr = pm::gpi::Cairo(c.hps);
+        pm::gpi::SetSource(cr, rgb);
+        cairo_paint(cr);
+    };
+    pm::gpi::PushClip(c.hps, RECTL{0, 20, 30, 40});  // surface rows 0..19, columns 0..29
+    cairo_save(pm::gpi::Cairo(c.hps));
+    paint(0xFF0000);
+    cairo_restore(pm::gpi::Cairo(c.hps));
+    EXPECT_EQ(c.Surface(5, 5), 0xFF0000u);
+    EXPECT_EQ(c.Surface(15, 15), 0x000000u);  // the hole
+    EXPECT_EQ(c.Surface(35, 5), 0x000000u);   // right of the pushed rectangle
+    EXPECT_EQ(c.Surface(5, 25), 0x000000u);   // below it
+    pm::gpi::PopClip(c.hps);
+    paint(0x00FF00);
+    EXPECT_EQ(c.Surface(35, 5), 0x00FF00u);
+    EXPECT_EQ(c.Surface(5, 35), 0x00FF00u);
+    EXPECT_EQ(c.Surface(15, 15), 0x000000u);
+    EXPECT_EQ(c.Surface(45, 45), 0x000000u);  // outside the window
+    pm::gpi::PushClip(c.hps, RECTL{0, 0, 5, 5});
+    paint(0x0000FF);
+    pm::gpi::PopClip(c.hps);
+    EXPECT_EQ(c.Surface(2, 37), 0x0000FFu);
+    EXPECT_EQ(c.Surface(7, 37), 0x00FF00u);
+}
+
 TEST(PresentationSpace, SurfaceMappingHelpers) {
     Canvas c(100, 50, 0, 5, 7);
     double x, y, w, h;

@@ -199,6 +199,44 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndBeginPaintValidates) {
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
 
+// A PS may stay open across the idle moments in which frames are composed
+// (and a window's pixels move into the host's): what it draws still shows.
+TEST_F(PaintTest, APsKeptOpenAcrossFramesStillDrawsOnTheWindow) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 60, 40, kGrey);
+    HPS hps = WinGetPS(top);
+    Idle();
+    RECTL r{0, 0, 10, 10};
+    WinFillRect(hps, &r, kRed);
+    Idle();
+    WinFillRect(hps, &r, kGreen);
+    WinReleasePS(hps);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(5, 5), kGreen);
+    EXPECT_EQ(headless::PixelAt(30, 30), kGrey);
+}
+
+// The host frees the pixels of a window that is resized or destroyed; a PS
+// still open on them draws nothing more (the sanitizer run would see a write
+// into freed memory), and the window's new pixels are all painted.
+TEST_F(PaintTest, APsOpenWhileItsWindowIsResizedOrDestroyedDrawsNothingMore) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 60, 40, kGrey);
+    Idle();
+    HPS hps = WinGetPS(top);
+    ASSERT_TRUE(WinSetWindowPos(top, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE));
+    RECTL all{0, 0, 300, 200};
+    WinFillRect(hps, &all, kRed);
+    WinDrawText(hps, -1, "text", &all, CLR_BLACK, CLR_WHITE, DT_CENTER | DT_VCENTER | DT_ERASERECT);
+    Idle();
+    EXPECT_EQ(headless::PixelAt(5, 5), kGrey);
+    EXPECT_EQ(headless::PixelAt(290, 190), kGrey);
+    EXPECT_EQ(headless::PixelAt(150, 100), kGrey);
+    WinReleasePS(hps);
+    hps = WinGetPS(top);
+    WinDestroyWindow(top);
+    WinFillRect(hps, &all, kRed);
+    EXPECT_TRUE(WinReleasePS(hps));
+}
+
 MRESULT EXPENTRY LazyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) return nullptr;  // forgets to validate
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
