@@ -64,13 +64,22 @@ void SubtractUpdate(Window* w, const RECTL* rcl) {
     w->update.reset();
 }
 
+bool Overlap(const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 // What of w shows on its top-level window's surface, in surface coordinates.
+// Only the windows that overlap its rectangle are taken out: in a dialog
+// most siblings lie elsewhere.
 gpi::RegionOwner VisibleRegion(Window* w, Window* top) {
     LONG ox, oy;
     OriginInTop(w, top, &ox, &oy);
     cairo_rectangle_int_t own = SurfaceRect(top, ox, oy, w->cx, w->cy);
     gpi::RegionOwner owner(cairo_region_create_rectangle(&own));
     cairo_region_t* region = owner.get();
+    auto takeOut = [&](const cairo_rectangle_int_t& r) {
+        if (Overlap(r, own)) cairo_region_subtract_rectangle(region, &r);
+    };
     for (Window* a = w; a != top && a->parent; a = a->parent) {
         Window* p = a->parent;
         LONG px, py;
@@ -83,14 +92,12 @@ gpi::RegionOwner VisibleRegion(Window* w, Window* top) {
         for (Window* s : p->children) {
             if (s == a && !allSiblings) break;
             if (s == a || !(s->style & WS_VISIBLE) || IsTransparent(s)) continue;
-            cairo_rectangle_int_t sr = SurfaceRect(top, px + s->x, py + s->y, s->cx, s->cy);
-            cairo_region_subtract_rectangle(region, &sr);
+            takeOut(SurfaceRect(top, px + s->x, py + s->y, s->cx, s->cy));
         }
     }
     for (Window* c : w->children) {
         if (!(c->style & WS_VISIBLE) || IsTransparent(c)) continue;
-        cairo_rectangle_int_t cr = SurfaceRect(top, ox + c->x, oy + c->y, c->cx, c->cy);
-        cairo_region_subtract_rectangle(region, &cr);
+        takeOut(SurfaceRect(top, ox + c->x, oy + c->y, c->cx, c->cy));
     }
     return owner;
 }
