@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWidth = 520, kHeight = 330;
+constexpr int kWidth = 648, kHeight = 420;  // the main window's size
 
 void Text(cairo_t* cr, PangoLayout* layout, double x, double y, const char* text, double r, double g,
           double b) {
