@@ -208,11 +208,15 @@ constexpr std::size_t kShapedPerFont = 512;
 }
 
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len) {
+    return ShapedEntry(font, text, len)->layout;
+}
+
+Font::Shaped* ShapedEntry(Font* font, const char* text, std::size_t len) {
     std::string utf8 = Utf8(text, len);
     auto it = font->shaped.find(utf8);
     if (it != font->shaped.end()) {
         font->shapedAge.splice(font->shapedAge.begin(), font->shapedAge, it->second.age);
-        return it->second.layout;
+        return &it->second;
     }
     if (font->shaped.size() >= kShapedPerFont) {
         auto oldest = font->shaped.find(font->shapedAge.back());
@@ -224,8 +228,10 @@ PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len) {
     pango_layout_set_font_description(layout, font->desc);
     pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
     font->shapedAge.push_front(utf8);
-    font->shaped.emplace(std::move(utf8), Font::Shaped{layout, font->shapedAge.begin()});
-    return layout;
+    Font::Shaped entry;
+    entry.layout = layout;
+    entry.age = font->shapedAge.begin();
+    return &font->shaped.emplace(std::move(utf8), std::move(entry)).first->second;
 }
 
 void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len) {

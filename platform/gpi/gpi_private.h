@@ -30,6 +30,11 @@ struct Font {
     struct Shaped {
         PangoLayout* layout;
         std::list<std::string>::iterator age;
+        // The text's coverage (A8), made when it is drawn a second time, and
+        // its top-left corner from the layout's origin.
+        SurfaceOwner mask;
+        int maskX = 0, maskY = 0;
+        int draws = 0;
     };
     std::unordered_map<std::string, Shaped> shaped;
     std::list<std::string> shapedAge;
@@ -38,6 +43,7 @@ struct Font {
 // The font's layout of the text (in the process code page), shaped once and
 // kept for the next time; valid until the next call for this font.
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len);
+Font::Shaped* ShapedEntry(Font* font, const char* text, std::size_t len);
 
 struct Ps {
     Ps() = default;

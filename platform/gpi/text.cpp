@@ -1,5 +1,7 @@
 // Text: WinDrawText's one line at a time, GpiCharStringAt and text boxes.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,9 +112,74 @@ LONG MeasureText(Font* font, const char* text, std::size_t len) {
     return w;
 }
 
+namespace {
+
+constexpr int kMaskPadding = 4;           // room around the extents for antialiased edges
+constexpr int kLargestMask = 512 * 1024;  // pixels; a longer text is drawn glyph by glyph
+
+// The smallest part of an A8 mask that holds all its coverage (at least a
+// pixel), copied out; its top-left corner goes to *x, *y.
+SurfaceOwner TrimmedCoverage(cairo_surface_t* mask, int* x, int* y) {
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask), w = cairo_image_surface_get_width(mask),
+        h = cairo_image_surface_get_height(mask);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            if (data[std::ptrdiff_t(row) * stride + col] != 0) {
+                x0 = std::min(x0, col);
+                x1 = std::max(x1, col + 1);
+                y0 = std::min(y0, row);
+                y1 = std::max(y1, row + 1);
+            }
+    if (x1 <= x0) x0 = y0 = 0, x1 = y1 = 1;
+    SurfaceOwner tight(cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0));
+    unsigned char* out = cairo_image_surface_get_data(tight.get());
+    int outStride = cairo_image_surface_get_stride(tight.get());
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(out + std::ptrdiff_t(row - y0) * outStride, data + std::ptrdiff_t(row) * stride + x0,
+                    std::size_t(x1 - x0));
+    cairo_surface_mark_dirty(tight.get());
+    *x += x0;
+    *y += y0;
+    return tight;
+}
+
+// The coverage of a text drawn a second time (a repaint draws the same
+// texts again): compositing the colour through one mask costs a fraction of
+// compositing every glyph anew, and gives the same pixels, as cairo itself
+// adds the glyphs of a text into one mask before compositing it. Null the
+// first time, or for a text too large to keep.
+cairo_surface_t* CoverageOf(Font::Shaped* shaped) {
+    if (shaped->mask || ++shaped->draws < 2) return shaped->mask.get();
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(shaped->layout, &ink, &logical);
+    int x0 = std::min(ink.x, logical.x) - kMaskPadding, y0 = std::min(ink.y, logical.y) - kMaskPadding;
+    int x1 = std::max(ink.x + ink.width, logical.x + logical.width) + kMaskPadding;
+    int y1 = std::max(ink.y + ink.height, logical.y + logical.height) + kMaskPadding;
+    if (std::int64_t(x1 - x0) * (y1 - y0) > kLargestMask) return nullptr;
+    SurfaceOwner mask(cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0));
+    cairo_t* cr = cairo_create(mask.get());
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_move_to(cr, -x0, -y0);
+    pango_cairo_show_layout(cr, shaped->layout);
+    bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!drawn) return nullptr;
+    cairo_surface_flush(mask.get());
+    shaped->mask = TrimmedCoverage(mask.get(), &x0, &y0);
+    shaped->maskX = x0;
+    shaped->maskY = y0;
+    return shaped->mask.get();
+}
+
+}  // namespace
+
 void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, ULONG rgb) {
     if (ps->measuring || text.empty()) return;
-    PangoLayout* layout = ShapedLayout(ps->font, text.data(), text.size());
+    Font::Shaped* shaped = ShapedEntry(ps->font, text.data(), text.size());
+    PangoLayout* layout = shaped->layout;
     double sx = double(ps->originX) + x;
     double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
     if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
@@ -120,8 +187,14 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     cairo_t* cr = Context(ps);
     cairo_save(cr);
     SetSource(cr, rgb);
-    cairo_move_to(cr, sx, baseline - layoutBaseline);
-    pango_cairo_show_layout(cr, layout);
+    // The mask is in whole pixels: only where a PM pixel is a surface pixel.
+    cairo_surface_t* coverage = ps->pixels ? CoverageOf(shaped) : nullptr;
+    if (coverage) {
+        cairo_mask_surface(cr, coverage, sx + shaped->maskX, baseline - layoutBaseline + shaped->maskY);
+    } else {
+        cairo_move_to(cr, sx, baseline - layoutBaseline);
+        pango_cairo_show_layout(cr, layout);
+    }
     if (underline >= 0 && std::size_t(underline) < text.size()) {
         int index = int(Utf8(text.data(), std::size_t(underline)).size());
         PangoRectangle pos;

@@ -315,3 +315,115 @@ TEST(Text, CodePageBytesAreConverted) {
             if (a.At(x, y) != b.At(x, y)) differs = true;
     EXPECT_TRUE(differs);
 }
+
+// From its second drawing on, a text is composited through its coverage,
+// kept with its shaped layout; the pixels must be those of drawing every
+// glyph: any colours, cut by the rectangle, by the window's region or by the
+// surface's edge, in a bold font, with a mnemonic, glyphs that overlap.
+TEST(Text, ATextDrawnAgainGivesTheSamePixels) {
+    struct Case {
+        const char* what;
+        const char* text;
+        RECTL rect;
+        LONG fg, bg;
+        ULONG flags;
+        bool bold = false;
+        int ox = 0;         // the window's left edge on the surface
+        bool hole = false;  // the window's region has a hole across the text
+    } cases[] = {
+        {"black on grey",
+         "Get Clipboard Text",
+         {4, 4, 190, 30},
+         CLR_BLACK,
+         CLR_PALEGRAY,
+         DT_LEFT | DT_VCENTER},
+        {"white on blue, erased",
+         "Envelope type 0",
+         {4, 4, 190, 30},
+         CLR_WHITE,
+         CLR_DARKBLUE,
+         DT_LEFT | DT_VCENTER | DT_ERASERECT},
+        {"glyphs that overlap",
+         "AVAWAY ffi Wyjg",
+         {4, 4, 190, 30},
+         CLR_BLACK,
+         CLR_WHITE,
+         DT_CENTER | DT_VCENTER},
+        {"cut by its rectangle",
+         "Send-to Address, and more",
+         {30, 4, 90, 30},
+         CLR_BLACK,
+         CLR_WHITE,
+         DT_LEFT | DT_VCENTER},
+        {"mnemonic",
+         "Auto-Mi~nimize after printing.",
+         {4, 4, 190, 30},
+         CLR_BLACK,
+         CLR_WHITE,
+         DT_LEFT | DT_VCENTER | DT_MNEMONIC},
+        {"bold title",
+         "QUILPOST for OS/2",
+         {4, 4, 190, 30},
+         CLR_WHITE,
+         CLR_DARKBLUE,
+         DT_CENTER | DT_VCENTER | DT_ERASERECT,
+         true},
+        {"off the surface's left edge",
+         "Reminder: the flap goes down",
+         {-40, 4, 190, 30},
+         CLR_BLACK,
+         CLR_WHITE,
+         DT_LEFT | DT_VCENTER,
+         false,
+         0},
+        {"window left of the surface",
+         "M\x81ller, Stra\xE1"
+         "e 5",
+         {4, 4, 190, 30},
+         CLR_BLACK,
+         CLR_WHITE,
+         DT_LEFT | DT_VCENTER,
+         false,
+         -20},
+        {"a hole in the region",
+         "Clear Address and print",
+         {4, 4, 190, 30},
+         CLR_DARKRED,
+         CLR_WHITE,
+         DT_LEFT | DT_VCENTER,
+         false,
+         0,
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        cairo_rectangle_int_t own{0, 0, 200, 40}, hole{50, 10, 12, 15};
+        cairo_region_t* clip = cairo_region_create_rectangle(&own);
+        if (k.hole) cairo_region_subtract_rectangle(clip, &hole);
+        auto draw = [&](Canvas& c) {
+            pm::gpi::Ps* ps = pm::gpi::LookupPS(c.hps);
+            if (k.bold) ps->font = pm::gpi::FontFor(ps->font->family, ps->font->pointSize, true);
+            RECTL r = k.rect;
+            WinDrawText(c.hps, -1, k.text, &r, k.fg, k.bg, k.flags);
+            return ps->font;
+        };
+        Canvas first(200, 40, 0x808080, k.ox, 0, clip), second(200, 40, 0x808080, k.ox, 0, clip),
+            third(200, 40, 0x808080, k.ox, 0, clip);
+        cairo_region_destroy(clip);
+        draw(first);
+        draw(second);
+        pm::gpi::Font* font = draw(third);
+        pm::gpi::Label label = pm::gpi::StripMnemonic(k.text, std::strlen(k.text));
+        EXPECT_NE(pm::gpi::ShapedEntry(font, label.text.data(), label.text.size())->mask, nullptr)
+            << "drawn through its coverage";
+        int differ = 0, ink = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                differ += first.Surface(x, y) != second.Surface(x, y);
+                differ += first.Surface(x, y) != third.Surface(x, y);
+                ink += first.Surface(x, y) != 0x808080;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(ink, 20);
+    }
+}
