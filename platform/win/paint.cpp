@@ -398,6 +398,7 @@ void ComposeTop(Window* top, driver::Driver& d) {
     if (t->hostPixels && (!got || !DrawnInHost(t, host))) {
         // The host made itself a new surface and freed the one drawn in.
         LeaveHostPixels(t);
+        t->hostPixelsUnsteady = true;
         InvalidateWindow(top, nullptr, true);
         return;
     }
@@ -407,7 +408,7 @@ void ComposeTop(Window* top, driver::Driver& d) {
         MapIfPending(top);
         return;
     }
-    if (!t->hostPixels && MoveIntoHost(top, host)) DamageTop(top, nullptr);
+    if (!t->hostPixels && !t->hostPixelsUnsteady && MoveIntoHost(top, host)) DamageTop(top, nullptr);
     gpi::RegionOwner damage = HostDamage(t, host, d.Scale());
     int n = cairo_region_num_rectangles(damage.get());
     std::vector<int> rects;

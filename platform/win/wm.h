@@ -41,6 +41,9 @@ struct TopLevel {
     // The host's pixels when the backing is drawn straight into them, so
     // composing copies nothing; null while the backing is the platform's own.
     void* hostPixels = nullptr;
+    // The host replaced the surface drawn in without a resize: from then on
+    // the backing stays the platform's own and frames are copied.
+    bool hostPixelsUnsteady = false;
     gpi::RegionOwner damage;  // surface coordinates (y down) not yet presented
     bool hostShown = false;
     // Shown, but the host window is mapped only when its first frame is

@@ -237,6 +237,30 @@ TEST_F(PaintTest, APsOpenWhileItsWindowIsResizedOrDestroyedDrawsNothingMore) {
     EXPECT_TRUE(WinReleasePS(hps));
 }
 
+// A host may free the pixels a window was drawn in and hand out new ones
+// of the same size (SDL does when it re-makes a window's surface): the
+// window is painted whole again, and from then on its frames are copied.
+TEST_F(PaintTest, AHostThatRenewsItsSurfaceGetsTheWholeWindowAgain) {
+    HWND top = Painter(HWND_DESKTOP, 0, 0, 120, 80, kGrey);
+    HWND child = Painter(top, 10, 10, 30, 20, kBlue);
+    Idle();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "drawn in the host's pixels" : "copied");
+        pm::driver::ActiveHeadless().RenewSurfaceAtNextGet(pm::win::HostWindowOf(top));
+        RECTL corner{100, 60, 110, 70};
+        WinInvalidateRect(top, &corner, FALSE);
+        Paints().clear();
+        Idle();
+        if (round == 0) {
+            EXPECT_EQ(PaintedWindows(), (std::vector<HWND>{top, top, child}));
+        }
+        EXPECT_EQ(headless::PixelAt(105, 65), kGrey);
+        EXPECT_EQ(headless::PixelAt(2, 2), kGrey);
+        EXPECT_EQ(headless::PixelAt(119, 79), kGrey);
+        EXPECT_EQ(headless::PixelAt(20, 20), kBlue);
+    }
+}
+
 MRESULT EXPENTRY LazyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) return nullptr;  // forgets to validate
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -174,6 +174,10 @@ bool HeadlessDriver::GetSurface(HostWindow window, Surface* surface) {
     std::lock_guard lock(mutex_);
     HeadlessWindow* w = Find(window);
     if (!w || !surface) return false;
+    if (w->renewSurface) {
+        w->back = std::vector<std::uint32_t>(w->back.size(), 0);
+        w->renewSurface = false;
+    }
     surface->pixels = w->back.data();
     surface->width = w->cx;
     surface->height = w->cy;
@@ -350,6 +354,11 @@ int HeadlessDriver::PendingSteps() {
 void HeadlessDriver::SetStuckTimeout(int ms) {
     std::lock_guard lock(mutex_);
     stuckMs_ = std::max(0, ms);
+}
+
+void HeadlessDriver::RenewSurfaceAtNextGet(HostWindow window) {
+    std::lock_guard lock(mutex_);
+    if (HeadlessWindow* w = Find(window)) w->renewSurface = true;
 }
 
 void HeadlessDriver::SetMapWithFirstFrame(bool on) {

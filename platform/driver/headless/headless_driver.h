@@ -27,6 +27,7 @@ struct HeadlessWindow {
     std::vector<std::uint32_t> back;   // what GetSurface hands out
     std::vector<std::uint32_t> front;  // what was presented: what the screen shows
     int presents = 0;
+    bool renewSurface = false;  // the next GetSurface hands out new pixels
 };
 
 struct HeadlessTone {
@@ -81,6 +82,9 @@ public:
     void SetExitAfterFirstPresent(bool on);
     // As the SDL host does: a window shown maps with its first frame.
     void SetMapWithFirstFrame(bool on);
+    // As SDL may: the next GetSurface for the window frees its pixels and
+    // hands out new ones, of the same size and black.
+    void RenewSurfaceAtNextGet(HostWindow window);
     // Queue an event as the host delivers it; stamps its time.
     void Inject(Event event);
     // Let the clock run on, so that the next press starts a gesture of its own.
