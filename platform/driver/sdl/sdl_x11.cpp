@@ -1,5 +1,7 @@
 // What the SDL host asks of X directly. Kept apart: Xlib's headers and
 // the PM header do not mix.
+#include "driver/sdl/sdl_x11.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
@@ -44,36 +46,27 @@ void GuardXErrors() {
 
 namespace pm::driver {
 
-// Whether a window manager runs on the X display: only one can move and size
-// an undecorated window for SDL's hit-testing; without one, the platform's
-// frame moves and sizes itself.
-bool X11WindowManagerRunning(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return false;
-    bool running = false;
+namespace {
+
+// Only one window manager can move and size an undecorated window for SDL's
+// hit-testing; without one, the platform's frame moves and sizes itself.
+bool WindowManagerRunning(Display* display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success) {
-            running = count > 0;
-            if (data) XFree(data);
-        }
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool running = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success) {
+        running = count > 0;
+        if (data) XFree(data);
     }
-    XCloseDisplay(display);
     return running;
 }
 
-}  // namespace pm::driver
-
-namespace pm::driver {
-
-double X11ResourceDpi(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return 0;
+double ResourceDpi(Display* display) {
     double dpi = 0;
     if (const char* resources = XResourceManagerString(display)) {
         XrmInitialize();
@@ -84,8 +77,27 @@ double X11ResourceDpi(const char* displayName) {
             dpi = std::strtod(value.addr, nullptr);
         if (db) XrmDestroyDatabase(db);
     }
-    XCloseDisplay(display);
     return dpi > 0 ? dpi : 0;
+}
+
+}  // namespace
+
+X11Facts X11AskDisplay(const char* displayName) {
+    X11Facts facts;
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return facts;
+    facts.windowManager = WindowManagerRunning(display);
+    facts.dpi = ResourceDpi(display);
+    XCloseDisplay(display);
+    return facts;
+}
+
+bool X11WindowManagerRunning(const char* displayName) {
+    return X11AskDisplay(displayName).windowManager;
+}
+
+double X11ResourceDpi(const char* displayName) {
+    return X11AskDisplay(displayName).dpi;
 }
 
 }  // namespace pm::driver
