@@ -256,6 +256,33 @@ LONG TextWidth(HPS hps, const char* text, LONG len) {
     return w;
 }
 
+void TextOffsets(HPS hps, const char* text, LONG len, LONG* offsets) {
+    if (len < 0) len = 0;
+    offsets[0] = 0;
+    Ps* ps = LookupPS(hps);
+    if (!ps || !text || len == 0) {
+        for (LONG i = 1; i <= len; ++i) offsets[i] = 0;
+        return;
+    }
+    PangoLayout* layout = ShapedLayout(ps->font, text, std::size_t(len));
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    // Every code page byte is one character of the layout's UTF-8 text.
+    const char* utf8 = pango_layout_get_text(layout);
+    const char* at = utf8;
+    for (LONG i = 1; i < len; ++i) {
+        LONG x = w;
+        if (*at) {
+            at = g_utf8_next_char(at);
+            PangoRectangle pos;
+            pango_layout_index_to_pos(layout, int(at - utf8), &pos);
+            if (*at) x = PANGO_PIXELS(pos.x);
+        }
+        offsets[i] = std::max(offsets[i - 1], x);
+    }
+    offsets[len] = std::max(offsets[len - 1], LONG(w));
+}
+
 void FontExtents(HPS hps, LONG* ascent, LONG* descent) {
     Ps* ps = LookupPS(hps);
     Font* f = ps ? ps->font : SystemFontEntry();

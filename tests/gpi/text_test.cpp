@@ -1,5 +1,6 @@
 // Fonts, metrics and text: WinDrawText, GpiCharStringAt, GpiQueryTextBox.
 #include <cstring>
+#include <vector>
 
 #include "gpi_fixture.h"
 
@@ -113,6 +114,25 @@ TEST(Text, WidthsAndTextBox) {
     EXPECT_EQ(box[TXTBOX_CONCAT].x, w);
     EXPECT_EQ(box[TXTBOX_CONCAT].y, 0);
     EXPECT_FALSE(GpiQueryTextBox(c.hps, 8, "Envelope", 6, box));
+}
+
+// Caret positions come from one shaping of the whole text: each is where the
+// character starts as drawn, which is the width of the text before it give
+// or take the kerning of the pair (2 pixels for "To"); the last is the width.
+TEST(Text, OffsetsAreWhereEachCharacterStarts) {
+    Canvas c(10, 10);
+    for (const char* text : {"Envelope", "AVAWAY To", "M\x81ller Stra\xE1e", "a", ""}) {
+        LONG n = LONG(std::strlen(text));
+        std::vector<LONG> offsets(std::size_t(n) + 1, -1);
+        pm::gpi::TextOffsets(c.hps, text, n, offsets.data());
+        EXPECT_EQ(offsets[0], 0) << text;
+        EXPECT_EQ(offsets[std::size_t(n)], pm::gpi::TextWidth(c.hps, text, n)) << text;
+        for (LONG i = 1; i < n; ++i) {
+            EXPECT_LT(offsets[std::size_t(i - 1)], offsets[std::size_t(i)]) << text << " at " << i;
+            EXPECT_NEAR(offsets[std::size_t(i)], pm::gpi::TextWidth(c.hps, text, i), 2)
+                << text << " at " << i;
+        }
+    }
 }
 
 TEST(Text, CharStringAtPutsTheBaselineOnThePoint) {
