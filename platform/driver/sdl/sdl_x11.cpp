@@ -4,9 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace pm::driver {
 
@@ -50,45 +52,59 @@ namespace {
 
 // Only one window manager can move and size an undecorated window for SDL's
 // hit-testing; without one, the platform's frame moves and sizes itself.
-bool WindowManagerRunning(Display* display) {
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool running = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success) {
-        running = count > 0;
-        if (data) XFree(data);
-    }
+bool WindowManagerRunning(xcb_connection_t* c, xcb_window_t root, xcb_intern_atom_cookie_t checkAtom) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, checkAtom, nullptr);
+    xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, check, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    bool running = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
     return running;
 }
 
-double ResourceDpi(Display* display) {
+double ResourceDpi(xcb_connection_t* c, xcb_get_property_cookie_t resources) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, resources, nullptr);
     double dpi = 0;
-    if (const char* resources = XResourceManagerString(display)) {
+    if (reply && reply->format == 8 && xcb_get_property_value_length(reply) > 0) {
+        std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         XrmInitialize();
-        XrmDatabase db = XrmGetStringDatabase(resources);
+        XrmDatabase db = XrmGetStringDatabase(text.c_str());
         char* type = nullptr;
         XrmValue value;
         if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
             dpi = std::strtod(value.addr, nullptr);
         if (db) XrmDestroyDatabase(db);
     }
+    std::free(reply);
     return dpi > 0 ? dpi : 0;
 }
 
 }  // namespace
 
+// Over a bare XCB connection: Xlib's own set-up of a second display costs
+// several times more, and the two questions need only two round trips.
 X11Facts X11AskDisplay(const char* displayName) {
     X11Facts facts;
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return facts;
-    facts.windowManager = WindowManagerRunning(display);
-    facts.dpi = ResourceDpi(display);
-    XCloseDisplay(display);
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return facts;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    // Xlib reads the resources of the first screen's root window.
+    xcb_get_property_cookie_t resources = xcb_get_property(
+        c, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000 / 4);
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i) xcb_screen_next(&screens);
+    static const char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_cookie_t checkAtom = xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck);
+    facts.dpi = ResourceDpi(c, resources);
+    facts.windowManager = WindowManagerRunning(c, screens.data->root, checkAtom);
+    xcb_disconnect(c);
     return facts;
 }
 
