@@ -312,10 +312,7 @@ void SdlDriver::Present(HostWindow window, const int* rects, int count) {
             list[i] = {rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]};
         SDL_UpdateWindowSurfaceRects(w->window, list.data(), count);
     }
-    if (!framePresented_) {
-        framePresented_ = true;
-        ApplyPointer();
-    }
+    framePresented_ = true;
 }
 
 bool SdlDriver::GetClipboardText(std::string* utf8) {
@@ -367,7 +364,9 @@ void SdlDriver::SetPointer(int sptr) {
     if (!up_) return;
     wantedPointer_ = sptr;
     // A pointer shows only over a window on the screen: until the first frame
-    // is presented, loading its shape from the cursor theme can wait.
+    // is presented, loading its shape from the cursor theme waits. The shape
+    // asked for before then (start-up's wait pointer) shows with the next
+    // request, which the first move of the mouse into a window makes.
     if (framePresented_) ApplyPointer();
 }
 

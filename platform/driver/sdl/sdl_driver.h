@@ -133,7 +133,7 @@ private:
 
     void ApplyPointer();
     int pointer_ = 0;        // the SPTR_ shape shown
-    int wantedPointer_ = 0;  // the one asked for, shown from the first frame on
+    int wantedPointer_ = 0;  // the one asked for last
     bool framePresented_ = false;
     std::map<int, SDL_Cursor*> cursors_;
 };
