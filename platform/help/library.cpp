@@ -69,11 +69,9 @@ std::string FindLibrary(const std::string& name) {
     return std::string();
 }
 
-namespace {
-
-// The whole file, read without the stream library (whose locale set-up would
-// otherwise be start-up's); a FIFO or device is not opened for reading.
-ULONG ReadWhole(const std::string& path, std::string* text, std::string* error) {
+// Read without the stream library (whose locale set-up would otherwise be
+// start-up's); a FIFO or device is not opened for reading.
+ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* error) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *error = path + ": " + std::strerror(errno);
@@ -103,11 +101,9 @@ ULONG ReadWhole(const std::string& path, std::string* text, std::string* error) 
     return 0;
 }
 
-}  // namespace
-
 ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error) {
     std::string text;
-    if (ULONG rc = ReadWhole(path, &text, error)) return rc;
+    if (ULONG rc = ReadLibraryText(path, &text, error)) return rc;
     return ParseLibrary(text, path, lib, error) ? 0 : HMERR_INVALID_LIB_FILE;
 }
 
