@@ -1,5 +1,8 @@
 // Fonts, metrics and text: WinDrawText, GpiCharStringAt, GpiQueryTextBox.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gpi_fixture.h"
@@ -38,6 +41,40 @@ TEST(FontMetrics, SystemFontGivesTheDialogUnitMetrics) {
     EXPECT_EQ(324 * cxChar / 4, 648);
     EXPECT_EQ(168 * cyChar / 8, 420);
     pm::gpi::DestroyPS(hps);
+}
+
+// A font's metrics are read from its tables; they must be the ones pango's
+// own metrics give (which lay out a sample text to get them).
+TEST(FontMetrics, FontTablesGiveWhatPangoMeasures) {
+    struct {
+        const char* family;
+        int size;
+        bool bold;
+    } fonts[] = {{"DejaVu Sans", 10, false},       {"DejaVu Sans", 10, true},
+                 {"DejaVu Sans", 7, false},        {"DejaVu Sans", 9, true},
+                 {"DejaVu Sans Mono", 12, false},  {"DejaVu Serif", 14, true},
+                 {"Utopia,DejaVu Sans", 11, false}};
+    for (const auto& c : fonts) {
+        pm::gpi::Font* f = pm::gpi::FontFor(c.family, c.size, c.bold);
+        PangoFontMetrics* m =
+            pango_context_get_metrics(pm::gpi::ScreenContext(), f->desc, pango_language_from_string("en-us"));
+        auto pixels = [](int units) { return LONG(std::lround(units / double(PANGO_SCALE))); };
+        std::string name = std::string(c.family) + " " + std::to_string(c.size) + (c.bold ? " bold" : "");
+        EXPECT_EQ(f->ascent, pixels(pango_font_metrics_get_ascent(m))) << name;
+        EXPECT_EQ(f->descent, pixels(pango_font_metrics_get_descent(m))) << name;
+        EXPECT_EQ(f->externalLeading,
+                  std::max<LONG>(0, pixels(pango_font_metrics_get_height(m)) - f->ascent - f->descent))
+            << name;
+        EXPECT_EQ(f->underlineSize, std::max<LONG>(1, pixels(pango_font_metrics_get_underline_thickness(m))))
+            << name;
+        EXPECT_EQ(f->underlinePos,
+                  std::max<LONG>(1, pixels(-pango_font_metrics_get_underline_position(m)) + 1))
+            << name;
+        EXPECT_EQ(f->strikeoutPos, pixels(pango_font_metrics_get_strikethrough_position(m))) << name;
+        EXPECT_EQ(pm::gpi::AverageCharWidth(f), pixels(pango_font_metrics_get_approximate_char_width(m)))
+            << name;
+        pango_font_metrics_unref(m);
+    }
 }
 
 TEST(FontMetrics, ShortBufferAndBadArguments) {
