@@ -129,16 +129,11 @@ struct PortableScan {
             }
         return any != 0;
     }
-    static void PrepareLines(CHAR (*text)[kLineRoom], ULONG* length, PSZ* lines, bool escape) {
-        for (ULONG k = 0; k < TEMPLATE_MARKERS; k++) {
-            ULONG n = lines[k] == NULL ? 0 : (ULONG)strnlen(lines[k], TEMPLATE_LINE_MAX);
-            if (escape) {
-                n = EscapeBytes(text[k], lines[k], n);
-            } else {
-                memcpy(text[k], lines[k], n);
-            }
-            length[k] = n;
-        }
+    static ULONG PutLine(PCHAR out, PCSZ line, bool escape) {
+        ULONG n = line == NULL ? 0 : (ULONG)strnlen(line, TEMPLATE_LINE_MAX);
+        if (escape) return EscapeBytes(out, line, n);
+        memcpy(out, line, n);
+        return n;
     }
 };
 
@@ -209,10 +204,10 @@ struct Avx2Scan : PortableScan {
 /* Its blocks pass between functions that are all inlined into one with
    AVX-512 on, so no call ever passes a vector. */
 #pragma GCC diagnostic ignored "-Wpsabi"
-#define AVX512_CODE __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+#define AVX512_CODE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")))
 /* AVX-512: a block is one register and its compare gives the mask itself.
-   A line is one masked load, and escaping it spreads its characters apart
-   where the backslashes go (VBMI2's byte expand, placed by BMI2). */
+   A line is one register, escaped in 16-bit lanes and squeezed together
+   with VBMI2's byte compress. */
 struct Avx512Scan {
     using Block = __m512i;
     AVX512_CODE static Block Load(const void* p) { return _mm512_loadu_si512(p); }
@@ -228,26 +223,6 @@ struct Avx512Scan {
         return !_kortestz_mask32_u8(any, any);
     }
 
-    /* "(" and ")" differ only in their lowest bit. */
-    AVX512_CODE static uint64_t Specials(__m512i c) {
-        return _mm512_cmpeq_epi8_mask(_mm512_and_si512(c, _mm512_set1_epi8((char)0xFE)),
-                                      _mm512_set1_epi8('(')) |
-               _mm512_cmpeq_epi8_mask(c, _mm512_set1_epi8('\\'));
-    }
-    /* Up to 32 characters: each takes a pair of bit places, its own in the
-       lower one, or a backslash there and itself in the upper one when it is
-       special; squeezing out the unused places gives where the characters go. */
-    AVX512_CODE static ULONG Escape32(PCHAR out, __m512i c, uint32_t valid, uint32_t special) {
-        uint64_t lower = _pdep_u64(valid, 0x5555555555555555ULL);
-        uint64_t upper = _pdep_u64(special, 0xAAAAAAAAAAAAAAAAULL);
-        uint64_t used = lower | upper;
-        uint64_t at = _pext_u64((lower & ~(upper >> 1)) | upper, used);
-        ULONG n = (ULONG)__builtin_popcountll(used);
-        __m512i spread = _mm512_maskz_expand_epi8(at, c);
-        _mm512_storeu_si512(out,
-                            _mm512_mask_mov_epi8(spread, _bzhi_u64(~0ULL, n) & ~at, _mm512_set1_epi8('\\')));
-        return n;
-    }
     /* The line's first 64 bytes as far as they lie in its page, and on into
        the next page only while no NUL has come, so the read never faults;
        the bytes behind the NUL are not used, and the address checker is
@@ -260,34 +235,42 @@ struct Avx512Scan {
             c = _mm512_mask_loadu_epi8(c, ~first, line);
         return c;
     }
-    /* The six lines side by side, each step for all of them at once, so
-       that their work overlaps. */
-    AVX512_CODE static void PrepareLines(CHAR (*text)[kLineRoom], ULONG* length, PSZ* lines, bool escape) {
-        static const CHAR kNoLine[1] = "";
-        __m512i c[TEMPLATE_MARKERS];
-        uint64_t valid[TEMPLATE_MARKERS], special[TEMPLATE_MARKERS];
-#pragma GCC unroll 6
-        for (ULONG k = 0; k < TEMPLATE_MARKERS; k++) c[k] = LoadLine(lines[k] != NULL ? lines[k] : kNoLine);
-#pragma GCC unroll 6
-        for (ULONG k = 0; k < TEMPLATE_MARKERS; k++) {
-            valid[k] =
-                Below((ULONG)__builtin_ctzll(_mm512_testn_epi8_mask(c[k], c[k]) | 1ULL << TEMPLATE_LINE_MAX));
-            c[k] = _mm512_maskz_mov_epi8(valid[k], c[k]);
-            special[k] = escape ? Specials(c[k]) : 0;
+    /* 32 of the characters, from `first` on, one to a 16-bit lane: a special
+       one becomes a backslash with itself behind it, any other has an empty
+       byte behind it, and squeezing out the empty bytes leaves the print
+       data. "(" and ")" differ only in their lowest bit. */
+    AVX512_CODE static ULONG Escape32(PCHAR out, __m512i c, char first) {
+        const __m512i spread = _mm512_set_epi8(
+            0, first + 31, 0, first + 30, 0, first + 29, 0, first + 28, 0, first + 27, 0, first + 26, 0,
+            first + 25, 0, first + 24, 0, first + 23, 0, first + 22, 0, first + 21, 0, first + 20, 0,
+            first + 19, 0, first + 18, 0, first + 17, 0, first + 16, 0, first + 15, 0, first + 14, 0,
+            first + 13, 0, first + 12, 0, first + 11, 0, first + 10, 0, first + 9, 0, first + 8, 0, first + 7,
+            0, first + 6, 0, first + 5, 0, first + 4, 0, first + 3, 0, first + 2, 0, first + 1, 0, first);
+        __m512i w = _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, spread, c);
+        __mmask32 special =
+            _mm512_cmpeq_epi16_mask(_mm512_and_si512(w, _mm512_set1_epi16(0xFE)), _mm512_set1_epi16('(')) |
+            _mm512_cmpeq_epi16_mask(w, _mm512_set1_epi16('\\'));
+        w = _mm512_mask_mov_epi16(w, special,
+                                  _mm512_or_si512(_mm512_slli_epi16(w, 8), _mm512_set1_epi16('\\')));
+        __mmask64 keep = _mm512_test_epi8_mask(w, w);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, w));
+        return (ULONG)__builtin_popcountll(keep);
+    }
+    /* The line in one register, as much of it as is printed; its print
+       data is written a whole block at a time. */
+    AVX512_CODE static ULONG PutLine(PCHAR out, PCSZ line, bool escape) {
+        if (line == NULL) return 0;
+        __m512i c = LoadLine(line);
+        uint64_t valid =
+            Below((ULONG)__builtin_ctzll(_mm512_testn_epi8_mask(c, c) | 1ULL << TEMPLATE_LINE_MAX));
+        c = _mm512_maskz_mov_epi8(valid, c);
+        if (!escape) {
+            _mm512_storeu_si512(out, c);
+            return (ULONG)__builtin_popcountll(valid);
         }
-#pragma GCC unroll 6
-        for (ULONG k = 0; k < TEMPLATE_MARKERS; k++) {
-            if (special[k] == 0) {
-                _mm512_store_si512(text[k], c[k]);
-                length[k] = (ULONG)__builtin_popcountll(valid[k]);
-                continue;
-            }
-            ULONG w = Escape32(text[k], c[k], (uint32_t)valid[k], (uint32_t)special[k]);
-            if (valid[k] >> 32)
-                w += Escape32(text[k] + w, _mm512_maskz_alignr_epi64(0xFF, c[k], c[k], 4),
-                              (uint32_t)(valid[k] >> 32), (uint32_t)(special[k] >> 32));
-            length[k] = w;
-        }
+        ULONG w = Escape32(out, c, 0);
+        if (valid >> 32) w += Escape32(out + w, c, 32);
+        return w;
     }
 };
 #endif
@@ -297,22 +280,15 @@ struct Avx512Scan {
    out, and the writes reach at most two blocks past where the print data has
    got to, which the template block has room for. A byte written there is
    written again before the print data gets that far. */
-/* The six lines as they are printed, made before the scan. */
-struct PreparedLines {
-    alignas(kBlock) CHAR text[TEMPLATE_MARKERS][kLineRoom];
-    ULONG length[TEMPLATE_MARKERS];
-};
-
-/* The scan's state is a few numbers, held apart from the prepared lines so
-   that they stay in registers. */
 template <class Scan>
 class MarkerScan {
 public:
-    MarkerScan(PCHAR base, ULONG size, const PreparedLines& lines)
+    MarkerScan(PCHAR base, ULONG size, PSZ* lines, bool escape)
         : t((const unsigned char*)base),
           size(size),
           limit(size >= TEMPLATE_MARKER_LENGTH ? size - 2 : 0),
           lines(lines),
+          escape(escape),
           shift(size) {}
 
     /* The print data's length, or false with fewer than six markers. */
@@ -382,9 +358,7 @@ private:
     }
 
     void Marker(ULONG q) {
-        PCHAR out = Place(q);
-        for (ULONG k = 0; k < kLineRoom; k += kBlock) Scan::Store(out + k, Scan::Load(lines.text[count] + k));
-        shift += (intptr_t)lines.length[count] - (intptr_t)TEMPLATE_MARKER_LENGTH;
+        shift += (intptr_t)Scan::PutLine(Place(q), lines[count], escape) - (intptr_t)TEMPLATE_MARKER_LENGTH;
         count++;
         placed = q + TEMPLATE_MARKER_LENGTH;
         scanFrom = placed + 1; /* the byte behind a marker never starts the next one */
@@ -403,7 +377,8 @@ private:
     const unsigned char* t; /* the template */
     ULONG size;
     ULONG limit; /* a marker starts only below it */
-    const PreparedLines& lines;
+    PSZ* lines;
+    bool escape;        /* for PostScript */
     intptr_t shift;     /* the print data byte for template byte x goes to t + x + shift */
     ULONG placed = 0;   /* the template bytes before it are in place */
     ULONG scanFrom = 0; /* no marker starts before it */
@@ -412,9 +387,7 @@ private:
 
 template <class Scan>
 BOOL SubstituteWith(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript) {
-    PreparedLines prepared;
-    Scan::PrepareLines(prepared.text, prepared.length, lines, *postScript);
-    MarkerScan<Scan> scan(*data, *length, prepared);
+    MarkerScan<Scan> scan(*data, *length, lines, *postScript);
     ULONG printed;
     if (!scan.Run(&printed)) {
         ErrorBox("Could not find 6 address markers");
@@ -487,8 +460,9 @@ bool ScanPathSupported(ScanPath path) {
             return __builtin_cpu_supports("avx2");
         case ScanPath::Avx512:
             __builtin_cpu_init();
-            return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2") &&
-                   __builtin_cpu_supports("bmi2");
+            return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                   __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+                   __builtin_cpu_supports("popcnt");
 #endif
         default:
             return false;
