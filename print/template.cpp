@@ -201,25 +201,26 @@ struct Avx2Scan : PortableScan {
     }
 };
 
-/* Its blocks pass between functions that are all inlined into one with
-   AVX-512 on, so no call ever passes a vector. */
-#pragma GCC diagnostic ignored "-Wpsabi"
 #define AVX512_CODE __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")))
 /* AVX-512: a block is one register and its compare gives the mask itself.
    A line is one register, escaped in 16-bit lanes and squeezed together
    with VBMI2's byte compress. */
 struct Avx512Scan {
-    using Block = __m512i;
-    AVX512_CODE static Block Load(const void* p) { return _mm512_loadu_si512(p); }
-    AVX512_CODE static void Store(void* out, Block b) { _mm512_storeu_si512(out, b); }
-    AVX512_CODE static uint64_t Mask(Block b) {
-        return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(MARKER_BYTE));
+    /* In a structure, as AVX2's blocks are, so that no function that is
+       compiled without AVX-512 ever passes the vector itself. */
+    struct Block {
+        __m512i v;
+    };
+    AVX512_CODE static Block Load(const void* p) { return {_mm512_loadu_si512(p)}; }
+    AVX512_CODE static void Store(void* out, const Block& b) { _mm512_storeu_si512(out, b.v); }
+    AVX512_CODE static uint64_t Mask(const Block& b) {
+        return _mm512_cmpeq_epi8_mask(b.v, _mm512_set1_epi8(MARKER_BYTE));
     }
-    AVX512_CODE static bool AnyPairs(Block b0, Block b1, Block b2, Block b3) {
+    AVX512_CODE static bool AnyPairs(const Block& b0, const Block& b1, const Block& b2, const Block& b3) {
         const __m512i aa = _mm512_set1_epi8(MARKER_BYTE);
         __mmask32 any =
-            _kor_mask32(_kor_mask32(_mm512_cmpeq_epi16_mask(b0, aa), _mm512_cmpeq_epi16_mask(b1, aa)),
-                        _kor_mask32(_mm512_cmpeq_epi16_mask(b2, aa), _mm512_cmpeq_epi16_mask(b3, aa)));
+            _kor_mask32(_kor_mask32(_mm512_cmpeq_epi16_mask(b0.v, aa), _mm512_cmpeq_epi16_mask(b1.v, aa)),
+                        _kor_mask32(_mm512_cmpeq_epi16_mask(b2.v, aa), _mm512_cmpeq_epi16_mask(b3.v, aa)));
         return !_kortestz_mask32_u8(any, any);
     }
 
@@ -299,7 +300,16 @@ public:
             if (i >= limit) return ScanBytes(i, limit) && Finish(printed);
             ULONG to = i + head;
             placed = i;
-            if (head == 0) {
+            if (head != 0) {
+                /* Most often no marker starts there: one block, and the
+                   group after it looks at the head's last byte. */
+                typename Scan::Block b = Scan::Load(t + i);
+                Scan::Store(Place(i), b);
+                if ((MarkerStarts(Scan::Mask(b)) & Below(head - 1)) == 0) {
+                    i = placed = to;
+                    continue;
+                }
+            } else {
                 i = Stream(i);
                 placed = i;
                 if (i >= limit) continue;
