@@ -1,9 +1,12 @@
 // Memory objects: DosAllocMem and DosFreeMem on anonymous mappings. A
 // committed object is zero-filled, as on OS/2; an uncommitted one is only
-// reserved (no access). PAG_GUARD is accepted and has no effect.
+// reserved (no access). PAG_GUARD is accepted and has no effect. A large
+// committed object starts on a huge-page boundary and asks for huge pages:
+// its first touch then costs a few faults instead of one per 4 KiB page.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -15,10 +18,28 @@ constexpr ULONG OBJ_ANY_ = 0x00000400UL;
 constexpr ULONG kAllowed = PAG_READ | PAG_WRITE | PAG_EXECUTE | PAG_GUARD | PAG_COMMIT | OBJ_TILE |
                            OBJ_GETTABLE | OBJ_GIVEABLE | OBJ_ANY_;
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 std::mutex memLock;
 std::map<void*, std::size_t>& Objects() {
     static std::map<void*, std::size_t> objects;
     return objects;
+}
+
+// The object keeps its own size, so a touch past its end still faults; only
+// its start moves to a huge-page boundary. Without huge pages it is an
+// ordinary mapping.
+void* MapOnHugePages(std::size_t size, int prot, int mapFlags) {
+    void* room = ::mmap(nullptr, size + kHugePage, prot, mapFlags, -1, 0);
+    if (room == MAP_FAILED) return ::mmap(nullptr, size, prot, mapFlags, -1, 0);
+    auto start = reinterpret_cast<std::uintptr_t>(room);
+    std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(room, aligned - start);
+    std::size_t after = start + size + kHugePage - (aligned + size);
+    if (after > 0) ::munmap(reinterpret_cast<void*>(aligned + size), after);
+    void* p = reinterpret_cast<void*>(aligned);
+    ::madvise(p, size, MADV_HUGEPAGE);
+    return p;
 }
 
 }  // namespace
@@ -43,7 +64,8 @@ APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {
     } else {
         mapFlags |= MAP_NORESERVE;
     }
-    void* p = ::mmap(nullptr, size, prot, mapFlags, -1, 0);
+    void* p = (flag & PAG_COMMIT) && size >= kHugePage ? MapOnHugePages(size, prot, mapFlags)
+                                                       : ::mmap(nullptr, size, prot, mapFlags, -1, 0);
     if (p == MAP_FAILED) return ERROR_NOT_ENOUGH_MEMORY;
     {
         std::lock_guard<std::mutex> guard(memLock);

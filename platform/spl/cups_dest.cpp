@@ -11,24 +11,16 @@
 #include <mutex>
 
 #include "shell/codepage.h"
+#include "spl/cups_connection.h"
 #include "spl/cups_lib.h"
 #include "win/wm_internal.h"
 
 namespace pm::spl {
 namespace {
 
-constexpr int kConnectTimeoutMs = 10000;
-// A print server that takes a connection but never answers is given up on
-// after this long, for every request and every piece of a job.
-constexpr double kRequestTimeoutSeconds = 10.0;
 // A wait this long is seen: the user may have given input meant for later.
 constexpr auto kNoticedWait = std::chrono::milliseconds(500);
 constexpr size_t kMaxProfileName = 78;
-
-// libcups would otherwise ask for a password on the terminal and wait.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) {
-    return nullptr;
-}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -112,34 +104,78 @@ ERRORID FetchPpd(http_t* http, const std::string& queue, std::string* text) {
                                                                        : PMERR_SPL_SPOOLER_NOT_REACHABLE;
 }
 
+// The attributes a lookup asks for: enough for the profile's printer
+// entries and for telling whether the printer speaks PostScript.
+void AskForDestinationAttributes(ipp_t* request) {
+    static const char* const kAttrs[] = {"printer-name", "printer-make-and-model", "device-uri",
+                                         "printer-device-id"};
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                         kAttrs);
+}
+
+void ReadDestination(ipp_t* response, const std::string& asked, Destination* dest) {
+    dest->queue = StringAttr(response, "printer-name");
+    if (dest->queue.empty()) dest->queue = asked;
+    dest->makeAndModel = StringAttr(response, "printer-make-and-model");
+    dest->deviceUri = StringAttr(response, "device-uri");
+    dest->deviceId = StringAttr(response, "printer-device-id");
+}
+
+// Whether the printer speaks PostScript: its device id, and when that does
+// not say so, its PPD. Without an answer the printer's kind is unknown:
+// that is an error, never "not PostScript".
+ERRORID SettleKind(http_t* http, Destination* dest) {
+    dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId);
+    if (dest->postScript) return PMERR_OK;
+    std::string ppd;
+    ERRORID error = FetchPpd(http, dest->queue, &ppd);
+    dest->postScript = error == PMERR_OK && PpdSpeaksPostScript(ppd);
+    return error;
+}
+
 ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
     if (queue.empty() || queue.find('/') != std::string::npos) return PMERR_SPL_QUEUE_NOT_FOUND;
     ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     std::string uri = "ipp://localhost" + ResourceFor(queue, "");
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    static const char* const kAttrs[] = {"printer-name", "printer-make-and-model", "device-uri",
-                                         "printer-device-id"};
-    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
-                         kAttrs);
+    AskForDestinationAttributes(request);
     ipp_t* response = Cups().cupsDoRequest(http, request, "/");
     ERRORID error = response ? ErrorOfLastRequest() : PMERR_SPL_SPOOLER_NOT_REACHABLE;
     if (response && Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) error = PMERR_SPL_QUEUE_NOT_FOUND;
-    if (error == PMERR_OK) {
-        dest->queue = StringAttr(response, "printer-name");
-        if (dest->queue.empty()) dest->queue = queue;
-        dest->makeAndModel = StringAttr(response, "printer-make-and-model");
-        dest->deviceUri = StringAttr(response, "device-uri");
-        dest->deviceId = StringAttr(response, "printer-device-id");
+    if (error == PMERR_OK) ReadDestination(response, queue, dest);
+    Cups().ippDelete(response);
+    return error == PMERR_OK ? SettleKind(http, dest) : error;
+}
+
+// The server's default destination and its attributes, in one request.
+ERRORID AskDefault(http_t* http, Destination* dest) {
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    AskForDestinationAttributes(request);
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
+    if (!response) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    ipp_status_t status = Cups().cupsLastError();
+    ERRORID error = PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK) error = PMERR_SPL_NO_DEFAULT_PRINTER;
+    if (status <= IPP_STATUS_OK_CONFLICTING && !StringAttr(response, "printer-name").empty()) {
+        ReadDestination(response, "", dest);
+        error = PMERR_OK;
     }
     Cups().ippDelete(response);
-    if (error != PMERR_OK) return error;
-    dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId);
-    if (dest->postScript) return PMERR_OK;
-    // Without an answer the printer's kind is unknown: that is an error, never "not PostScript".
-    std::string ppd;
-    error = FetchPpd(http, dest->queue, &ppd);
-    dest->postScript = error == PMERR_OK && PpdSpeaksPostScript(ppd);
     return error;
+}
+
+// The user's own choice of default printer, as every CUPS client takes it:
+// LPDEST, else PRINTER unless it is "lp"; without an instance.
+bool UserDefault(std::string* queue) {
+    const char* name = std::getenv("LPDEST");
+    if (!name) {
+        name = std::getenv("PRINTER");
+        if (name && std::strcmp(name, "lp") == 0) name = nullptr;
+    }
+    if (!name) return false;
+    *queue = name;
+    *queue = queue->substr(0, queue->find('/'));
+    return true;
 }
 
 ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
@@ -159,14 +195,13 @@ ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
     return PMERR_OK;
 }
 
-// The connection of the print under way and the destination it found:
-// the lookups of one print (the profile's printer entries, the information
-// device context, the queue opened for the job) ask the server once, on one
-// connection. It holds until the program next reads its message queue, so
-// every print asks anew.
+// The destination the print under way found: the lookups of one print
+// (the profile's printer entries, the information device context, the
+// queue opened for the job) ask the server once. It holds until the
+// program next reads its message queue, so every print asks anew.
 struct Recent {
-    http_t* http = nullptr;
-    bool found = false;  // dest holds a destination looked up on http
+    bool found = false;      // dest holds a destination
+    bool kindKnown = false;  // and whether it speaks PostScript
     Destination dest;
     unsigned long queueReads = 0;
     std::string server;  // CUPS_SERVER when it was asked
@@ -181,42 +216,37 @@ std::string ServerSetting() {
 }
 
 bool Current(const Recent& r) {
-    return r.http && r.queueReads == pm::win::QueueReads() && r.server == ServerSetting();
+    return r.found && r.queueReads == pm::win::QueueReads() && r.server == ServerSetting();
 }
 
 bool Names(const Destination& dest, const std::string& name) {
     return name == dest.queue || name == ProfileName(dest.queue);
 }
 
-// Keeps http (and what was found on it) for the lookups that follow.
-void Remember(http_t* http, const Destination* dest) {
+void Remember(const Destination& dest, bool kindKnown) {
     std::lock_guard<std::mutex> lock(recentMutex);
-    if (recent.http && recent.http != http) Cups().httpClose(recent.http);
-    recent.http = http;
-    recent.found = dest != nullptr;
-    if (dest) recent.dest = *dest;
+    recent.found = true;
+    recent.kindKnown = kindKnown;
+    recent.dest = dest;
     recent.queueReads = pm::win::QueueReads();
     recent.server = ServerSetting();
 }
 
-// The connection of the print under way, taken from the record, or a new one.
-http_t* RecentOrNewConnection() {
-    {
-        std::lock_guard<std::mutex> lock(recentMutex);
-        if (Current(recent)) {
-            http_t* http = recent.http;
-            recent = Recent();
-            return http;
-        }
-    }
-    return Connect();
+bool Recall(const std::string& name, Destination* dest, bool* kindKnown) {
+    std::lock_guard<std::mutex> lock(recentMutex);
+    if (!Current(recent) || !Names(recent.dest, name)) return false;
+    *dest = recent.dest;
+    *kindKnown = recent.kindKnown;
+    return true;
 }
 
-bool Recall(const std::string& name, Destination* dest) {
-    std::lock_guard<std::mutex> lock(recentMutex);
-    if (!Current(recent) || !recent.found || !Names(recent.dest, name)) return false;
-    *dest = recent.dest;
-    return true;
+// A request that went unanswered leaves the connection unusable.
+void ReturnOrClose(Connection& c, ERRORID error) {
+    if (error == PMERR_SPL_SPOOLER_NOT_REACHABLE) {
+        CloseConnection(c);
+    } else {
+        ReturnConnection(c);
+    }
 }
 
 }  // namespace
@@ -228,31 +258,20 @@ ServerWait::~ServerWait() {
         pm::win::IgnoreInputBetween(fromMs_, pm::driver::Current().NowMs());
 }
 
-http_t* Connect() {
-    if (!CupsLoaded()) return nullptr;
-    Cups().cupsSetPasswordCB2(NoPassword, nullptr);
-    // Re-read CUPS_SERVER and client.conf, so a changed server takes effect.
-    Cups().cupsSetServer(nullptr);
-    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                       Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-    if (http) Cups().httpSetTimeout(http, kRequestTimeoutSeconds, nullptr, nullptr);
-    return http;
-}
-
-http_t* TakeConnection(const std::string& name, Destination* dest) {
-    std::lock_guard<std::mutex> lock(recentMutex);
-    if (!Current(recent) || !recent.found || !Names(recent.dest, name)) return nullptr;
-    *dest = recent.dest;
-    http_t* http = recent.http;
-    recent = Recent();
-    return http;
+bool RecallQueue(const std::string& name, std::string* queue) {
+    Destination dest;
+    bool kindKnown;
+    if (!Recall(name, &dest, &kindKnown)) return false;
+    *queue = dest.queue;
+    return true;
 }
 
 ERRORID PrintPostScript(const std::string& queue, const std::string& title, const std::string& document,
                         std::string* reason) {
     ServerWait wait;
-    http_t* http = Connect();
-    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    Connection c = TakeConnection();
+    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    http_t* http = c.http;
     int job = Cups().cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
     bool ok = job != 0 &&
               Cups().cupsStartDocument(http, queue.c_str(), job, title.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
@@ -261,33 +280,29 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
               Cups().cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
     if (!ok) {
         *reason = Cups().cupsLastErrorString();
-        if (job != 0) Cups().cupsCancelJob2(http, queue.c_str(), job, 0);
+        // A document cut off leaves its request unfinished: the job is cancelled on a connection of its own.
+        CloseConnection(c);
+        if (job != 0 && (c = TakeConnection())) Cups().cupsCancelJob2(c.http, queue.c_str(), job, 0);
     }
-    Cups().httpClose(http);
+    ReturnConnection(c);
     return ok ? PMERR_OK : PMERR_SPL_JOB_NOT_STARTED;
 }
 
 ERRORID DefaultQueue(std::string* queue) {
     ServerWait wait;
-    http_t* http = Connect();
-    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    const char* name = Cups().cupsGetDefault2(http);
-    ERRORID error;
-    if (name && *name) {
-        *queue = name;
-        *queue = queue->substr(0, queue->find('/'));  // no instance
-        error = PMERR_OK;
-    } else {
-        ipp_status_t status = Cups().cupsLastError();
-        error = (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK)
-                    ? PMERR_SPL_NO_DEFAULT_PRINTER
-                    : PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    Connection c = TakeConnection();
+    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    if (UserDefault(queue)) {
+        ReturnConnection(c);
+        return queue->empty() ? PMERR_SPL_NO_DEFAULT_PRINTER : PMERR_OK;
     }
+    Destination dest;
+    ERRORID error = AskDefault(c.http, &dest);
     if (error == PMERR_OK) {
-        Remember(http, nullptr);  // the printer's own entry is asked for next
-    } else {
-        Cups().httpClose(http);
+        *queue = dest.queue;
+        Remember(dest, false);  // its kind is settled when it is asked for
     }
+    ReturnOrClose(c, error);
     return error;
 }
 
@@ -303,25 +318,24 @@ ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest) {
 }
 
 ERRORID LookUpQueue(const std::string& name, Destination* dest) {
-    if (Recall(name, dest)) return PMERR_OK;
+    bool kindKnown = false;
+    bool recalled = Recall(name, dest, &kindKnown);
+    if (recalled && kindKnown) return PMERR_OK;
     ServerWait wait;
-    http_t* http = RecentOrNewConnection();
-    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    ERRORID error = LookUpQueue(http, name, dest);
-    if (error == PMERR_OK) {
-        Remember(http, dest);
-    } else {
-        Cups().httpClose(http);
-    }
+    Connection c = TakeConnection();
+    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    ERRORID error = recalled ? SettleKind(c.http, dest) : LookUpQueue(c.http, name, dest);
+    if (error == PMERR_OK) Remember(*dest, true);
+    ReturnOrClose(c, error);
     return error;
 }
 
 ERRORID QueueNames(std::vector<std::string>* queues) {
     ServerWait wait;
-    http_t* http = Connect();
-    if (!http) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    ERRORID error = ListQueues(http, queues);
-    Cups().httpClose(http);
+    Connection c = TakeConnection();
+    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    ERRORID error = ListQueues(c.http, queues);
+    ReturnOrClose(c, error);
     return error;
 }
 

@@ -35,15 +35,9 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// A connection of its own to the print server (nullptr when it does not
-// answer), on which every request gives up after 10 s without an answer.
-// Close it with httpClose.
-http_t* Connect();
-
-// The connection on which the print under way looked up the destination
-// name, and the destination (nullptr when there is none: look it up anew).
-// The connection is the caller's from then on.
-http_t* TakeConnection(const std::string& name, Destination* dest);
+// The queue that the print under way found under name (its queue name or
+// its profile name); false when it found none: look it up.
+bool RecallQueue(const std::string& name, std::string* queue);
 
 // A PostScript document printed on a queue as one job titled title (UTF-8):
 // PMERR_OK, PMERR_SPL_SPOOLER_NOT_REACHABLE, or PMERR_SPL_JOB_NOT_STARTED
@@ -52,13 +46,15 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
                         std::string* reason);
 
 // The default destination's queue name: PMERR_OK, PMERR_SPL_NO_DEFAULT_PRINTER
-// or PMERR_SPL_SPOOLER_NOT_REACHABLE.
+// or PMERR_SPL_SPOOLER_NOT_REACHABLE. The one request that names it also
+// brings its attributes, for the lookups of the same print.
 ERRORID DefaultQueue(std::string* queue);
 
 // A destination by its queue name or its profile name: PMERR_OK,
 // PMERR_SPL_QUEUE_NOT_FOUND or PMERR_SPL_SPOOLER_NOT_REACHABLE (also when
 // the server did not say whether the printer speaks PostScript). Without a
-// connection given, the lookups of one print share one answer.
+// connection given, the lookups of one print share one answer, on the
+// connection kept between requests.
 ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest);
 ERRORID LookUpQueue(const std::string& name, Destination* dest);
 

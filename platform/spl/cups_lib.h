@@ -25,6 +25,7 @@ namespace pm::spl {
     X(cupsWriteRequestData)  \
     X(httpClose)             \
     X(httpConnect2)          \
+    X(httpGetFd)             \
     X(httpSetTimeout)        \
     X(ippAddString)          \
     X(ippAddStrings)         \

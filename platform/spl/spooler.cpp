@@ -5,8 +5,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "os2.h"
+#include "spl/cups_connection.h"
 #include "spl/cups_dest.h"
 #include "spl/cups_lib.h"
 #include "win/wm_internal.h"
@@ -15,7 +17,7 @@ namespace pm::spl {
 namespace {
 
 struct QueueHandle {
-    http_t* http = nullptr;
+    Connection connection;
     std::string queue;
     int jobId = 0;
     bool documentOpen = false;  // started and not yet ended
@@ -39,14 +41,12 @@ QueueHandle* Find(HSPL hspl) {
 
 // A job that was started and not ended never prints: the unfinished
 // request is dropped with its connection and the job is cancelled.
+// The handle keeps a connection for a document that may follow.
 void CancelOpenDocument(QueueHandle* h) {
     if (!h->documentOpen) return;
-    Cups().httpClose(h->http);
-    h->http = nullptr;
-    if (http_t* http = Connect()) {
-        Cups().cupsCancelJob2(http, h->queue.c_str(), h->jobId, 0);
-        Cups().httpClose(http);
-    }
+    CloseConnection(h->connection);
+    h->connection = TakeConnection();
+    if (h->connection) Cups().cupsCancelJob2(h->connection.http, h->queue.c_str(), h->jobId, 0);
     h->documentOpen = false;
 }
 
@@ -68,7 +68,7 @@ int CreateJob(http_t* http, const std::string& queue, const char* title) {
 
 void Release(HSPL hspl, QueueHandle* h) {
     CancelOpenDocument(h);
-    if (h->http) Cups().httpClose(h->http);
+    ReturnConnection(h->connection);
     handles.erase(hspl);
 }
 
@@ -87,19 +87,17 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
         pm::win::SetLastError(PMERR_SPL_INV_DATATYPE);
         return SPL_ERROR;
     }
+    // The queue found by the discovery of the print under way needs no second lookup.
     Destination dest;
-    ERRORID error = PMERR_OK;
-    http_t* http = TakeConnection(pqmdopData[0], &dest);
-    if (!http) {
-        http = Connect();
-        if (!http) {
-            pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
-            return SPL_ERROR;
-        }
-        error = LookUpQueue(http, pqmdopData[0], &dest);
+    bool found = RecallQueue(pqmdopData[0], &dest.queue);
+    Connection connection = TakeConnection();
+    if (!connection) {
+        pm::win::SetLastError(PMERR_SPL_SPOOLER_NOT_REACHABLE);
+        return SPL_ERROR;
     }
+    ERRORID error = found ? PMERR_OK : LookUpQueue(connection.http, pqmdopData[0], &dest);
     if (error != PMERR_OK) {
-        Cups().httpClose(http);
+        CloseConnection(connection);
         pm::win::SetLastError(error);
         return SPL_ERROR;
     }
@@ -107,7 +105,7 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
     HSPL hspl = nextHspl++;
     if (nextHspl == SPL_ERROR) nextHspl = kFirstHspl;
     QueueHandle& h = handles[hspl];
-    h.http = http;
+    h.connection = std::move(connection);
     h.queue = dest.queue;
     return hspl;
 }
@@ -117,12 +115,12 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     std::lock_guard<std::mutex> lock(mutex);
     QueueHandle* h = Find(hspl);
     if (!h) return FALSE;
-    if (h->documentOpen || !h->http) {
+    if (h->documentOpen || !h->connection) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return FALSE;
     }
     const char* title = pszDocName ? pszDocName : "";
-    int jobId = CreateJob(h->http, h->queue, title);
+    int jobId = CreateJob(h->connection.http, h->queue, title);
     if (jobId == 0) {
         ipp_status_t status = Cups().cupsLastError();
         pm::win::SetLastError(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PMERR_SPL_SPOOLER_NOT_REACHABLE
@@ -132,10 +130,9 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     h->jobId = jobId;
     h->documentOpen = true;
     h->writeFailed = false;
-    if (Cups().cupsStartDocument(h->http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
+    if (Cups().cupsStartDocument(h->connection.http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         CancelOpenDocument(h);
-        h->http = Connect();
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return FALSE;
     }
@@ -156,7 +153,7 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
         return FALSE;
     }
     if (h->writeFailed ||
-        (lCount > 0 && Cups().cupsWriteRequestData(h->http, static_cast<const char*>(pData),
+        (lCount > 0 && Cups().cupsWriteRequestData(h->connection.http, static_cast<const char*>(pData),
                                                    static_cast<size_t>(lCount)) != HTTP_STATUS_CONTINUE)) {
         h->writeFailed = true;
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
@@ -174,9 +171,8 @@ ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return 0;
     }
-    if (h->writeFailed || Cups().cupsFinishDocument(h->http, h->queue.c_str()) != IPP_STATUS_OK) {
+    if (h->writeFailed || Cups().cupsFinishDocument(h->connection.http, h->queue.c_str()) != IPP_STATUS_OK) {
         CancelOpenDocument(h);
-        h->http = Connect();
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
         return 0;
     }

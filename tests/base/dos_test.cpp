@@ -1,6 +1,7 @@
 // The base services: files, memory, process exit, information blocks.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -427,6 +428,26 @@ TEST(DosMemory, CommittedMemoryIsZeroedAndWritable) {
     std::memset(b, 0xAB, size);
     EXPECT_EQ(DosFreeMem(p), (APIRET)NO_ERROR);
     EXPECT_EQ(DosFreeMem(p), (APIRET)ERROR_INVALID_ADDRESS);  // already freed
+}
+
+// Large objects are laid out apart from small ones: they too are zeroed,
+// writable to their last byte, end where they were asked to end and are
+// freed whole.
+TEST(DosMemory, LargeObjectsKeepTheirBounds) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (ULONG size : {2u << 20, (3u << 20) + 17, (20u << 20) + 1100}) {
+        PVOID p = nullptr;
+        ASSERT_EQ(DosAllocMem(&p, size, PAG_COMMIT | PAG_READ | PAG_WRITE), (APIRET)NO_ERROR) << size;
+        auto* b = static_cast<unsigned char*>(p);
+        for (ULONG i = 0; i < size; i += 4093) ASSERT_EQ(b[i], 0) << size << " at " << i;
+        ASSERT_EQ(b[size - 1], 0);
+        std::memset(b, 0x5A, size);
+        char* end = reinterpret_cast<char*>(b) + (size + page - 1) / page * page;
+        EXPECT_EQ(msync(end, page, MS_ASYNC), -1) << size << ": the page behind the object is mapped";
+        EXPECT_EQ(errno, ENOMEM);
+        EXPECT_EQ(DosFreeMem(p), (APIRET)NO_ERROR);
+        EXPECT_EQ(msync(p, page, MS_ASYNC), -1) << size << ": freed, yet still mapped";
+    }
 }
 
 TEST(DosMemory, OnlyTheBaseFreesAnObject) {

@@ -197,6 +197,46 @@ TEST_F(ServerDiscoveryTest, TheDefaultDestinationAnswersThePrinterEntries) {
     EXPECT_FALSE(postScript);
 }
 
+struct UserChoice {
+    const char* name;
+    const char* lpdest;   // nullptr: not set
+    const char* printer;  // nullptr: not set
+    const char* queue;    // what the profile names
+    bool postScript;
+};
+void PrintTo(const UserChoice& c, std::ostream* os) {
+    *os << c.name;
+}
+class UserDefaultTest : public ServerTest, public ::testing::WithParamInterface<UserChoice> {
+protected:
+    void TearDown() override {
+        unsetenv("LPDEST");
+        unsetenv("PRINTER");
+        ServerTest::TearDown();
+    }
+};
+
+// The user's own default printer comes before the server's, as for every
+// other program that prints.
+TEST_P(UserDefaultTest, NamesTheQueueDiscoveryFinds) {
+    const UserChoice& c = GetParam();
+    if (c.lpdest) setenv("LPDEST", c.lpdest, 1);
+    if (c.printer) setenv("PRINTER", c.printer, 1);
+    BOOL postScript = !c.postScript;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    EXPECT_STREQ(PrinterTarget.pszLogAddress, c.queue);
+    EXPECT_EQ(postScript, static_cast<BOOL>(c.postScript));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, UserDefaultTest,
+    ::testing::Values(UserChoice{"lpdest", "ps", nullptr, "ps", true},
+                      UserChoice{"lpdest_before_printer", "ps", "raw", "ps", true},
+                      UserChoice{"printer", nullptr, "ps", "ps", true},
+                      UserChoice{"printer_lp_is_no_choice", nullptr, "lp", "raw", false},
+                      UserChoice{"an_instance_prints_on_its_queue", "ps/envelopes", nullptr, "ps", true}),
+    [](const ::testing::TestParamInfo<UserChoice>& info) { return std::string(info.param.name); });
+
 struct FlagCase {
     const char* queue;
     bool postScript;

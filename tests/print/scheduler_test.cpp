@@ -1,5 +1,5 @@
 // The print server as the print command meets it: asked once per print on
-// one connection, given up on when it takes a request and never answers or
+// a connection kept while the server stays the same, given up on when it takes a request and never answers or
 // hangs up, and never sent a job for a printer whose kind it did not tell.
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,6 @@ namespace ptest {
 namespace {
 
 constexpr int kCupsGetDefault = 0x4001;
-constexpr int kGetPrinterAttributes = 0x000B;
 constexpr int kPrintJob = 0x0002;
 constexpr int kCreateJob = 0x0005;
 constexpr int kSendDocument = 0x0006;
@@ -43,20 +42,49 @@ protected:
     }
 };
 
-TEST_F(SchedulerTest, EachPrintAsksTheServerOnceOnOneConnection) {
+// The first print connects; later ones reuse the connection while it lasts.
+TEST_F(SchedulerTest, EachPrintAsksTheServerOnceOnAConnectionKeptBetweenPrints) {
     StartPrinting();
     auto standIn = StandIn(Mode::Relay);
     ASSERT_TRUE(standIn->Listening());
-    for (int print = 1; print <= 2; ++print) {
+    for (int print = 1; print <= 3; ++print) {
         standIn->Forget();
+        int connectionsBefore = standIn->Connections();
         PressPrint();
         EXPECT_TRUE(BoxTexts().empty()) << "print " << print;
-        EXPECT_EQ(standIn->Connections(), 1) << "print " << print;
-        EXPECT_EQ(standIn->Operations(),
-                  (std::vector<int>{kCupsGetDefault, kGetPrinterAttributes, kCreateJob, kSendDocument}))
-            << "print " << print << ": the default, its printer once, the job";
+        EXPECT_EQ(standIn->Connections(), print == 1 ? 1 : connectionsBefore) << "print " << print;
+        EXPECT_EQ(standIn->Operations(), (std::vector<int>{kCupsGetDefault, kCreateJob, kSendDocument}))
+            << "print " << print << ": the default with its attributes, the job";
         EXPECT_LE(standIn->Downloads().size(), 1u) << "the PPD at most once";
     }
+}
+
+// A server that went away and came back on the same address, or another
+// server set meanwhile, gets a connection of its own at the next print.
+TEST_F(SchedulerTest, APrintAfterTheServerChangedConnectsAnew) {
+    StartPrinting();
+    auto first = StandIn(Mode::Relay);
+    ASSERT_TRUE(first->Listening());
+    PressPrint();
+    ASSERT_TRUE(BoxTexts().empty());
+    first.reset();  // the server restarts: the kept connection is closed under the program
+
+    auto restarted = StandIn(Mode::Relay);
+    ASSERT_TRUE(restarted->Listening());
+    PressPrint();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(restarted->Connections(), 1);
+    EXPECT_TRUE(SentAJob(*restarted));
+
+    auto other = std::make_unique<SchedulerStandIn>(folder_ + "/other.sock", Mode::Relay, server_->Socket());
+    ASSERT_TRUE(other->Listening());
+    setenv("CUPS_SERVER", other->Socket().c_str(), 1);
+    restarted->Forget();
+    PressPrint();
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(other->Connections(), 1);
+    EXPECT_TRUE(SentAJob(*other));
+    EXPECT_TRUE(restarted->Operations().empty()) << "the old server is asked nothing";
 }
 
 struct Unanswered {
