@@ -262,8 +262,8 @@ struct Avx512Scan {
     AVX512_CODE static ULONG PutLine(PCHAR out, PCSZ line, bool escape) {
         if (line == NULL) return 0;
         __m512i c = LoadLine(line);
-        uint64_t valid =
-            Below((ULONG)__builtin_ctzll(_mm512_testn_epi8_mask(c, c) | 1ULL << TEMPLATE_LINE_MAX));
+        /* The bits below the first NUL, or below the 51st character. */
+        uint64_t valid = _blsmsk_u64(_mm512_testn_epi8_mask(c, c) | 1ULL << TEMPLATE_LINE_MAX) >> 1;
         c = _mm512_maskz_mov_epi8(valid, c);
         if (!escape) {
             _mm512_storeu_si512(out, c);
@@ -362,8 +362,13 @@ private:
         return false;
     }
 
-    /* Template bytes from..to - 1 to their place, a whole block at a time. */
+    /* Template bytes from..to - 1 to their place, a whole block at a time;
+       the few bytes between two markers as one small piece. */
     void Copy(ULONG from, ULONG to) {
+        if (to - from <= 16) {
+            memcpy(Place(from), t + from, 16);
+            return;
+        }
         for (ULONG x = from; x < to; x += kBlock) Scan::Store(Place(x), Scan::Load(t + x));
     }
 
