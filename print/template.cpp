@@ -278,9 +278,9 @@ struct Avx512Scan {
 
 /* One substitution. Blocks are read and written whole: the last ones read
    on into the print data behind the template, whose bytes the scan leaves
-   out, and the writes reach at most two blocks past where the print data has
-   got to, which the template block has room for. A byte written there is
-   written again before the print data gets that far. */
+   out, and the writes reach at most a group past where the print data has
+   got to, which the template block's room behind the print data holds. A
+   byte written there is written again before the print data gets that far. */
 template <class Scan>
 class MarkerScan {
 public:
@@ -324,7 +324,7 @@ private:
     PCHAR Place(ULONG x) const { return (PCHAR)t + x + shift; }
 
     /* Whole groups to their place while none holds a pair "aa"; returns
-       where the first one that does starts, or where too little is left. */
+       where the first one that does starts, or a place past the template. */
     ULONG Stream(ULONG i) const {
         PCHAR out = Place(i) - i;
         for (; i < limit; i += kGroup) {
