@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWidth = 520, kHeight = 330;
+constexpr int kWidth = 648, kHeight = 420;
 
 void Text(cairo_t* cr, PangoLayout* layout, double x, double y, const char* text, double r, double g,
           double b) {
@@ -39,7 +39,12 @@ void Draw(cairo_t* cr) {
     cairo_set_source_rgb(cr, 0, 0, 0x80 / 255.0);  // the active title bar
     cairo_rectangle(cr, 0, 0, kWidth, 22);
     cairo_fill(cr);
+    PangoFontDescription* bold = pango_font_description_copy(font);
+    pango_font_description_set_weight(bold, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, bold);
     Text(cr, layout, 30, 4, "QUILPOST for OS/2", 1, 1, 1);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(bold);
     const char* labels[] = {"Name", "Company", "Street", "Street 2", "City", "Country"};
     for (int i = 0; i < 6; ++i) {
         Text(cr, layout, 12, 40 + 28 * i, labels[i], 0, 0, 0);

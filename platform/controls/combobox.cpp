@@ -504,7 +504,9 @@ MRESULT ComboBox_Clear(ComboBox* cb) {
     return MRFROMLONG(TRUE);
 }
 
-// List messages go to the list; the field follows what they change.
+// List messages go to the list; the field follows what they change. An
+// inserted item changes neither the selection nor the selected item's text,
+// so filling the list never touches the field.
 MRESULT ComboBox_ListMessage(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
     HWND hwnd = cb->hwnd;
     MRESULT r = WinSendMsg(cb->list, msg, mp1, mp2);
@@ -513,7 +515,6 @@ MRESULT ComboBox_ListMessage(ComboBox* cb, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_DELETEITEM:
         case LM_DELETEALL:
         case LM_SETITEMTEXT:
-        case LM_INSERTITEM:
             SyncField(cb, cb->info->readOnly);
             break;
         case LM_SELECTITEM:

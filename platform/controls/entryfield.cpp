@@ -129,10 +129,7 @@ const std::vector<LONG>& Offsets(EntryField* ef, HPS hps = NULLHANDLE) {
     std::size_t n = shown.size();
     ef->offsets.assign(n + 1, 0);
     if (n <= kExactMeasureMax) {
-        for (std::size_t i = 1; i <= n; ++i) {
-            ef->offsets[i] =
-                std::max(ef->offsets[i - 1], gpi::TextWidth(hps, shown.data(), static_cast<LONG>(i)));
-        }
+        gpi::TextOffsets(hps, shown.data(), static_cast<LONG>(n), ef->offsets.data());
     } else {
         LONG widths[256];
         for (int c = 0; c < 256; ++c) {

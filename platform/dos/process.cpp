@@ -1,9 +1,11 @@
 // Thread and process information blocks, and DosSleep.
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "os2.h"
 
 extern char** environ;
+extern "C" void* __libc_stack_end;  // glibc: where the main thread's frames begin
 
 namespace {
 
@@ -52,6 +55,30 @@ std::string EnvironmentBlock() {
     return block;
 }
 
+// The calling thread's stack: its lowest address and its top. For the main
+// thread glibc would read the whole of /proc/self/maps to find it; its top
+// is where the program's frames begin, and it may grow to the stack limit.
+void StackBounds(PVOID* limit, PVOID* top) {
+    if (::gettid() == ::getpid()) {
+        rlimit rl{};
+        std::size_t size = 8u << 20;
+        if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
+        auto end = reinterpret_cast<std::uintptr_t>(__libc_stack_end);
+        *top = __libc_stack_end;
+        *limit = reinterpret_cast<PVOID>(end > size ? end - size : 0);
+        return;
+    }
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    void* stack = nullptr;
+    std::size_t size = 0;
+    if (pthread_attr_getstack(&attr, &stack, &size) == 0) {
+        *limit = stack;
+        *top = static_cast<char*>(stack) + size;
+    }
+    pthread_attr_destroy(&attr);
+}
+
 }  // namespace
 
 APIRET APIENTRY DosGetInfoBlocks(PTIB* pptib, PPIB* pppib) {
@@ -64,16 +91,7 @@ APIRET APIENTRY DosGetInfoBlocks(PTIB* pptib, PPIB* pppib) {
             tib2.tib2_ultid = static_cast<ULONG>(::gettid());
             tib.tib_ptib2 = &tib2;
             tib.tib_ordinal = tib2.tib2_ultid;
-            pthread_attr_t attr;
-            if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-                void* stack = nullptr;
-                std::size_t size = 0;
-                if (pthread_attr_getstack(&attr, &stack, &size) == 0) {
-                    tib.tib_pstacklimit = stack;  // the lowest address
-                    tib.tib_pstack = static_cast<char*>(stack) + size;
-                }
-                pthread_attr_destroy(&attr);
-            }
+            StackBounds(&tib.tib_pstacklimit, &tib.tib_pstack);
             filled = true;
         }
         *pptib = &tib;

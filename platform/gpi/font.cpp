@@ -1,5 +1,8 @@
 // Fonts through fontconfig and pango at 96 dpi, with one set of cairo font
 // options for every layout, so metrics and rendering agree everywhere.
+#include <hb-ot.h>
+#include <hb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -46,12 +49,39 @@ LONG Round(double v) {
     return LONG(std::lround(v));
 }
 
-void Measure(Font* f) {
-    PangoContext* ctx = Context();
-    PangoFontMetrics* m = pango_context_get_metrics(ctx, f->desc, pango_language_from_string("en-us"));
+// Pango's metrics of a font, read from the font's own tables: with metrics
+// hinted, as every layout here has them, pango rounds ascent, descent and
+// height up to whole pixels. Pango's own call would also lay out a sample
+// text for the average width, which waits until it is asked for.
+bool FaceMetrics(PangoFont* font, Font* f) {
+    hb_font_t* hb = font ? pango_font_get_hb_font(font) : nullptr;
+    if (!hb) return false;
+    hb_font_extents_t e{};
+    hb_font_get_extents_for_direction(hb, HB_DIRECTION_LTR, &e);
+    auto pixels = [](double units) { return units / double(PANGO_SCALE); };
+    f->ascent = Round(pixels(PANGO_UNITS_CEIL(e.ascender)));
+    f->descent = Round(pixels(PANGO_UNITS_CEIL(-e.descender)));
+    LONG height = Round(pixels(PANGO_UNITS_CEIL(e.ascender - e.descender + e.line_gap)));
+    f->externalLeading = std::max<LONG>(0, height - (f->ascent + f->descent));
+    hb_position_t underlineSize = PANGO_SCALE, underlinePos = -PANGO_SCALE, strikeSize = PANGO_SCALE,
+                  strikePos = e.ascender / 2;
+    hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &underlineSize);
+    hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &underlinePos);
+    hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_STRIKEOUT_SIZE, &strikeSize);
+    hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, &strikePos);
+    f->underlineSize = std::max<LONG>(1, Round(pixels(underlineSize)));
+    f->underlinePos = std::max<LONG>(1, Round(-pixels(underlinePos)) + 1);
+    f->strikeoutSize = std::max<LONG>(1, Round(pixels(strikeSize)));
+    f->strikeoutPos = Round(pixels(strikePos));
+    return true;
+}
+
+void PangoMetrics(Font* f) {
+    PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, pango_language_from_string("en-us"));
     f->ascent = Round(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE));
     f->descent = Round(pango_font_metrics_get_descent(m) / double(PANGO_SCALE));
     f->aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE));
+    f->widthMeasured = true;
     LONG height = Round(pango_font_metrics_get_height(m) / double(PANGO_SCALE));
     f->externalLeading = std::max<LONG>(0, height - (f->ascent + f->descent));
     f->underlineSize =
@@ -62,10 +92,13 @@ void Measure(Font* f) {
         std::max<LONG>(1, Round(pango_font_metrics_get_strikethrough_thickness(m) / double(PANGO_SCALE)));
     f->strikeoutPos = Round(pango_font_metrics_get_strikethrough_position(m) / double(PANGO_SCALE));
     pango_font_metrics_unref(m);
-    f->emHeight = Round(f->pointSize * kDpi / 72.0);
+}
 
-    PangoFont* font = pango_context_load_font(ctx, f->desc);
-    f->maxCharInc = f->aveCharWidth;
+void Measure(Font* f) {
+    f->emHeight = Round(f->pointSize * kDpi / 72.0);
+    PangoFont* font = pango_context_load_font(Context(), f->desc);
+    if (!FaceMetrics(font, f)) PangoMetrics(f);
+    f->maxCharInc = 0;
     if (font) {
         cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
         if (sf && cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS) {
@@ -138,6 +171,17 @@ Font* FontFor(const std::string& family, int pointSize, bool bold) {
     Font* raw = f.get();
     cache.emplace(key, std::move(f));
     return raw;
+}
+
+LONG AverageCharWidth(Font* f) {
+    if (!f->widthMeasured) {
+        PangoFontMetrics* m =
+            pango_context_get_metrics(Context(), f->desc, pango_language_from_string("en-us"));
+        f->aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE));
+        pango_font_metrics_unref(m);
+        f->widthMeasured = true;
+    }
+    return f->aveCharWidth;
 }
 
 Font* SystemFontEntry() {
@@ -256,6 +300,33 @@ LONG TextWidth(HPS hps, const char* text, LONG len) {
     return w;
 }
 
+void TextOffsets(HPS hps, const char* text, LONG len, LONG* offsets) {
+    if (len < 0) len = 0;
+    offsets[0] = 0;
+    Ps* ps = LookupPS(hps);
+    if (!ps || !text || len == 0) {
+        for (LONG i = 1; i <= len; ++i) offsets[i] = 0;
+        return;
+    }
+    PangoLayout* layout = ShapedLayout(ps->font, text, std::size_t(len));
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    // Every code page byte is one character of the layout's UTF-8 text.
+    const char* utf8 = pango_layout_get_text(layout);
+    const char* at = utf8;
+    for (LONG i = 1; i < len; ++i) {
+        LONG x = w;
+        if (*at) {
+            at = g_utf8_next_char(at);
+            PangoRectangle pos;
+            pango_layout_index_to_pos(layout, int(at - utf8), &pos);
+            if (*at) x = PANGO_PIXELS(pos.x);
+        }
+        offsets[i] = std::max(offsets[i - 1], x);
+    }
+    offsets[len] = std::max(offsets[len - 1], LONG(w));
+}
+
 void FontExtents(HPS hps, LONG* ascent, LONG* descent) {
     Ps* ps = LookupPS(hps);
     Font* f = ps ? ps->font : SystemFontEntry();
@@ -274,7 +345,7 @@ extern "C" BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONT
         Fail(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    const Font* f = ps->font;
+    Font* f = ps->font;
     FONTMETRICS fm;
     std::memset(&fm, 0, sizeof fm);
     std::string family = f->family.substr(0, FACESIZE - 1);
@@ -291,8 +362,8 @@ extern "C" BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONT
     fm.lMaxBaselineExt = f->ascent + f->descent;
     fm.lInternalLeading = std::max<LONG>(0, fm.lMaxBaselineExt - f->emHeight);
     fm.lExternalLeading = f->externalLeading;
-    fm.lAveCharWidth = f->aveCharWidth;
-    fm.lMaxCharInc = f->maxCharInc;
+    fm.lAveCharWidth = AverageCharWidth(f);
+    fm.lMaxCharInc = f->maxCharInc ? f->maxCharInc : fm.lAveCharWidth;
     fm.lEmInc = f->emHeight;
     fm.sCharSlope = 0;
     fm.sInlineDir = 0;

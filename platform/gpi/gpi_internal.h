@@ -65,6 +65,10 @@ PangoLayout* Layout(HPS hps);
 void SetLayoutText(PangoLayout* layout, const char* text, std::size_t len);
 // Pixel width of text in the PS's font.
 LONG TextWidth(HPS hps, const char* text, LONG len);
+// Where each character of text starts when the whole text is drawn in the
+// PS's font, and in offsets[len] the text's width: len + 1 values, never
+// decreasing. The text is shaped once.
+void TextOffsets(HPS hps, const char* text, LONG len, LONG* offsets);
 // The lines of a word-breaking static in width pixels: line ends kept
 // (CR, LF or CR LF), words wrapped, a run of blanks shown as one, a word
 // longer than a line broken where it must.

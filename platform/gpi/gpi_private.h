@@ -21,6 +21,7 @@ struct Font {
     bool bold = false;
     LONG ascent = 0, descent = 0;
     LONG aveCharWidth = 0, maxCharInc = 0, emHeight = 0, xHeight = 0;
+    bool widthMeasured = false;  // aveCharWidth: see AverageCharWidth
     LONG lowerAscent = 0, lowerDescent = 0, externalLeading = 0;
     LONG underlinePos = 0, underlineSize = 1, strikeoutPos = 0, strikeoutSize = 1;
     std::string family;
@@ -34,6 +35,9 @@ struct Font {
     std::unordered_map<std::string, Shaped> shaped;
     std::list<std::string> shapedAge;
 };
+
+// The font's average character width, measured the first time it is asked for.
+LONG AverageCharWidth(Font* f);
 
 // The font's layout of the text (in the process code page), shaped once and
 // kept for the next time; valid until the next call for this font.

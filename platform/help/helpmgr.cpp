@@ -33,6 +33,10 @@ struct Row {
 struct Instance {
     HAB hab = NULLHANDLE;
     std::string title;
+    // The library is checked when the instance is made and kept as its text;
+    // its panels are laid out when help is first asked for (Lib()).
+    std::string libText, libPath;
+    bool libLoaded = false;
     Library lib;
     std::map<USHORT, Row> table;
     HWND active = NULLHANDLE;  // the program window help was last asked for
@@ -73,6 +77,18 @@ void AddBuiltinPanels(Library* lib) {
         };
         return key(a) < key(b);
     });
+}
+
+Library& Lib(Instance* inst) {
+    if (!inst->libLoaded) {
+        inst->libLoaded = true;
+        std::string error;
+        if (!ParseLibrary(inst->libText, inst->libPath, &inst->lib, &error))
+            std::fprintf(stderr, "help: %s\n", error.c_str());
+        AddBuiltinPanels(&inst->lib);
+        std::string().swap(inst->libText);
+    }
+    return inst->lib;
 }
 
 std::vector<USHORT> Words(const void* data, ULONG size) {
@@ -149,9 +165,10 @@ ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
         Notify(ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
         return HMERR_NO_MEMORY;
     }
-    if (page > 0 && !inst->lib.Find(page)) return HMERR_PANEL_NOT_FOUND;
+    Library& lib = Lib(inst);
+    if (page > 0 && !lib.Find(page)) return HMERR_PANEL_NOT_FOUND;
     if (!inst->viewer) {
-        inst->viewer = CreateHelpViewer(inst->hab, &inst->lib, inst->title);
+        inst->viewer = CreateHelpViewer(inst->hab, &lib, inst->title);
         if (inst->viewer) WinAssociateHelpInstance(hwnd, inst->viewer);
     }
     if (!inst->viewer) {
@@ -264,7 +281,7 @@ MRESULT Dispatch(HWND hwnd, Instance* inst, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(DisplayHelp(hwnd, inst, mp1, mp2));
         case HM_HELP_INDEX:
             ActiveWindow(hwnd, inst);
-            return MRFROMLONG(inst->lib.index.empty() ? HMERR_INDEX_NOT_FOUND
+            return MRFROMLONG(Lib(inst).index.empty() ? HMERR_INDEX_NOT_FOUND
                                                       : ShowPage(hwnd, inst, kIndexPage));
         case HM_HELP_CONTENTS:
             ActiveWindow(hwnd, inst);
@@ -299,8 +316,13 @@ ULONG LoadLibraryFor(const HELPINIT& init, Instance* inst) {
         return HMERR_OPEN_LIB_FILE;
     }
     std::string error;
-    ULONG rc = ReadLibrary(path, &inst->lib, &error);
+    ULONG rc = ReadLibraryText(path, &inst->libText, &error);
+    if (!rc) {
+        Library check;
+        if (!ParseLibrary(inst->libText, path, &check, &error)) rc = HMERR_INVALID_LIB_FILE;
+    }
     if (rc) std::fprintf(stderr, "help: %s\n", error.c_str());
+    inst->libPath = path;
     return rc;
 }
 
@@ -348,7 +370,6 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
     }
     ULONG rc = LoadHelpTable(*phinit, inst.get()) ? 0 : HMERR_HELPTABLE_UNDEFINE;
     if (!rc) rc = LoadLibraryFor(*phinit, inst.get());
-    if (!rc) AddBuiltinPanels(&inst->lib);
     phinit->ulReturnCode = rc;
     instances[hwnd] = std::move(inst);
     return hwnd;

@@ -1,14 +1,14 @@
 // Finding a help library by name and reading it.
 #include "help/library.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "help/help_testing.h"
 #include "os2.h"
@@ -69,19 +69,42 @@ std::string FindLibrary(const std::string& name) {
     return std::string();
 }
 
-ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Read without the stream library (whose locale set-up would otherwise be
+// start-up's); a FIFO or device is not opened for reading.
+ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* error) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         *error = path + ": " + std::strerror(errno);
         return HMERR_OPEN_LIB_FILE;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        *error = path + ": cannot be read";
-        return HMERR_READ_LIB_FILE;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = path + ": not a regular file";
+        close(fd);
+        return HMERR_OPEN_LIB_FILE;
     }
-    return ParseLibrary(text.str(), path, lib, error) ? 0 : HMERR_INVALID_LIB_FILE;
+    text->clear();
+    text->reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = path + ": cannot be read";
+            close(fd);
+            return HMERR_READ_LIB_FILE;
+        }
+        if (got == 0) break;
+        text->append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return 0;
+}
+
+ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error) {
+    std::string text;
+    if (ULONG rc = ReadLibraryText(path, &text, error)) return rc;
+    return ParseLibrary(text, path, lib, error) ? 0 : HMERR_INVALID_LIB_FILE;
 }
 
 namespace testing {

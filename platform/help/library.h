@@ -18,5 +18,8 @@ std::string FindLibrary(const std::string& name);
 // 0, or HMERR_OPEN_LIB_FILE, HMERR_READ_LIB_FILE or HMERR_INVALID_LIB_FILE
 // with a message for the log in *error.
 ULONG ReadLibrary(const std::string& path, Library* lib, std::string* error);
+// The library's text as the file holds it: 0, HMERR_OPEN_LIB_FILE or
+// HMERR_READ_LIB_FILE as above.
+ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* error);
 
 }  // namespace pm::help

@@ -273,6 +273,7 @@ void MapHost(Window* top) {
 }  // namespace
 
 void ShowHost(Window* top) {
+    CreateHostWindow(top);
     TopLevel* t = top->top.get();
     t->hostShown = true;
     t->hostShowPending = !(top->style & WS_MINIMIZED) && driver::Current().MapsWithFirstFrame();

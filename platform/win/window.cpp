@@ -55,6 +55,15 @@ namespace {
 
 void CreateHost(Window* w) {
     w->top = std::make_unique<TopLevel>();
+    // A pull-down or a drop-down list gets its host window when it is first
+    // shown: most are never opened in a run, and each costs the host a window.
+    if (!IsPopup(w)) CreateHostWindow(w);
+}
+
+}  // namespace
+
+void CreateHostWindow(Window* w) {
+    if (!w->top || w->top->host) return;
     State& s = S();
     driver::Driver& d = driver::Current();
     int x = w->x, y = s.screenCy - (w->y + w->cy), cx = std::max<LONG>(w->cx, 1),
@@ -62,6 +71,8 @@ void CreateHost(Window* w) {
     w->top->host = IsPopup(w) ? d.CreatePopup(x, y, cx, cy) : d.CreateWindow(x, y, cx, cy);
     TieHostToOwner(w);
 }
+
+namespace {
 
 void Finalize(Window* w) {
     State& s = S();

@@ -196,6 +196,8 @@ void InvalidateUncovered(Window* parent, const RECTL& rclInParent);
 bool FindPaint(Queue* q, HWND filter, QMSG* out);
 bool StillUnpainted(HWND hwnd, unsigned invalidationsBefore);
 void ComposeAll();
+// A top-level window's host window, made if it has none yet (window.cpp).
+void CreateHostWindow(Window* top);
 // The host window of a top-level window shown or hidden. A window shown
 // (not minimized) is mapped by ComposeAll with its first frame.
 void ShowHost(Window* top);

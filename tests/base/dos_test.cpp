@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/dos_testing.h"
@@ -550,6 +551,16 @@ TEST(DosProcess, InfoBlocksNameThisProcessAndThread) {
     ASSERT_NE(pib->pib_pchcmd, nullptr);
     EXPECT_STREQ(pib->pib_pchcmd, program_invocation_name);
     EXPECT_EQ(DosGetInfoBlocks(nullptr, nullptr), (APIRET)ERROR_INVALID_PARAMETER);
+    // Another thread has a block and a stack of its own.
+    std::thread([tib] {
+        PTIB own = nullptr;
+        ASSERT_EQ(DosGetInfoBlocks(&own, nullptr), (APIRET)NO_ERROR);
+        EXPECT_NE(own, tib);
+        EXPECT_EQ(own->tib_ptib2->tib2_ultid, (ULONG)gettid());
+        int local = 0;
+        EXPECT_LT(static_cast<void*>(&local), own->tib_pstack);
+        EXPECT_GT(static_cast<void*>(&local), own->tib_pstacklimit);
+    }).join();
 }
 
 }  // namespace

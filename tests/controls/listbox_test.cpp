@@ -254,6 +254,34 @@ TEST_F(ComboBox, SelectionShowsInTheFieldAndSmallRoomsAreKept) {
     EXPECT_EQ(Selection(cb), 0);
 }
 
+namespace {
+int fieldMessages = 0;
+PFNWP fieldProc = nullptr;
+MRESULT EXPENTRY CountingFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    ++fieldMessages;
+    return fieldProc(hwnd, msg, mp1, mp2);
+}
+}  // namespace
+
+// Filling the list (the settings file may hold thousands of envelope types)
+// never reaches the field: an insert changes neither the selection nor its text.
+TEST_F(ComboBox, InsertingItemsLeavesTheFieldAlone) {
+    HWND cb = MakeCombo();
+    WinSendMsg(cb, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    HWND field = WinQueryWindow(cb, QW_TOP);
+    fieldMessages = 0;
+    fieldProc = WinSubclassWindow(field, CountingFieldProc);
+    for (int i = 0; i < 100; ++i) {
+        Insert(cb, "Before", 0);
+        Insert(cb, "After");
+    }
+    WinSubclassWindow(field, fieldProc);
+    EXPECT_EQ(fieldMessages, 0);
+    EXPECT_EQ(Text(cb), "DL");
+    EXPECT_EQ(Selection(cb), 101);
+    EXPECT_EQ(ItemText(cb, Selection(cb)), "DL");
+}
+
 TEST_F(ComboBox, ALongSelectedItemShowsItsBeginningAlsoHighlighted) {
     HWND cb = MakeCombo();
     Insert(cb, kLongItem, 0);

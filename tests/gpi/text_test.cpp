@@ -1,5 +1,9 @@
 // Fonts, metrics and text: WinDrawText, GpiCharStringAt, GpiQueryTextBox.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gpi_fixture.h"
 
@@ -37,6 +41,40 @@ TEST(FontMetrics, SystemFontGivesTheDialogUnitMetrics) {
     EXPECT_EQ(324 * cxChar / 4, 648);
     EXPECT_EQ(168 * cyChar / 8, 420);
     pm::gpi::DestroyPS(hps);
+}
+
+// A font's metrics are read from its tables; they must be the ones pango's
+// own metrics give (which lay out a sample text to get them).
+TEST(FontMetrics, FontTablesGiveWhatPangoMeasures) {
+    struct {
+        const char* family;
+        int size;
+        bool bold;
+    } fonts[] = {{"DejaVu Sans", 10, false},       {"DejaVu Sans", 10, true},
+                 {"DejaVu Sans", 7, false},        {"DejaVu Sans", 9, true},
+                 {"DejaVu Sans Mono", 12, false},  {"DejaVu Serif", 14, true},
+                 {"Utopia,DejaVu Sans", 11, false}};
+    for (const auto& c : fonts) {
+        pm::gpi::Font* f = pm::gpi::FontFor(c.family, c.size, c.bold);
+        PangoFontMetrics* m =
+            pango_context_get_metrics(pm::gpi::ScreenContext(), f->desc, pango_language_from_string("en-us"));
+        auto pixels = [](int units) { return LONG(std::lround(units / double(PANGO_SCALE))); };
+        std::string name = std::string(c.family) + " " + std::to_string(c.size) + (c.bold ? " bold" : "");
+        EXPECT_EQ(f->ascent, pixels(pango_font_metrics_get_ascent(m))) << name;
+        EXPECT_EQ(f->descent, pixels(pango_font_metrics_get_descent(m))) << name;
+        EXPECT_EQ(f->externalLeading,
+                  std::max<LONG>(0, pixels(pango_font_metrics_get_height(m)) - f->ascent - f->descent))
+            << name;
+        EXPECT_EQ(f->underlineSize, std::max<LONG>(1, pixels(pango_font_metrics_get_underline_thickness(m))))
+            << name;
+        EXPECT_EQ(f->underlinePos,
+                  std::max<LONG>(1, pixels(-pango_font_metrics_get_underline_position(m)) + 1))
+            << name;
+        EXPECT_EQ(f->strikeoutPos, pixels(pango_font_metrics_get_strikethrough_position(m))) << name;
+        EXPECT_EQ(pm::gpi::AverageCharWidth(f), pixels(pango_font_metrics_get_approximate_char_width(m)))
+            << name;
+        pango_font_metrics_unref(m);
+    }
 }
 
 TEST(FontMetrics, ShortBufferAndBadArguments) {
@@ -113,6 +151,25 @@ TEST(Text, WidthsAndTextBox) {
     EXPECT_EQ(box[TXTBOX_CONCAT].x, w);
     EXPECT_EQ(box[TXTBOX_CONCAT].y, 0);
     EXPECT_FALSE(GpiQueryTextBox(c.hps, 8, "Envelope", 6, box));
+}
+
+// Caret positions come from one shaping of the whole text: each is where the
+// character starts as drawn, which is the width of the text before it give
+// or take the kerning of the pair (2 pixels for "To"); the last is the width.
+TEST(Text, OffsetsAreWhereEachCharacterStarts) {
+    Canvas c(10, 10);
+    for (const char* text : {"Envelope", "AVAWAY To", "M\x81ller Stra\xE1e", "a", ""}) {
+        LONG n = LONG(std::strlen(text));
+        std::vector<LONG> offsets(std::size_t(n) + 1, -1);
+        pm::gpi::TextOffsets(c.hps, text, n, offsets.data());
+        EXPECT_EQ(offsets[0], 0) << text;
+        EXPECT_EQ(offsets[std::size_t(n)], pm::gpi::TextWidth(c.hps, text, n)) << text;
+        for (LONG i = 1; i < n; ++i) {
+            EXPECT_LT(offsets[std::size_t(i - 1)], offsets[std::size_t(i)]) << text << " at " << i;
+            EXPECT_NEAR(offsets[std::size_t(i)], pm::gpi::TextWidth(c.hps, text, i), 2)
+                << text << " at " << i;
+        }
+    }
 }
 
 TEST(Text, CharStringAtPutsTheBaselineOnThePoint) {

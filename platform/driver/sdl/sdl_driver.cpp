@@ -54,9 +54,9 @@ bool SdlDriver::Init(std::string* whyNot) {
     }
     const char* video = SDL_GetCurrentVideoDriver();
     bool x11 = video && std::string(video) == "x11";
-    hostMovesWindows_ = !x11 || X11WindowManagerRunning(nullptr);
-    scale_ =
-        ChooseScale(std::getenv("PM_SCALE"), std::getenv("GDK_SCALE"), x11 ? X11ResourceDpi(nullptr) : 0);
+    X11Facts x = x11 ? X11AskDisplay(nullptr) : X11Facts{};
+    hostMovesWindows_ = !x11 || x.windowManager;
+    scale_ = ChooseScale(std::getenv("PM_SCALE"), std::getenv("GDK_SCALE"), x.dpi);
     SDL_StartTextInput();
     up_ = true;
     return true;
@@ -76,6 +76,8 @@ void SdlDriver::Shutdown() {
     for (auto& [sptr, cursor] : cursors_) SDL_FreeCursor(cursor);
     cursors_.clear();
     pointer_ = 0;
+    wantedPointer_ = 0;
+    framePresented_ = false;
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     audioTried_ = false;
@@ -304,12 +306,13 @@ void SdlDriver::Present(HostWindow window, const int* rects, int count) {
     }
     if (!rects || count <= 0) {
         SDL_UpdateWindowSurface(w->window);
-        return;
+    } else {
+        std::vector<SDL_Rect> list(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            list[i] = {rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]};
+        SDL_UpdateWindowSurfaceRects(w->window, list.data(), count);
     }
-    std::vector<SDL_Rect> list(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        list[i] = {rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]};
-    SDL_UpdateWindowSurfaceRects(w->window, list.data(), count);
+    framePresented_ = true;
 }
 
 bool SdlDriver::GetClipboardText(std::string* utf8) {
@@ -358,7 +361,18 @@ void SdlDriver::RememberClipboardOwner() {
 }
 
 void SdlDriver::SetPointer(int sptr) {
-    if (!up_ || sptr == pointer_) return;
+    if (!up_) return;
+    wantedPointer_ = sptr;
+    // A pointer shows only over a window on the screen: until the first frame
+    // is presented, loading its shape from the cursor theme waits. The shape
+    // asked for before then (start-up's wait pointer) shows with the next
+    // request, which the first move of the mouse into a window makes.
+    if (framePresented_) ApplyPointer();
+}
+
+void SdlDriver::ApplyPointer() {
+    int sptr = wantedPointer_;
+    if (sptr == pointer_) return;
     SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
     switch (sptr) {
         case SPTR_TEXT:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/sdl/sdl_x11.h"
 
 namespace pm::driver {
 
@@ -130,7 +131,10 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
 
-    int pointer_ = 0;
+    void ApplyPointer();
+    int pointer_ = 0;        // the SPTR_ shape shown
+    int wantedPointer_ = 0;  // the one asked for last
+    bool framePresented_ = false;
     std::map<int, SDL_Cursor*> cursors_;
 };
 

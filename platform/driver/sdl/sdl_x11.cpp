@@ -1,10 +1,14 @@
 // What the SDL host asks of X directly. Kept apart: Xlib's headers and
 // the PM header do not mix.
+#include "driver/sdl/sdl_x11.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace pm::driver {
 
@@ -44,48 +48,72 @@ void GuardXErrors() {
 
 namespace pm::driver {
 
-// Whether a window manager runs on the X display: only one can move and size
-// an undecorated window for SDL's hit-testing; without one, the platform's
-// frame moves and sizes itself.
-bool X11WindowManagerRunning(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return false;
-    bool running = false;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success) {
-            running = count > 0;
-            if (data) XFree(data);
-        }
-    }
-    XCloseDisplay(display);
+namespace {
+
+// Only one window manager can move and size an undecorated window for SDL's
+// hit-testing; without one, the platform's frame moves and sizes itself.
+bool WindowManagerRunning(xcb_connection_t* c, xcb_window_t root, xcb_intern_atom_cookie_t checkAtom) {
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, checkAtom, nullptr);
+    xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, check, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    bool running = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
     return running;
 }
 
-}  // namespace pm::driver
-
-namespace pm::driver {
-
-double X11ResourceDpi(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (!display) return 0;
+double ResourceDpi(xcb_connection_t* c, xcb_get_property_cookie_t resources) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, resources, nullptr);
     double dpi = 0;
-    if (const char* resources = XResourceManagerString(display)) {
+    if (reply && reply->format == 8 && xcb_get_property_value_length(reply) > 0) {
+        std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         XrmInitialize();
-        XrmDatabase db = XrmGetStringDatabase(resources);
+        XrmDatabase db = XrmGetStringDatabase(text.c_str());
         char* type = nullptr;
         XrmValue value;
         if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
             dpi = std::strtod(value.addr, nullptr);
         if (db) XrmDestroyDatabase(db);
     }
-    XCloseDisplay(display);
+    std::free(reply);
     return dpi > 0 ? dpi : 0;
+}
+
+}  // namespace
+
+// Over a bare XCB connection: Xlib's own set-up of a second display costs
+// several times more, and the two questions need only two round trips.
+X11Facts X11AskDisplay(const char* displayName) {
+    X11Facts facts;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return facts;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    // Xlib reads the resources of the first screen's root window.
+    xcb_get_property_cookie_t resources = xcb_get_property(
+        c, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000 / 4);
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i) xcb_screen_next(&screens);
+    static const char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_cookie_t checkAtom = xcb_intern_atom(c, 1, sizeof kCheck - 1, kCheck);
+    facts.dpi = ResourceDpi(c, resources);
+    facts.windowManager = WindowManagerRunning(c, screens.data->root, checkAtom);
+    xcb_disconnect(c);
+    return facts;
+}
+
+bool X11WindowManagerRunning(const char* displayName) {
+    return X11AskDisplay(displayName).windowManager;
+}
+
+double X11ResourceDpi(const char* displayName) {
+    return X11AskDisplay(displayName).dpi;
 }
 
 }  // namespace pm::driver
