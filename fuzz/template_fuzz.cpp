@@ -1,9 +1,9 @@
 // Template substitution: six address lines and a template taken from the
 // input, substituted in a block allocated as a template load allocates it,
-// with the PostScript flag on and off. The print data must be what a plain
-// reading of the rule gives, of the length size - 18 + the lines' characters
-// and escapes, directly behind the untouched template, and nothing may be
-// written past the block. Too few markers show their message box instead.
+// with the PostScript flag on and off, on every scan path the processor has. The print data must be what a
+// plain reading of the rule gives, of the length size - 18 + the lines' characters and escapes, directly
+// behind the untouched template, and nothing may be written past the block. Too few markers show their
+// message box instead.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 
 #include "fuzz/support.h"
 #include "print/print.h"
+#include "print/template_testing.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ ULONG InsertedLength(const std::vector<std::string>& lines, bool postScript) {
     return n;
 }
 
-void Substitute(const std::string& tmpl, const std::vector<std::string>& lines, bool postScript) {
+void Substitute(ScanPath path, const std::string& tmpl, const std::vector<std::string>& lines,
+                bool postScript) {
     ULONG size = static_cast<ULONG>(tmpl.size());
     ULONG blockSize = 2 * size + TEMPLATE_EXTRA;
     PVOID block = nullptr;
@@ -80,7 +82,7 @@ void Substitute(const std::string& tmpl, const std::vector<std::string>& lines, 
     PCHAR data = static_cast<PCHAR>(block);
     ULONG length = size;
     BOOL flag = postScript;
-    BOOL ok = SubstituteMarkers(&data, &length, linePointers, &flag);
+    BOOL ok = SubstituteMarkersOn(path, &data, &length, linePointers, &flag);
 
     PCHAR base = static_cast<PCHAR>(block);
     if (std::memcmp(base, tmpl.data(), size) != 0) Fail("the template in the block was changed");
@@ -93,12 +95,12 @@ void Substitute(const std::string& tmpl, const std::vector<std::string>& lines, 
             Fail("byte %zu of the block's page was written, past the block of %u", at, blockSize);
 
     if (!found) {
-        if (ok) Fail("SubstituteMarkers succeeded on a template with fewer than six markers");
+        if (ok) Fail("the %s scan succeeded on a template with fewer than six markers", ScanPathName(path));
         if (data != base || length != size) Fail("a failed substitution changed the data or its length");
         if (headless::PendingSteps() != 0) Fail("no message box for a template with fewer than six markers");
         if (boxText != "Could not find 6 address markers") Fail("the box said %s", Shown(boxText).c_str());
     } else {
-        if (!ok) Fail("SubstituteMarkers failed on a template with six markers");
+        if (!ok) Fail("the %s scan failed on a template with six markers", ScanPathName(path));
         if (data != base + size) Fail("the print data does not start behind the template");
         ULONG formula = size - 18 + InsertedLength(lines, postScript);
         if (length != formula) Fail("print data of %u bytes, the formula gives %u", length, formula);
@@ -119,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lines longer than an address field too: only 50 characters are printed.
     for (int k = 0; k < TEMPLATE_MARKERS; k++) lines.push_back(input.ConsumeRandomLengthString(64));
     std::string tmpl = input.ConsumeRemainingBytesAsString();
-    Substitute(tmpl, lines, false);
-    Substitute(tmpl, lines, true);
+    for (ScanPath path : kScanPaths) {
+        if (!ScanPathSupported(path)) continue;
+        Substitute(path, tmpl, lines, false);
+        Substitute(path, tmpl, lines, true);
+    }
     return 0;
 }

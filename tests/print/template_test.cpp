@@ -1,14 +1,17 @@
 // Building the print data from a template: the marker scan, the escaping,
 // the block's room, and loading the template file with its failures.
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "dos/dos_testing.h"
 #include "print/print.h"
+#include "print/template_testing.h"
 #include "print_fixture.h"
 
 using namespace std::string_literals;
@@ -32,43 +35,63 @@ void PrintTo(const Substitution& c, std::ostream* os) {
 
 class SubstitutionTest : public DesktopTest, public ::testing::WithParamInterface<Substitution> {};
 
-// The template in a block of exactly the size the loader allocates, so that
-// a write past it is caught under AddressSanitizer.
-TEST_P(SubstitutionTest, BuildsThePrintDataBehindTheTemplate) {
+// The scan paths this machine runs, and offsets of the template in memory,
+// since the scan copies in blocks laid out by the print data's address.
+std::vector<ScanPath> Paths() {
+    std::vector<ScanPath> paths;
+    for (ScanPath path : kScanPaths)
+        if (ScanPathSupported(path)) paths.push_back(path);
+    return paths;
+}
+const size_t kOffsets[] = {0, 1, 15, 16, 31, 33, 47, 48, 62, 63};
+
+// The template in a block that ends exactly where the loader's block of its
+// size would end, so that a read or write past it is caught under
+// AddressSanitizer.
+TEST_P(SubstitutionTest, BuildsThePrintDataBehindTheTemplateOnEveryPath) {
     const Substitution& c = GetParam();
-    std::vector<char> block(2 * c.templ.size() + TEMPLATE_EXTRA, '\x55');
-    std::copy(c.templ.begin(), c.templ.end(), block.begin());
-    std::vector<std::string> lines = c.lines;
-    PSZ linePointers[6];
-    for (int i = 0; i < 6; i++) linePointers[i] = lines[i].data();
-    BOOL postScript = c.postScript;
-    PCHAR data = block.data();
-    ULONG length = static_cast<ULONG>(c.templ.size());
-    AnswerBoxes(c.printData ? 0 : 1);
+    const std::vector<ScanPath> paths = Paths();
+    AnswerBoxes(c.printData ? 0 : static_cast<int>(paths.size() * std::size(kOffsets)));
+    for (ScanPath path : paths) {
+        for (size_t offset : kOffsets) {
+            SCOPED_TRACE(std::string(ScanPathName(path)) + " at offset " + std::to_string(offset));
+            std::vector<char> memory(offset + 2 * c.templ.size() + TEMPLATE_EXTRA, '\x55');
+            PCHAR block = memory.data() + offset;
+            std::copy(c.templ.begin(), c.templ.end(), block);
+            std::vector<std::string> lines = c.lines;
+            PSZ linePointers[6];
+            for (int i = 0; i < 6; i++) linePointers[i] = lines[i].data();
+            BOOL postScript = c.postScript;
+            PCHAR data = block;
+            ULONG length = static_cast<ULONG>(c.templ.size());
 
-    BOOL ok = SubstituteMarkers(&data, &length, linePointers, &postScript);
+            BOOL ok = SubstituteMarkersOn(path, &data, &length, linePointers, &postScript);
 
-    if (!c.printData) {
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMarkers});
-        EXPECT_EQ(data, block.data());
-        EXPECT_EQ(length, c.templ.size());
-        return;
+            EXPECT_EQ(std::string(block, c.templ.size()), c.templ) << "the template itself is left alone";
+            if (!c.printData) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(data, block);
+                EXPECT_EQ(length, c.templ.size());
+                continue;
+            }
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(data, block + c.templ.size());
+            EXPECT_EQ(std::string(data, length), *c.printData);
+            // size - 18 + every character printed and every backslash added
+            size_t added = 0;
+            for (const std::string& l : lines) {
+                std::string shown = l.substr(0, TEMPLATE_LINE_MAX);
+                added += shown.size();
+                if (c.postScript)
+                    for (char ch : shown) added += (ch == '(' || ch == ')' || ch == '\\');
+            }
+            EXPECT_EQ(length, c.templ.size() - 18 + added);
+        }
     }
-    ASSERT_TRUE(ok);
-    EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_EQ(data, block.data() + c.templ.size());
-    EXPECT_EQ(std::string(data, length), *c.printData);
-    // size - 18 + every character printed and every backslash added
-    size_t added = 0;
-    for (const std::string& l : lines) {
-        std::string shown = l.substr(0, TEMPLATE_LINE_MAX);
-        added += shown.size();
-        if (c.postScript)
-            for (char ch : shown) added += (ch == '(' || ch == ')' || ch == '\\');
-    }
-    EXPECT_EQ(length, c.templ.size() - 18 + added);
-    EXPECT_EQ(std::string(block.data(), c.templ.size()), c.templ) << "the template itself is left alone";
+    if (c.printData)
+        EXPECT_TRUE(BoxTexts().empty());
+    else
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>(paths.size() * std::size(kOffsets), kNoMarkers));
 }
 
 const std::string k50Parens(50, '(');
@@ -82,59 +105,74 @@ std::string EveryCharacterEscaped() {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, SubstitutionTest,
-    ::testing::Values(Substitution{"six_markers_in_order", "<aaa|aaa|aaa|aaa|aaa|aaa>", kLines, false,
-                                   "<L1|L2|L3|L4|L5|L6>"},
-                      Substitution{"nul_and_ff_bytes_are_data",
-                                   "\0aaa\0aaa\0\0aaa\xff"
-                                   "aaa\0aaa\0aaa\0"s,
-                                   kLines, false, "\0L1\0L2\0\0L3\xffL4\0L5\0L6\0"s},
-                      Substitution{"four_a_are_a_marker_and_an_a", "aaaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                                   "L1a|L2|L3|L4|L5|L6"},
-                      Substitution{"six_a_are_a_marker_and_data", "aaaaaa|aaa|aaa|aaa|aaa|aaa|", kLines,
-                                   false, "L1aaa|L2|L3|L4|L5|L6|"},
-                      Substitution{"seven_a_are_marker_a_marker", "aaaaaaa|aaa|aaa|aaa|aaa|", kLines, false,
-                                   "L1aL2|L3|L4|L5|L6|"},
-                      Substitution{"run_of_a_every_fourth_byte_is_data", std::string(36, 'a'), kLines, false,
-                                   "L1aL2aL3aL4aL5aL6" + std::string(13, 'a')},
-                      Substitution{"near_misses_do_not_hide_a_marker", "aXaaa|aaXaaa|aaaa|aaa|aaa|aaa",
-                                   kLines, false, "aXL1|aaXL2|L3a|L4|L5|L6"},
-                      Substitution{"marker_in_the_last_three_bytes", "|aaa|aaa|aaa|aaa|aaa|aaa", kLines,
-                                   false, "|L1|L2|L3|L4|L5|L6"},
-                      Substitution{"seventh_marker_is_data", "aaa|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                                   "L1|L2|L3|L4|L5|L6|aaa"},
-                      Substitution{"upper_case_AAA_is_data", "AAA|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
-                                   "AAA|L1|L2|L3|L4|L5|L6"},
-                      Substitution{"empty_lines_remove_their_markers",
-                                   "[aaa][aaa][aaa][aaa][aaa][aaa]",
-                                   {"", "", "x", "", "", ""},
-                                   false,
-                                   "[][][x][][][]"},
-                      Substitution{"postscript_escapes_parentheses_and_backslash",
-                                   "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
-                                   {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
-                                   true,
-                                   "(\\(\\)) (a\\\\b) (Smith \\(Jr.\\)) ([x]) () (\\\\)"},
-                      Substitution{"without_postscript_nothing_is_escaped",
-                                   "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
-                                   {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
-                                   false,
-                                   "(()) (a\\b) (Smith (Jr.)) ([x]) () (\\)"},
-                      Substitution{"every_character_escaped_fits_the_block",
-                                   "aaa|aaa|aaa|aaa|aaa|aaa",
-                                   {k50Parens, k50Parens, k50Parens, k50Parens, k50Parens, k50Parens},
-                                   true,
-                                   EveryCharacterEscaped()},
-                      Substitution{"a_line_prints_at_most_50_characters",
-                                   "aaa|aaa|aaa|aaa|aaa|aaa",
-                                   {k60, "", "", "", "", ""},
-                                   false,
-                                   std::string(50, 'x') + "|||||"},
-                      Substitution{"five_markers_are_too_few", "aaa|aaa|aaa|aaa|aaa|", kLines, false,
-                                   std::nullopt},
-                      Substitution{"a_in_the_last_two_bytes_never_starts_a_marker", "aaa|aaa|aaa|aaa|aaa|aa",
-                                   kLines, false, std::nullopt},
-                      Substitution{"shorter_than_three_bytes", "aa", kLines, false, std::nullopt},
-                      Substitution{"empty_template", "", kLines, false, std::nullopt}),
+    ::testing::Values(
+        Substitution{"six_markers_in_order", "<aaa|aaa|aaa|aaa|aaa|aaa>", kLines, false,
+                     "<L1|L2|L3|L4|L5|L6>"},
+        Substitution{"nul_and_ff_bytes_are_data",
+                     "\0aaa\0aaa\0\0aaa\xff"
+                     "aaa\0aaa\0aaa\0"s,
+                     kLines, false, "\0L1\0L2\0\0L3\xffL4\0L5\0L6\0"s},
+        Substitution{"four_a_are_a_marker_and_an_a", "aaaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "L1a|L2|L3|L4|L5|L6"},
+        Substitution{"six_a_are_a_marker_and_data", "aaaaaa|aaa|aaa|aaa|aaa|aaa|", kLines, false,
+                     "L1aaa|L2|L3|L4|L5|L6|"},
+        Substitution{"seven_a_are_marker_a_marker", "aaaaaaa|aaa|aaa|aaa|aaa|", kLines, false,
+                     "L1aL2|L3|L4|L5|L6|"},
+        Substitution{"run_of_a_every_fourth_byte_is_data", std::string(36, 'a'), kLines, false,
+                     "L1aL2aL3aL4aL5aL6" + std::string(13, 'a')},
+        Substitution{"near_misses_do_not_hide_a_marker", "aXaaa|aaXaaa|aaaa|aaa|aaa|aaa", kLines, false,
+                     "aXL1|aaXL2|L3a|L4|L5|L6"},
+        Substitution{"marker_in_the_last_three_bytes", "|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "|L1|L2|L3|L4|L5|L6"},
+        Substitution{"seventh_marker_is_data", "aaa|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "L1|L2|L3|L4|L5|L6|aaa"},
+        Substitution{"upper_case_AAA_is_data", "AAA|aaa|aaa|aaa|aaa|aaa|aaa", kLines, false,
+                     "AAA|L1|L2|L3|L4|L5|L6"},
+        Substitution{"empty_lines_remove_their_markers",
+                     "[aaa][aaa][aaa][aaa][aaa][aaa]",
+                     {"", "", "x", "", "", ""},
+                     false,
+                     "[][][x][][][]"},
+        Substitution{"postscript_escapes_parentheses_and_backslash",
+                     "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
+                     true,
+                     "(\\(\\)) (a\\\\b) (Smith \\(Jr.\\)) ([x]) () (\\\\)"},
+        Substitution{"without_postscript_nothing_is_escaped",
+                     "(aaa) (aaa) (aaa) (aaa) (aaa) (aaa)",
+                     {"()", "a\\b", "Smith (Jr.)", "[x]", "", "\\"},
+                     false,
+                     "(()) (a\\b) (Smith (Jr.)) ([x]) () (\\)"},
+        Substitution{"every_character_escaped_fits_the_block",
+                     "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {k50Parens, k50Parens, k50Parens, k50Parens, k50Parens, k50Parens},
+                     true,
+                     EveryCharacterEscaped()},
+        Substitution{"a_line_prints_at_most_50_characters",
+                     "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {k60, "", "", "", "", ""},
+                     false,
+                     std::string(50, 'x') + "|||||"},
+        Substitution{"escapes_on_both_sides_of_the_32nd_character",
+                     "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {std::string(31, 'x') + "()" + std::string(10, 'y') + "\\", "", "", "", "", ""},
+                     true,
+                     std::string(31, 'x') + "\\(\\)" + std::string(10, 'y') + "\\\\|||||"},
+        Substitution{"a_special_51st_character_is_not_printed",
+                     "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {std::string(50, 'x') + "(", "", "", "", "", ""},
+                     true,
+                     std::string(50, 'x') + "|||||"},
+        Substitution{"bytes_above_127_are_never_escaped",
+                     "aaa|aaa|aaa|aaa|aaa|aaa",
+                     {"\xa8\xa9\xdc\xff", "\x80(", "", "", "", ""},
+                     true,
+                     "\xa8\xa9\xdc\xff|\x80\\(||||"},
+        Substitution{"five_markers_are_too_few", "aaa|aaa|aaa|aaa|aaa|", kLines, false, std::nullopt},
+        Substitution{"a_in_the_last_two_bytes_never_starts_a_marker", "aaa|aaa|aaa|aaa|aaa|aa", kLines, false,
+                     std::nullopt},
+        Substitution{"shorter_than_three_bytes", "aa", kLines, false, std::nullopt},
+        Substitution{"empty_template", "", kLines, false, std::nullopt}),
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 // The scan looks at many bytes at once: markers and near misses that
@@ -167,6 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Straddling("marker_starts_a_block_at_16_k", 16381),
                       Straddling("near_miss_crosses_a_block_at_16_k", 16382), Straddling("at_40_k", 40000),
                       DenseBody("dense_a_body_of_64_k", 65536),
+                      Substitution{"pairs_everywhere_and_no_marker_until_the_end",
+                                   [] {
+                                       std::string body;
+                                       while (body.size() < 5000) body += "aab";
+                                       return body + "|" + kSixMarkers;
+                                   }(),
+                                   kLines, false,
+                                   [] {
+                                       std::string body;
+                                       while (body.size() < 5000) body += "aab";
+                                       return body + "|" + kSixLines;
+                                   }()},
                       Substitution{"run_of_200_a", std::string(200, 'a'), kLines, false,
                                    "L1aL2aL3aL4aL5aL6" + std::string(177, 'a')},
                       Substitution{"markers_far_apart",
@@ -180,6 +230,53 @@ INSTANTIATE_TEST_SUITE_P(
                                    std::string(70000, 'a').replace(20, 69980, 69980, '.') + "aa", kLines,
                                    false, std::nullopt}),
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
+
+// An address line may end right before a page that cannot be read, or run
+// on from one page into the next: the scan reads a line many bytes at a
+// time, and must neither touch the unreadable page nor stop at the seam.
+TEST_F(DesktopTest, LinesAtPageEndsArePrintedWhole) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    char* pages = static_cast<char*>(
+        mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+    const std::string templ = "[aaa][aaa][aaa][aaa][aaa][aaa]";
+    struct Placement {
+        const char* name;
+        size_t length;
+        char* line;
+    };
+    std::vector<Placement> placements;
+    for (size_t n = 0; n <= 64; n++)
+        placements.push_back({"ends at the unreadable page", n, pages + 3 * page - page - n - 1});
+    for (size_t before = 1; before <= 64; before++)
+        placements.push_back({"runs on into the next page", 60, pages + page - before});
+    for (ScanPath path : Paths()) {
+        for (const Placement& at : placements) {
+            SCOPED_TRACE(std::string(ScanPathName(path)) + ": a line of " + std::to_string(at.length) +
+                         " that " + at.name + " at " + std::to_string(at.line - pages));
+            std::string text;
+            for (size_t i = 0; i < at.length; i++) text += "ab(\\)"[i % 5];
+            std::memcpy(at.line, text.c_str(), at.length + 1);
+            PSZ lines[6] = {at.line, at.line, at.line, at.line, at.line, at.line};
+            std::vector<char> block(2 * templ.size() + TEMPLATE_EXTRA);
+            std::copy(templ.begin(), templ.end(), block.begin());
+            PCHAR data = block.data();
+            ULONG length = static_cast<ULONG>(templ.size());
+            BOOL postScript = (at.length % 2) != 0;
+            ASSERT_TRUE(SubstituteMarkersOn(path, &data, &length, lines, &postScript));
+            std::string escaped;
+            for (char c : text.substr(0, TEMPLATE_LINE_MAX)) {
+                if (postScript && (c == '(' || c == ')' || c == '\\')) escaped += '\\';
+                escaped += c;
+            }
+            std::string expected;
+            for (int k = 0; k < 6; k++) expected += "[" + escaped + "]";
+            EXPECT_EQ(std::string(data, length), expected);
+        }
+    }
+    munmap(pages, 3 * page);
+}
 
 int OpenFiles() {
     int n = 0;
