@@ -54,7 +54,7 @@ namespace {
 // hit-testing; without one, the platform's frame moves and sizes itself.
 bool WindowManagerRunning(xcb_connection_t* c, xcb_window_t root, xcb_intern_atom_cookie_t checkAtom) {
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, checkAtom, nullptr);
-    xcb_atom_t check = atom ? atom->atom : XCB_ATOM_NONE;
+    xcb_atom_t check = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(atom);
     if (check == XCB_ATOM_NONE) return false;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
