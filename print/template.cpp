@@ -129,6 +129,10 @@ struct PortableScan {
             }
         return any != 0;
     }
+    /* Where in a group the scan for its markers may start; 0 looks at all of it. */
+    static ULONG FirstPair(const void*) {
+        return 0;
+    }
     static ULONG PutLine(PCHAR out, PCSZ line, bool escape) {
         ULONG n = line == NULL ? 0 : (ULONG)strnlen(line, TEMPLATE_LINE_MAX);
         if (escape) return EscapeBytes(out, line, n);
@@ -218,10 +222,24 @@ struct Avx512Scan {
     }
     AVX512_CODE static bool AnyPairs(const Block& b0, const Block& b1, const Block& b2, const Block& b3) {
         const __m512i aa = _mm512_set1_epi8(MARKER_BYTE);
-        __mmask32 any =
-            _kor_mask32(_kor_mask32(_mm512_cmpeq_epi16_mask(b0.v, aa), _mm512_cmpeq_epi16_mask(b1.v, aa)),
-                        _kor_mask32(_mm512_cmpeq_epi16_mask(b2.v, aa), _mm512_cmpeq_epi16_mask(b3.v, aa)));
-        return !_kortestz_mask32_u8(any, any);
+        __mmask32 none = _mm512_cmpneq_epi16_mask(b0.v, aa);
+        none = _mm512_mask_cmpneq_epi16_mask(none, b1.v, aa);
+        none = _mm512_mask_cmpneq_epi16_mask(none, b2.v, aa);
+        none = _mm512_mask_cmpneq_epi16_mask(none, b3.v, aa);
+        return !_kortestc_mask32_u8(none, none);
+    }
+
+    /* The offset of the group's first pair "aa" at an even offset: no
+       marker of the group starts more than a byte before it. */
+    AVX512_CODE static ULONG FirstPair(const void* group) {
+        const __m512i aa = _mm512_set1_epi8(MARKER_BYTE);
+        const __m512i* g = (const __m512i*)group;
+        uint64_t lo = _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(g), aa) |
+                      (uint64_t)_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(g + 1), aa) << 32;
+        if (lo != 0) return 2 * (ULONG)__builtin_ctzll(lo);
+        uint64_t hi = _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(g + 2), aa) |
+                      (uint64_t)_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(g + 3), aa) << 32;
+        return hi != 0 ? 2 * kBlock + 2 * (ULONG)__builtin_ctzll(hi) : 0;
     }
 
     /* The line's first 64 bytes as far as they lie in its page, and on into
@@ -236,26 +254,26 @@ struct Avx512Scan {
             c = _mm512_mask_loadu_epi8(c, ~first, line);
         return c;
     }
-    /* 32 of the characters, from `first` on, one to a 16-bit lane: a special
-       one becomes a backslash with itself behind it, any other has an empty
-       byte behind it, and squeezing out the empty bytes leaves the print
-       data. "(" and ")" differ only in their lowest bit. */
-    AVX512_CODE static ULONG Escape32(PCHAR out, __m512i c, char first) {
-        const __m512i spread = _mm512_set_epi8(
-            0, first + 31, 0, first + 30, 0, first + 29, 0, first + 28, 0, first + 27, 0, first + 26, 0,
-            first + 25, 0, first + 24, 0, first + 23, 0, first + 22, 0, first + 21, 0, first + 20, 0,
-            first + 19, 0, first + 18, 0, first + 17, 0, first + 16, 0, first + 15, 0, first + 14, 0,
-            first + 13, 0, first + 12, 0, first + 11, 0, first + 10, 0, first + 9, 0, first + 8, 0, first + 7,
-            0, first + 6, 0, first + 5, 0, first + 4, 0, first + 3, 0, first + 2, 0, first + 1, 0, first);
-        __m512i w = _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, spread, c);
+    /* The first n bytes of v, in one or two halves: a short line is one
+       32-byte store. */
+    AVX512_CODE static void StoreUpTo64(PCHAR out, __m512i v, ULONG n) {
+        _mm256_storeu_si256((__m256i*)out, _mm512_castsi512_si256(v));
+        if (n > 32) _mm256_storeu_si256((__m256i*)out + 1, _mm512_extracti64x4_epi64(v, 1));
+    }
+    /* Up to 32 characters, the `valid` ones of `half`, one to a 16-bit
+       lane: a special one becomes a backslash with itself behind it, any
+       other has an empty byte behind it, and squeezing out the empty bytes
+       leaves the print data. "(" and ")" differ only in their lowest bit. */
+    AVX512_CODE static ULONG Escape32(PCHAR out, __m256i half, __mmask32 valid) {
+        __m512i w = _mm512_maskz_cvtepu8_epi16(valid, half);
         __mmask32 special =
             _mm512_cmpeq_epi16_mask(_mm512_and_si512(w, _mm512_set1_epi16(0xFE)), _mm512_set1_epi16('(')) |
             _mm512_cmpeq_epi16_mask(w, _mm512_set1_epi16('\\'));
-        w = _mm512_mask_mov_epi16(w, special,
-                                  _mm512_or_si512(_mm512_slli_epi16(w, 8), _mm512_set1_epi16('\\')));
+        w = _mm512_mask_add_epi16(w, special, _mm512_slli_epi16(w, 8), _mm512_set1_epi16('\\'));
         __mmask64 keep = _mm512_test_epi8_mask(w, w);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, w));
-        return (ULONG)__builtin_popcountll(keep);
+        ULONG n = (ULONG)__builtin_popcountll(keep);
+        StoreUpTo64(out, _mm512_maskz_compress_epi8(keep, w), n);
+        return n;
     }
     /* The line in one register, as much of it as is printed; its print
        data is written a whole block at a time. */
@@ -264,13 +282,14 @@ struct Avx512Scan {
         __m512i c = LoadLine(line);
         /* The bits below the first NUL, or below the 51st character. */
         uint64_t valid = _blsmsk_u64(_mm512_testn_epi8_mask(c, c) | 1ULL << TEMPLATE_LINE_MAX) >> 1;
-        c = _mm512_maskz_mov_epi8(valid, c);
         if (!escape) {
-            _mm512_storeu_si512(out, c);
-            return (ULONG)__builtin_popcountll(valid);
+            c = _mm512_maskz_mov_epi8(valid, c);
+            ULONG n = (ULONG)__builtin_popcountll(valid);
+            StoreUpTo64(out, c, n);
+            return n;
         }
-        ULONG w = Escape32(out, c, 0);
-        if (valid >> 32) w += Escape32(out + w, c, 32);
+        ULONG w = Escape32(out, _mm512_castsi512_si256(c), (__mmask32)valid);
+        if (valid >> 32) w += Escape32(out + w, _mm512_extracti64x4_epi64(c, 1), (__mmask32)(valid >> 32));
         return w;
     }
 };
@@ -314,6 +333,9 @@ public:
                 placed = i;
                 if (i >= limit) continue;
                 to = placed = i + kGroup; /* the group is in place; a marker may be in it */
+                if (ScanBytes(i + Scan::FirstPair(t + i), to)) return Finish(printed);
+                i = placed;
+                continue;
             }
             if (ScanBytes(i, to)) return Finish(printed);
             i = placed;

@@ -193,6 +193,15 @@ Substitution DenseBody(const char* name, size_t size) {
     return {name, body + kSixMarkers, kLines, false, body + kSixLines};
 }
 
+// Lone "a" bytes, then the markers: the first pair "aa" of a group is where
+// its scan starts, and a marker may start one byte before it.
+Substitution LoneAThenMarkers(const char* name, size_t offset) {
+    std::string pad;
+    while (pad.size() < offset) pad += "a-";
+    pad.resize(offset);
+    return {name, pad + "xaaa|" + kSixMarkers.substr(4), kLines, false, pad + "xL1|" + kSixLines.substr(3)};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LongTemplates, SubstitutionTest,
     ::testing::Values(Straddling("marker_ends_a_block", 57), Straddling("marker_ends_a_block_plus_1", 58),
@@ -200,6 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Straddling("marker_crosses_a_block_by_1", 60), Straddling("marker_starts_a_block", 61),
                       Straddling("near_miss_crosses_a_block", 62), Straddling("near_miss_ends_a_block", 63),
                       Straddling("in_the_second_block", 130),
+                      LoneAThenMarkers("lone_a_then_a_marker_at_200", 200),
+                      LoneAThenMarkers("lone_a_then_a_marker_at_253", 253),
+                      LoneAThenMarkers("lone_a_then_a_marker_at_254", 254),
+                      LoneAThenMarkers("lone_a_then_a_marker_at_511", 511),
                       Straddling("marker_crosses_a_block_at_16_k_by_2", 16379),
                       Straddling("marker_crosses_a_block_at_16_k_by_1", 16380),
                       Straddling("marker_starts_a_block_at_16_k", 16381),
