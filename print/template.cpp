@@ -248,6 +248,7 @@ struct Avx512Scan {
        told not to look at them. */
     __attribute__((no_sanitize("address"))) AVX512_CODE static __m512i LoadLine(PCSZ line) {
         ULONG inPage = 4096 - (ULONG)((uintptr_t)line & 4095);
+        if (__builtin_expect(inPage >= kBlock, 1)) return _mm512_loadu_si512(line);
         uint64_t first = Below(inPage);
         __m512i c = _mm512_maskz_loadu_epi8(first, line);
         if (__builtin_expect(inPage < TEMPLATE_LINE_MAX, 0) && (_mm512_testn_epi8_mask(c, c) & first) == 0)
@@ -278,7 +279,7 @@ struct Avx512Scan {
     /* The line in one register, as much of it as is printed; its print
        data is written a whole block at a time. */
     AVX512_CODE static ULONG PutLine(PCHAR out, PCSZ line, bool escape) {
-        if (line == NULL) return 0;
+        if (__builtin_expect(line == NULL, 0)) return 0;
         __m512i c = LoadLine(line);
         /* The bits below the first NUL, or below the 51st character. */
         uint64_t valid = _blsmsk_u64(_mm512_testn_epi8_mask(c, c) | 1ULL << TEMPLATE_LINE_MAX) >> 1;
@@ -372,7 +373,7 @@ private:
                  s &= s - 1) {
                 ULONG q = x + (ULONG)__builtin_ctzll(s);
                 if (q < scanFrom) continue; /* in a marker, or just behind one */
-                if (placed < q) Copy(placed, q);
+                if (__builtin_expect(placed < q, 1)) Copy(placed, q);
                 Marker(q);
                 if (count == TEMPLATE_MARKERS) return true;
             }
@@ -387,7 +388,7 @@ private:
     /* Template bytes from..to - 1 to their place, a whole block at a time;
        the few bytes between two markers as one small piece. */
     void Copy(ULONG from, ULONG to) {
-        if (to - from <= 16) {
+        if (__builtin_expect(to - from <= 16, 1)) {
             memcpy(Place(from), t + from, 16);
             return;
         }
