@@ -389,7 +389,11 @@ private:
        the few bytes between two markers as one small piece. */
     void Copy(ULONG from, ULONG to) {
         if (__builtin_expect(to - from <= 16, 1)) {
-            memcpy(Place(from), t + from, 16);
+            /* In a short template the piece read and the piece written
+               may overlap: read it whole before writing it. */
+            char piece[16];
+            memcpy(piece, t + from, sizeof piece);
+            memcpy(Place(from), piece, sizeof piece);
             return;
         }
         for (ULONG x = from; x < to; x += kBlock) Scan::Store(Place(x), Scan::Load(t + x));
