@@ -158,7 +158,10 @@ TEST(Text, WidthsAndTextBox) {
 // or take the kerning of the pair (2 pixels for "To"); the last is the width.
 TEST(Text, OffsetsAreWhereEachCharacterStarts) {
     Canvas c(10, 10);
-    for (const char* text : {"Envelope", "AVAWAY To", "M\x81ller Stra\xE1" "e", "a", ""}) {
+    for (const char* text : {"Envelope", "AVAWAY To",
+                             "M\x81ller Stra\xE1"
+                             "e",
+                             "a", ""}) {
         LONG n = LONG(std::strlen(text));
         std::vector<LONG> offsets(std::size_t(n) + 1, -1);
         pm::gpi::TextOffsets(c.hps, text, n, offsets.data());
