@@ -117,6 +117,12 @@ gpi::RegionOwner UpdateInSurface(Window* w, Window* top) {
     return out;
 }
 
+bool PaintOpenOn(const Window* top) {
+    for (const auto& [hps, rec] : S().paints)
+        if (rec.top == top->hwnd) return true;
+    return false;
+}
+
 int DevicePixels(LONG pm, double scale) {
     return std::max(1, int(std::ceil(pm * scale - 1e-6)));
 }
@@ -131,6 +137,33 @@ void LeaveHostPixels(TopLevel* t) {
     t->hostPixels = nullptr;
 }
 
+// The host's pixels as a backing, where they have its size and cairo's layout.
+gpi::SurfaceOwner WrapHostPixels(const driver::Surface& host, int cx, int cy) {
+    if (!host.pixels || host.width != cx || host.height != cy || host.stride % 4 != 0 ||
+        host.stride < cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, cx))
+        return {};
+    gpi::SurfaceOwner wrapped(cairo_image_surface_create_for_data(static_cast<unsigned char*>(host.pixels),
+                                                                  CAIRO_FORMAT_RGB24, cx, cy, host.stride));
+    if (cairo_surface_status(wrapped.get()) != CAIRO_STATUS_SUCCESS) return {};
+    return wrapped;
+}
+
+// A window shown on a host that maps it with its first frame draws that
+// frame straight into the host's pixels when they already have its size:
+// it then needs no backing of its own, nor the copy out of one.
+bool DrawFirstFrameInHost(TopLevel* t, int cx, int cy) {
+    if (!t->host || !t->hostShowPending || t->hostPixelsUnsteady) return false;
+    driver::Surface host;
+    if (!driver::Current().GetSurface(t->host, &host)) return false;
+    gpi::SurfaceOwner wrapped = WrapHostPixels(host, cx, cy);
+    if (!wrapped) return false;
+    // As black as a backing of its own, where no window paints.
+    std::memset(host.pixels, 0, static_cast<std::size_t>(host.stride) * cy);
+    t->backing = std::move(wrapped);
+    t->hostPixels = host.pixels;
+    return true;
+}
+
 // A window is drawn at the host's scale: PM pixels stay what they are, and
 // cairo draws lines and text at the screen's density.
 void EnsureBacking(Window* top) {
@@ -142,7 +175,8 @@ void EnsureBacking(Window* top) {
         cairo_image_surface_get_height(t->backing.get()) == cy)
         return;
     LeaveHostPixels(t);
-    t->backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy));
+    if (!DrawFirstFrameInHost(t, cx, cy))
+        t->backing.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy));
     cairo_surface_set_device_scale(t->backing.get(), scale, scale);
     DamageTop(top, nullptr);
 }
@@ -300,6 +334,12 @@ void ShowHost(Window* top) {
     if (!t->hostShowPending) MapHost(top);
 }
 
+void ForgetHiddenPixels(Window* top) {
+    TopLevel* t = top->top.get();
+    if (!t || !t->hostShowPending || t->hostPixels || PaintOpenOn(top)) return;
+    t->backing.reset();
+}
+
 void HideHost(Window* top) {
     TopLevel* t = top->top.get();
     t->hostShown = false;
@@ -314,12 +354,6 @@ bool DrawnInHost(const TopLevel* t, const driver::Surface& host) {
     return t->hostPixels && t->hostPixels == host.pixels && cairo_image_surface_get_width(b) == host.width &&
            cairo_image_surface_get_height(b) == host.height &&
            cairo_image_surface_get_stride(b) == host.stride;
-}
-
-bool PaintOpenOn(const Window* top) {
-    for (const auto& [hps, rec] : S().paints)
-        if (rec.top == top->hwnd) return true;
-    return false;
 }
 
 void CopyRows(unsigned char* dst, int dstStride, const unsigned char* src, int srcStride,
@@ -337,19 +371,15 @@ bool MoveIntoHost(Window* top, const driver::Surface& host) {
     TopLevel* t = top->top.get();
     cairo_surface_t* own = t->backing.get();
     int cx = cairo_image_surface_get_width(own), cy = cairo_image_surface_get_height(own);
-    if (host.width != cx || host.height != cy || host.stride % 4 != 0 ||
-        host.stride < cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, cx) || PaintOpenOn(top))
-        return false;
-    auto* pixels = static_cast<unsigned char*>(host.pixels);
-    gpi::SurfaceOwner wrapped(
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, cx, cy, host.stride));
-    if (cairo_surface_status(wrapped.get()) != CAIRO_STATUS_SUCCESS) return false;
+    if (PaintOpenOn(top)) return false;
+    gpi::SurfaceOwner wrapped = WrapHostPixels(host, cx, cy);
+    if (!wrapped) return false;
     double sx = 1, sy = 1;
     cairo_surface_get_device_scale(own, &sx, &sy);
     cairo_surface_set_device_scale(wrapped.get(), sx, sy);
     cairo_surface_flush(own);
-    CopyRows(pixels, host.stride, cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own),
-             cairo_rectangle_int_t{0, 0, cx, cy});
+    CopyRows(static_cast<unsigned char*>(host.pixels), host.stride, cairo_image_surface_get_data(own),
+             cairo_image_surface_get_stride(own), cairo_rectangle_int_t{0, 0, cx, cy});
     cairo_surface_mark_dirty(wrapped.get());
     t->backing = std::move(wrapped);
     t->hostPixels = host.pixels;

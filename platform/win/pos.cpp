@@ -247,7 +247,10 @@ void InvalidateNewPlace(Window* w, const PosChange& c) {
     if (w->top) {
         if (c.visible && (!c.wasVisible || c.restoringHost)) DamageTop(w, nullptr);
         // What was built while hidden has not been painted yet.
-        if (c.visible && !c.wasVisible) InvalidateWindow(w, nullptr, true);
+        if (c.visible && !c.wasVisible) {
+            ForgetHiddenPixels(w);
+            InvalidateWindow(w, nullptr, true);
+        }
     }
     if (c.redraw && c.visible && IsShown(w) &&
         (c.sized || (!w->top && (c.moved || c.zorder || !c.wasVisible))))

@@ -208,6 +208,9 @@ void CreateHostWindow(Window* top);
 // (not minimized) is mapped by ComposeAll with its first frame.
 void ShowHost(Window* top);
 void HideHost(Window* top);
+// A window about to be mapped and painted whole lets go of what it drew
+// while hidden, so its first frame can be drawn in the host's pixels.
+void ForgetHiddenPixels(Window* top);
 void DamageTop(Window* top, const cairo_region_t* surfaceArea);
 void ResizeBacking(Window* top);
 void FreeTopLevel(Window* w);

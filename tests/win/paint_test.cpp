@@ -54,6 +54,15 @@ protected:
         pm::driver::ActiveHeadless().WindowState(pm::win::HostWindowOf(top), &state);
         return state.presents;
     }
+    // What the host's own pixels hold at a point of the window (PM
+    // coordinates), whether presented yet or not.
+    ULONG HostPixelAt(HWND top, LONG x, LONG y) {
+        pm::driver::Surface host;
+        if (!pm::driver::ActiveHeadless().GetSurface(pm::win::HostWindowOf(top), &host)) return 0xDEAD;
+        auto* row =
+            static_cast<const std::uint32_t*>(host.pixels) + (host.height - 1 - y) * (host.stride / 4);
+        return row[x] & 0xFFFFFF;
+    }
     std::vector<HWND> PaintedWindows() {
         std::vector<HWND> out;
         for (const Painted& p : Paints()) out.push_back(p.hwnd);
@@ -293,6 +302,50 @@ TEST_F(PaintTest, AShownWindowIsMappedWithItsFirstFrame) {
         EXPECT_EQ(headless::PixelAt(110, 70), kBlue);
         WinShowWindow(top, FALSE);
         EXPECT_FALSE(headless::HostShown(top));
+        WinDestroyWindow(top);
+    }
+}
+
+// On such a host the first frame is drawn straight into the host's pixels,
+// whatever the window drew while hidden; and what the host does to those
+// pixels before the window maps (a new surface, a resize) still ends in a
+// whole, right picture.
+TEST_F(PaintTest, AFirstFrameIsDrawnInTheHostsPixels) {
+    headless::MapWithFirstFrame(true);
+    enum class Before { Nothing, SurfaceRenewed, Resized };
+    for (Before before : {Before::Nothing, Before::SurfaceRenewed, Before::Resized}) {
+        SCOPED_TRACE(before == Before::Nothing   ? "nothing"
+                     : before == Before::Resized ? "resized"
+                                                 : "renewed");
+        HWND top = Painter(HWND_DESKTOP, 100, 50, 120, 80, kGrey, 0);
+        HWND child = Painter(top, 10, 20, 40, 30, kBlue);
+        HPS hidden = WinGetPS(top);  // as a window measures its text before it is shown
+        RECTL all{0, 0, 120, 80};
+        WinFillRect(hidden, &all, kRed);
+        WinReleasePS(hidden);
+        WinShowWindow(top, TRUE);
+        WinUpdateWindow(top);
+        EXPECT_EQ(HostPixelAt(top, 60, 70), kGrey) << "painted in the host's pixels, not copied there";
+        EXPECT_EQ(HostPixelAt(top, 20, 30), kBlue);
+        EXPECT_FALSE(headless::HostShown(top));
+        LONG cx = 120;
+        if (before == Before::SurfaceRenewed)
+            pm::driver::ActiveHeadless().RenewSurfaceAtNextGet(pm::win::HostWindowOf(top));
+        if (before == Before::Resized) {
+            cx = 160;
+            ASSERT_TRUE(WinSetWindowPos(top, NULLHANDLE, 0, 0, cx, 80, SWP_SIZE));
+        }
+        Idle();
+        EXPECT_TRUE(headless::HostShown(top));
+        EXPECT_EQ(headless::PixelAt(100 + cx - 2, 50 + 2), kGrey);
+        EXPECT_EQ(headless::PixelAt(102, 128), kGrey);
+        EXPECT_EQ(headless::PixelAt(120, 80), kBlue);
+        // Later frames still reach the screen.
+        WinSetWindowULong(child, 0, kGreen);
+        WinInvalidateRect(child, nullptr, FALSE);
+        Idle();
+        EXPECT_EQ(headless::PixelAt(120, 80), kGreen);
+        EXPECT_EQ(headless::PixelAt(102, 128), kGrey);
         WinDestroyWindow(top);
     }
 }
