@@ -456,7 +456,6 @@ void ComposeTop(Window* top, driver::Driver& d) {
     }
     MapIfPending(top);
     if (n > 0) d.Present(t->host, rects.data(), n);
-    return;
 }
 
 }  // namespace
