@@ -42,15 +42,24 @@ wait_for() {
     done
 }
 
+# A private X server of screen size $1 (1024x768x24 unless given). It picks
+# a free display itself (-displayfd), so runs side by side never share one.
 start_x() {
-    local n
-    for n in $(seq 40 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    stop_x
+    rm -f "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -noreset -nolisten tcp \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    wait_for "xdpyinfo" 100 || fail "Xvfb did not start on $DISPLAY"
+    # The number arrives in pieces; it is whole with its newline.
+    wait_for '[ "$(tail -c 1 "$WORK/display" | od -An -c | tr -d " ")" = "\\n" ]' 100 ||
+        fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    wait_for "xdpyinfo" 100 || fail "Xvfb did not answer on $DISPLAY"
+}
+
+stop_x() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
 }
 
 # Starts the program in $WORK with the arguments given.

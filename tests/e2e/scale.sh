@@ -5,20 +5,8 @@
 source "$(dirname "$0")/lib.sh" "$@"
 need xclip cupsd
 start_cups raw
-start_x_sized() {
-    stop_x() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }
-    stop_x
-    local n
-    for n in $(seq 40 99); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 "$1" -noreset -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    wait_for "xdpyinfo" 100 || fail "Xvfb did not start on $DISPLAY"
-}
 for scale in 1 2; do
-    start_x_sized "$((1024 * scale))x$((768 * scale))x24"
+    start_x "$((1024 * scale))x$((768 * scale))x24"
     test_template_settings --
     offer_clipboard $'Ann Smith\r\n12 Main Street'
     rm -f "$CUPS_DIR"/jobs/* 2>/dev/null || true
