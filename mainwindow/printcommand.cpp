@@ -1,37 +1,100 @@
-/* The Print command: address, printer, template, one raw spool job, then the after-printing option. */
+/* The Print command: address, printer, template, one spool job, then the after-printing option. */
+#include <stdio.h>
+
 #include "address/address.h"
+#include "common/catalogue.h"
 #include "common/errorbox.h"
 #include "common/globals.h"
+#include "ids.h"
 #include "mainwindow/mainwindow.h"
 #include "print/print.h"
 #include "settings/envtypes.h"
+
+/* "Printer Error", and below it why. */
+static void PrinterErrorBox(void) {
+    CHAR text[120];
+    snprintf(text, sizeof text, "Printer Error\n%s", PrinterFaultText(PrinterFault));
+    ErrorBox(text);
+}
+
+/* How the template goes to the printer: raw in the printer's own language,
+   or PostScript that the print server converts for it. */
+typedef enum { SEND_RAW, SEND_CONVERTED, SEND_REFUSED } SENDPATH;
+
+static SENDPATH ChoosePath(TEMPLATELANGUAGE language) {
+    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) {
+        if (!(PrinterData & CAPS_DATA_RAW_POSTSCRIPT) && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT))
+            return SEND_CONVERTED;
+        return SEND_RAW;
+    }
+    /* PCL reaches only a printer that may take it; a queue that converts
+       takes PostScript, so its printer itself is asked. */
+    if (language == TEMPLATE_LANGUAGE_PCL && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT) &&
+        PrinterTakesPcl(hab) == 0)
+        return SEND_REFUSED;
+    return SEND_RAW;
+}
+
+/* Sends the print data; TRUE when the printer took it. */
+static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SENDPATH path) {
+    CHAR media[TEMPLATE_MEDIA_MAX];
+    CHAR reason[256];
+    ULONG jobId;
+
+    if (path == SEND_CONVERTED) TemplateMedia(block, size, media, sizeof media);
+    jobId = SpoolJob(hab, data, length, path == SEND_CONVERTED ? media : NULL);
+    if (jobId == 0) return FALSE;
+    if (!WatchPrintJob(hab, jobId, reason, sizeof reason)) {
+        ShowMessageDetail(IDS_JOBFAILED, reason);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 static void PrintSteps(void) {
     CHAR path[CCHMAXPATH];
     PVOID block;
     PCHAR data;
+    ULONG size;
     ULONG length;
     BOOL postScript = FALSE;
     TEMPLATEERROR error;
+    TEMPLATELANGUAGE language;
+    SENDPATH sendPath;
+    BOOL sent;
 
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
+        PrinterErrorBox();
         return;
     }
     if (!QueryTemplatePath(path)) return;
     block = NULL;
-    error = PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript);
+    error = LoadTemplate(path, &block, &size);
     if (error != TEMPLATE_OK) {
         ErrorBox(TemplateErrorText(error));
-        if (block != NULL) DosFreeMem(block);
         return;
     }
-    if (!SpoolPrintData(hab, data, length)) {
+    /* Whatever reads a PostScript template is a PostScript interpreter. */
+    language = TemplateLanguage((PCSZ)block, size);
+    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
+    sendPath = ChoosePath(language);
+    if (sendPath == SEND_REFUSED) {
+        ShowMessage(IDS_PCLREFUSED);
         DosFreeMem(block);
         return;
     }
+    data = (PCHAR)block;
+    length = size;
+    error = SubstituteMarkers(&data, &length, AddressBlock, &postScript);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        DosFreeMem(block);
+        return;
+    }
+    sent = SendAndWatch((PCHAR)block, size, data, length, sendPath);
     DosFreeMem(block);
+    if (!sent) return;
 
     if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
         WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);

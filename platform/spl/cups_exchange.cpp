@@ -153,8 +153,7 @@ bool TerminationAsked() {
 ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource) {
     ExchangeBound bound(http);
     if (bound.Over()) return nullptr;
-    http_status_t status =
-        Cups().cupsSendRequest(http, request, resource.c_str(), Cups().ippLength(request));
+    http_status_t status = Cups().cupsSendRequest(http, request, resource.c_str(), Cups().ippLength(request));
     if (bound.Over() || (status != HTTP_STATUS_CONTINUE && status != HTTP_STATUS_OK)) return nullptr;
     return ReadAnswer(http, bound);
 }

@@ -6,14 +6,14 @@
 // is left unusable and is to be closed. Never seen by programs.
 #pragma once
 
+#include <cups/cups.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include <cups/cups.h>
 
 namespace pm::spl {
 

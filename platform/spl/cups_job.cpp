@@ -61,13 +61,15 @@ int CreateJob(http_t* http, const JobRequest& job, ERRORID* error, std::string* 
     }
     ipp_t* answer = Exchange(http, request, ResourcePath(job.queue));
     Cups().ippDelete(request);
-    ipp_attribute_t* id = Succeeded(answer) ? Cups().ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
+    ipp_attribute_t* id =
+        Succeeded(answer) ? Cups().ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
     int jobId = id ? Cups().ippGetInteger(id, 0) : 0;
     *error = PMERR_OK;
     if (jobId == 0) {
         bool unavailable = !answer || Cups().ippGetStatusCode(answer) == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
         *error = unavailable ? PMERR_SPL_SPOOLER_NOT_REACHABLE : PMERR_SPL_JOB_NOT_STARTED;
-        ipp_attribute_t* message = answer ? Cups().ippFindAttribute(answer, "status-message", IPP_TAG_TEXT) : nullptr;
+        ipp_attribute_t* message =
+            answer ? Cups().ippFindAttribute(answer, "status-message", IPP_TAG_TEXT) : nullptr;
         const char* text = message ? Cups().ippGetString(message, 0, nullptr) : nullptr;
         if (reason) *reason = text ? text : !answer ? "The print server gave no answer." : "";
     }
@@ -132,8 +134,8 @@ ERRORID QueryJob(const std::string& queue, int jobId, JobStatus* status) {
 }
 
 bool JobFailed(const JobStatus& status, std::string* reason) {
-    bool failed = status.refused || status.state == IPP_JSTATE_STOPPED || status.state == IPP_JSTATE_CANCELED ||
-                  status.state == IPP_JSTATE_ABORTED;
+    bool failed = status.refused || status.state == IPP_JSTATE_STOPPED ||
+                  status.state == IPP_JSTATE_CANCELED || status.state == IPP_JSTATE_ABORTED;
     if (failed) *reason = !status.message.empty() ? status.message : status.reasons;
     return failed;
 }

@@ -36,10 +36,10 @@ void CancelJob(const std::string& queue, int jobId);
 
 // A job as the print server reports it.
 struct JobStatus {
-    int state = 0;            // IPP job state: 3 pending ... 6 stopped, 7 canceled, 8 aborted, 9 completed
-    std::string reasons;      // job-state-reasons, joined by ","
-    std::string message;      // job-printer-state-message: the printer's own words
-    bool refused = false;     // the printer did not take the document
+    int state = 0;         // IPP job state: 3 pending ... 6 stopped, 7 canceled, 8 aborted, 9 completed
+    std::string reasons;   // job-state-reasons, joined by ","
+    std::string message;   // job-printer-state-message: the printer's own words
+    bool refused = false;  // the printer did not take the document
 };
 // PMERR_OK with the job's status, PMERR_SPL_SPOOLER_NOT_REACHABLE, or
 // PMERR_SPL_QUEUE_NOT_FOUND when the server knows no such job.
