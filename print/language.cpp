@@ -150,7 +150,8 @@ BOOL TemplateMedia(PCSZ data, ULONG size, PSZ media, ULONG cchMax) {
     /* The header comments come first; the first line that is no comment ends them. */
     while (pos < size) {
         ULONG end = LineEnd(data, size, pos);
-        if (StartsWith(data, size, pos, "%%DocumentMedia:") && DocumentMedia(data + pos, end - pos, media, cchMax))
+        if (StartsWith(data, size, pos, "%%DocumentMedia:") &&
+            DocumentMedia(data + pos, end - pos, media, cchMax))
             return TRUE;
         if (StartsWith(data, size, pos, "%%EndComments")) break;
         if (data[pos] != '%' && data[pos] != ESC && data[pos] != '@' && data[pos] != 0x04) break;

@@ -11,13 +11,12 @@ namespace pm::spl {
 namespace {
 
 // SIGTERM while an exchange waits: the connection is shut down at once
-// (shutdown is safe in a signal handler), and the signal goes on to the
-// program's own handler when the exchange ends.
+// (shutdown is safe in a signal handler), the exchange fails, and the
+// signal goes on to the program's own handler when the exchange ends.
 std::atomic<int> watchedFd{-1};
 volatile sig_atomic_t termAsked = 0;
 std::mutex handlerMutex;
 int boundsAlive = 0;
-bool passedOn = false;
 struct sigaction programHandler;
 
 void OnTerm(int) {
@@ -41,8 +40,8 @@ void ReleaseTerm() {
         std::lock_guard<std::mutex> lock(handlerMutex);
         if (--boundsAlive > 0) return;
         sigaction(SIGTERM, &programHandler, nullptr);
-        raiseNow = termAsked && !passedOn;
-        if (raiseNow) passedOn = true;
+        raiseNow = termAsked != 0;
+        termAsked = 0;
     }
     if (raiseNow) raise(SIGTERM);
 }
@@ -65,6 +64,7 @@ ssize_t ReadSome(void* context, ipp_uchar_t* buffer, size_t bytes) {
 // again (it may hang up): bytes behind it mean the body was not what it
 // claimed, such as a chunk size that is no number.
 bool Quiet(http_t* http) {
+    if (Cups().httpGetReady(http) > 0) return false;
     if (!Cups().httpWait(http, 0)) return true;
     char c;
     return recv(Cups().httpGetFd(http), &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
@@ -119,7 +119,6 @@ ExchangeBound::ExchangeBound(http_t* http, std::chrono::milliseconds limit)
     : fd_(Cups().httpGetFd(http)), deadline_(std::chrono::steady_clock::now() + limit) {
     CatchTerm();
     watchedFd = fd_;
-    if (termAsked && fd_ >= 0) shutdown(fd_, SHUT_RDWR);
     watcher_ = std::thread([this] { Watch(); });
 }
 
@@ -144,10 +143,6 @@ void ExchangeBound::Watch() {
 bool ExchangeBound::Over() const {
     std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(mutex_));
     return expired_ || termAsked;
-}
-
-bool TerminationAsked() {
-    return termAsked != 0;
 }
 
 ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource) {

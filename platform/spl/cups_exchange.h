@@ -58,7 +58,4 @@ enum class Download { Got, Missing, Failed };
 // broken chunks, too long, too slow).
 Download DownloadFile(http_t* http, const std::string& resource, std::string* text);
 
-// Whether the process got SIGTERM during an exchange.
-bool TerminationAsked();
-
 }  // namespace pm::spl

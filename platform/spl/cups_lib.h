@@ -35,6 +35,7 @@ namespace pm::spl {
     X(httpError)             \
     X(httpGet)               \
     X(httpGetFd)             \
+    X(httpGetReady)          \
     X(httpGetRemaining)      \
     X(httpGetState)          \
     X(httpRead2)             \
