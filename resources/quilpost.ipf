@@ -1139,8 +1139,8 @@ templates made by :hp1.quilpost-template new:ehp1. have it.
 :eul.
 :p.The address lines of a PostScript template are always prepared for
 PostScript; those of a template whose language QUILPOST cannot tell, only
-when the printer speaks PostScript. See :link reftype=hd
-res=20003.Templates for PostScript printers:elink.&period.
+when the printer speaks PostScript. See
+:link reftype=hd res=20003.Templates for PostScript printers:elink.&period.
 :p.After the job has gone, QUILPOST watches it for a few seconds, so that a
 printer that refuses it is reported (see :link reftype=hd res=21201.The
 printer did not print the envelope:elink.) instead of the envelope being

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,7 +105,8 @@ private:
         for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
             std::error_code ec;
             std::string target = std::filesystem::read_symlink(e.path(), ec).string();
-            if (!ec && target.rfind("/memfd:", 0) == 0) total += static_cast<long>(std::filesystem::file_size(e.path(), ec) / 1024);
+            if (!ec && target.rfind("/memfd:", 0) == 0)
+                total += static_cast<long>(std::filesystem::file_size(e.path(), ec) / 1024);
         }
         return total;
     }
@@ -213,16 +214,18 @@ TEST_P(JobEndTest, IsReportedWithCupsReasonAndLeavesTheWindow) {
     ASSERT_TRUE(fake.Listening());
     AnswerBoxes(1);
     EXPECT_FALSE(PressPrintAndSeeQuit()) << "Auto-Close ran as after a good print";
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string("The printer did not print the envelope.\n") + c.reason});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{std::string("The printer did not print the envelope.\n") + c.reason});
     EXPECT_TRUE(fake.SawAJob());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spooler, JobEndTest,
-                         ::testing::Values(JobEnd{"aborted", "aborted", "The printer is out of envelopes."},
-                                           JobEnd{"canceled", "canceled", "Canceled by the operator."},
-                                           JobEnd{"stopped", "stopped", "Filter failed"},
-                                           JobEnd{"refused", "refused", "Unable to add document to print job."}),
-                         [](const ::testing::TestParamInfo<JobEnd>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, JobEndTest,
+    ::testing::Values(JobEnd{"aborted", "aborted", "The printer is out of envelopes."},
+                      JobEnd{"canceled", "canceled", "Canceled by the operator."},
+                      JobEnd{"stopped", "stopped", "Filter failed"},
+                      JobEnd{"refused", "refused", "Unable to add document to print job."}),
+    [](const ::testing::TestParamInfo<JobEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(FailedJobTest, AJobThatCompletesIsASuccess) {
     StartPrinting();
