@@ -26,7 +26,11 @@ void AppendSettingsText(SETTINGSWRITER* writer, const char* text);
    kept) the file is rewritten in place, after the room for the new
    contents has been taken, so a full disk fails before the old contents
    are touched. A read-only file and anything but a regular file are left
-   alone. Releases the text. */
+   alone. New files of saves killed on their way (this user's, of the
+   file's name pattern, older than a minute) are removed. Releases the
+   text. */
 COMMITRESULT CommitSettingsText(SETTINGSWRITER* writer, PCSZ fileName, APIRET* error);
+/* The same for any file's whole contents, bytes of any value. */
+COMMITRESULT CommitFileContents(PCSZ fileName, const char* data, ULONG length, APIRET* error);
 
 #endif

@@ -362,3 +362,67 @@ TEST_F(SettingsSaveTest, AListAtItsLargestIsSavedWhole) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace qtest {
+namespace {
+
+void Age(const char* name, int seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, name, times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+// A save killed on its way leaves its new file behind; the next save
+// removes such files of its own, and nothing else.
+TEST_F(SettingsSaveTest, TheNextSaveRemovesOldLeftoversOfKilledSaves) {
+    struct Leftover {
+        const char* name;
+        int age;  // seconds
+        bool symlink;
+        bool otherOwner;  // needs root to make
+        bool removed;
+    };
+    const Leftover cases[] = {
+        {"QUILPOST.INI.0123456789abcdef.tmp", 120, false, false, true},
+        {"QUILPOST.INI.fedcba9876543210.tmp", 3600 * 24, false, false, true},
+        {"QUILPOST.INI.00000000000000ff.tmp", 5, false, false, false},      // a save may still write it
+        {"QUILPOST.INI.0123456789abcdeg.tmp", 120, false, false, false},    // not the pattern
+        {"QUILPOST.INI.0123456789abcde.tmp", 120, false, false, false},     // one digit short
+        {"QUILPOST.INI.0123456789abcdef.tmp.x", 120, false, false, false},  // not the pattern
+        {"OTHER.INI.0123456789abcdef.tmp", 120, false, false, false},       // another file's
+        {"QUILPOST.INI.1111111111111111.tmp", 120, true, false, false},     // a link
+        {"QUILPOST.INI.2222222222222222.tmp", 120, false, true, false},     // another user's
+    };
+    Start(kOld);
+    for (const Leftover& c : cases) {
+        if (c.otherOwner && !IsRoot()) continue;
+        if (c.symlink)
+            ASSERT_EQ(symlink("QUILPOST.INI", c.name), 0);
+        else
+            WriteFile(c.name, "left over");
+        if (c.otherOwner) ASSERT_EQ(chown(c.name, 4321, 4321), 0);
+        Age(c.name, c.age);
+    }
+    SaveSettings();
+    for (const Leftover& c : cases) {
+        if (c.otherOwner && !IsRoot()) continue;
+        struct stat st;
+        EXPECT_EQ(lstat(c.name, &st) != 0, c.removed) << c.name;
+    }
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), kOld);
+}
+
+// The new file is its owner's alone until it takes its final mode: a new
+// settings file ends with the usual mode, an old one keeps its own.
+TEST_F(SettingsSaveTest, ANewSettingsFileTakesTheUsualModeInTheEnd) {
+    mode_t mask = umask(027);
+    AnswerBox("~Yes");  // create one now
+    StartWithoutFile();
+    EXPECT_EQ(Stat("QUILPOST.INI").st_mode & 07777, 0640u);
+    umask(mask);
+}
+
+}  // namespace
+}  // namespace qtest
