@@ -117,6 +117,7 @@ TEST_F(ToolTest, AReadOnlyFolderGetsNoOutputAndTheToolSaysWhy) {
 }
 
 TEST_F(ToolTest, ADashWritesTheOutputToStandardOutput) {
+    std::filesystem::remove("-");  // the tool runs in the build folder
     ASSERT_EQ(Tool(NewTo(Path("file.BIN"))).status, 0);
     Result r = Tool(NewTo("-"));
     EXPECT_EQ(r.status, 0);
