@@ -398,11 +398,14 @@ TEST_F(SettingsSaveTest, TheNextSaveRemovesOldLeftoversOfKilledSaves) {
     Start(kOld);
     for (const Leftover& c : cases) {
         if (c.otherOwner && !IsRoot()) continue;
-        if (c.symlink)
+        if (c.symlink) {
             ASSERT_EQ(symlink("QUILPOST.INI", c.name), 0);
-        else
+        } else {
             WriteFile(c.name, "left over");
-        if (c.otherOwner) ASSERT_EQ(chown(c.name, 4321, 4321), 0);
+        }
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(c.name, 4321, 4321), 0);
+        }
         Age(c.name, c.age);
     }
     SaveSettings();

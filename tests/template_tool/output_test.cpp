@@ -68,9 +68,8 @@ TEST_F(ToolTest, AnOutputIsWrittenOnlyOverARegularFileOrNothing) {
         {"fifo", [](const std::string& out, const std::string&) { return mkfifo(out.c_str(), 0600) == 0; }, 1,
          "not written: it is not a regular file",
          [](const std::string& out, const std::string&) { EXPECT_TRUE(S_ISFIFO(ModeOf(out))); }},
-        {"folder",
-         [](const std::string& out, const std::string&) { return mkdir(out.c_str(), 0755) == 0; }, 1,
-         "not written: it is not a regular file",
+        {"folder", [](const std::string& out, const std::string&) { return mkdir(out.c_str(), 0755) == 0; },
+         1, "not written: it is not a regular file",
          [](const std::string& out, const std::string&) { EXPECT_TRUE(S_ISDIR(ModeOf(out))); }},
         {"old_file_keeps_its_mode",
          [](const std::string& out, const std::string&) {
@@ -111,7 +110,8 @@ TEST_F(ToolTest, AReadOnlyFolderGetsNoOutputAndTheToolSaysWhy) {
     std::string runner = IsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
     Result r = Tool(NewTo(dir + "/dl.BIN"), runner);
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("cannot be written: the folder or the file may not be written"), std::string::npos)
+    EXPECT_NE(r.output.find("cannot be written: the folder or the file may not be written"),
+              std::string::npos)
         << r.output;
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
