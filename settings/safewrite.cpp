@@ -15,6 +15,22 @@
 #include <time.h>
 #include <unistd.h>
 
+void QueryFileStamp(PCSZ fileName, FILESTAMP* stamp) {
+    struct stat st;
+    memset(stamp, 0, sizeof *stamp);
+    if (stat(fileName, &st) != 0) return;
+    stamp->exists = TRUE;
+    stamp->device = st.st_dev;
+    stamp->inode = st.st_ino;
+    stamp->size = (unsigned long long)st.st_size;
+    stamp->written = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+BOOL SameFileStamp(const FILESTAMP* a, const FILESTAMP* b) {
+    return a->exists == b->exists && a->device == b->device && a->inode == b->inode && a->size == b->size &&
+           a->written == b->written;
+}
+
 void BeginSettingsText(SETTINGSWRITER* writer) {
     memset(writer, 0, sizeof *writer);
 }

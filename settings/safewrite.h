@@ -16,6 +16,19 @@ typedef enum _COMMITRESULT {
     COMMIT_FAILED       /* the write was tried and failed; *error says why */
 } COMMITRESULT;
 
+/* Which file a name leads to and when it was last written: two stamps
+   that differ mean that the file was replaced or written meanwhile. */
+typedef struct _FILESTAMP {
+    BOOL exists;
+    unsigned long long device;
+    unsigned long long inode;
+    unsigned long long size;
+    long long written; /* nanoseconds */
+} FILESTAMP;
+
+void QueryFileStamp(PCSZ fileName, FILESTAMP* stamp);
+BOOL SameFileStamp(const FILESTAMP* a, const FILESTAMP* b);
+
 void BeginSettingsText(SETTINGSWRITER* writer);
 void AppendSettingsText(SETTINGSWRITER* writer, const char* text);
 /* Puts the text into the file (the target of the name when it is a link).

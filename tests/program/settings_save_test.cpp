@@ -149,7 +149,10 @@ TEST_F(SettingsSaveTest, ASaveChangesTheContentsAndNothingElse) {
          [] { EXPECT_EQ(Stat("QUILPOST.INI").st_mode & 07777, 0644u); }},
         {"in_place_a_shorter_text_cuts_the_old_tail",
          [] {
-             WriteFile("QUILPOST.INI", kOld + std::string(500, 'x'));
+             // Another program saved a longer reminder meanwhile; this
+             // window's edited one wins, and the list is the file's.
+             WriteFile("QUILPOST.INI", "     120     340  AI\r\nRem" + std::string(500, ' ') + "\r\n" +
+                                           Entry("Com 10", "/t/us10.BIN") + "\r\n");
              FolderTakesNoNewFile();
          },
          [] {}},
@@ -201,18 +204,18 @@ TEST_F(SettingsSaveTest, TheNewContentsAreFlushedBeforeTheRenameAndTheFolderAfte
 
     // In place: the room is taken before a byte is written, and the data
     // flushed before the file is closed.
-    WriteFile("QUILPOST.INI", "short\r\nRem\r\n");
+    SetField(IDC_REMINDER, "Something new");
     FolderTakesNoNewFile();
     pm::dos::StartRecordingCalls();
     SaveSettings();
     calls = pm::dos::StopRecordingCalls();
     expected = {
-        "DosOpen " + target,  "DosSetFileSize " + target + " " + std::to_string(kOld.size()),
+        "DosOpen " + target,  "DosSetFileSize " + target + " " + std::to_string(kNew.size()),
         "DosWrite " + target, "DosResetBuffer " + target,
         "DosClose " + target,
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(ReadFile("QUILPOST.INI"), kOld);
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), kNew);
 }
 
 // The new file's name cannot be guessed from the last one, so no one can
@@ -305,6 +308,9 @@ TEST_F(SettingsSaveTest, AFileThatCannotBeHeldWholeIsNeverWrittenOver) {
              WriteFile("QUILPOST.INI",
                        "       1       2  --\r\nRem\r\nName" + std::string(1, '\0') + "more>>/t/x.BIN\r\n");
          },
+         true},
+        {"reminder_longer_than_its_field",
+         [] { WriteFile("QUILPOST.INI", "       1       2  --\r\n" + std::string(100, 'r') + "\r\n"); },
          true},
         {"reminder_holding_a_nul",
          [] { WriteFile("QUILPOST.INI", "       1       2  --\r\nRe" + std::string(1, '\0') + "m\r\n"); },
