@@ -182,7 +182,7 @@ void SubstitutionRow(const std::string& name, size_t size, size_t copies, int re
             PCHAR data = b.data();
             ULONG length = static_cast<ULONG>(size);
             BOOL postScript = TRUE;
-            if (!SubstituteMarkers(&data, &length, kLines, &postScript)) return -1.0;
+            if (SubstituteMarkers(&data, &length, kLines, &postScript) != TEMPLATE_OK) return -1.0;
             sink = sink + static_cast<size_t>(data[0]);
         }
         return Seconds(start) * 1e6 / repeat;
@@ -355,7 +355,9 @@ void PrintRows(HAB hab) {
             PCHAR data;
             ULONG length;
             BOOL postScript = FALSE;
-            if (!PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript)) return;
+            if (PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript) !=
+                TEMPLATE_OK)
+                return;
             printed.assign(data, length);
             DosFreeMem(block);
         }
@@ -369,7 +371,8 @@ void PrintRows(HAB hab) {
             PCHAR data;
             ULONG length;
             if (!FindDefaultPrinter(hab, &postScript) ||
-                !PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript))
+                PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript) !=
+                    TEMPLATE_OK)
                 return -1.0;
             BOOL sent = SpoolPrintData(hab, data, length);
             DosFreeMem(block);

@@ -28,14 +28,14 @@ rules=(
     # needs (hit tests, window names) as functions.
     '^((win|gpi|controls|dialogs|shell|res|help|spl|dos|headless)/.*|pmheadless\.h)$|!platform/driver/'
     # The program's folders depend one way: app/ on mainwindow/, that on
-    # settings/, print/ and address/, those on common/ (the program-wide
+    # settings/, print/ and address/ (print/ on none of the other two), those on common/ (the program-wide
     # state and the services that read it), and common/ on the toolkit ui/,
     # which knows nothing of the program.
     '^(app|common|address|mainwindow|settings|print)/|!ui/'
     '^(app|address|mainwindow|settings|print)/|!common/'
     '^(app|mainwindow|settings|print)/|!address/'
     '^(app|mainwindow|print)/|!settings/'
-    '^(app|mainwindow)/|!print/'
+    '^(app|mainwindow|settings|address)/|!print/'
     '^app/|!mainwindow/'
 )
 
