@@ -30,8 +30,8 @@ LONG ReadRecord(void) {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
     if (DosOpen(CODEPAGE_RECORD_FILE, &file, &action, 0, FILE_NORMAL,
-                OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
-                NULL) != NO_ERROR)
+                OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, NULL) != NO_ERROR)
         return FileExists(CODEPAGE_RECORD_FILE) ? -1 : 0;
     char text[16] = "";
     ULONG got = 0;
@@ -98,7 +98,8 @@ void ChooseCodePageAtStart(void) {
     } else if (hasFile) {
         folder = FOLDER_DEFAULT_CP;
         if (record != 0) {
-            fprintf(stderr, "quilpost: %s names no code page this program knows; %s is read as %lu and kept\n",
+            fprintf(stderr,
+                    "quilpost: %s names no code page this program knows; %s is read as %lu and kept\n",
                     CODEPAGE_RECORD_FILE, SETTINGS_FILE, FOLDER_DEFAULT_CP);
             RecordKnown = FALSE;
         }

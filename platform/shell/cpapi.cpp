@@ -23,7 +23,8 @@ UCHAR APIENTRY WinCpTranslateChar(HAB, ULONG cpSrc, UCHAR chSrc, ULONG cpDst) {
     return out;
 }
 
-BOOL APIENTRY WinCpTranslateString(HAB, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax, PSZ pchDest) {
+BOOL APIENTRY WinCpTranslateString(HAB, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                                   PSZ pchDest) {
     if (!pszSrc || !pchDest || cchDestMax == 0) return FALSE;
     int from = static_cast<int>(cpSrc), to = static_cast<int>(cpDst);
     if (!pm::cp::IsUsable(from) || !pm::cp::IsUsable(to)) {

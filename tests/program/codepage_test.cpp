@@ -1,13 +1,14 @@
 // Letters of Central and Eastern Europe: the code page a settings folder is
 // in, its record beside QUILPOST.INI, and addresses typed and pasted in
 // each code page.
+#include "shell/codepage.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "address/address.h"
 #include "fixture.h"
 #include "settings/codepagerecord.h"
-#include "shell/codepage.h"
 
 namespace qtest {
 namespace {
@@ -59,11 +60,16 @@ TEST(LocaleCodePage, CentralEuropeanAndCyrillicLanguagesGetTheirCodePage) {
         const char* locale;
         ULONG codePage;
     } cases[] = {
-        {"pl_PL.UTF-8", 852}, {"cs_CZ.UTF-8", 852}, {"sk_SK", 852},       {"hu_HU.ISO-8859-2", 852},
-        {"sl_SI", 852},       {"hr_HR", 852},       {"ro_RO.UTF-8", 852}, {"ru_RU.UTF-8", 866},
-        {"uk_UA.UTF-8", 866}, {"bg_BG", 866},       {"sr_RS", 866},       {"sr_RS@latin", 852},
-        {"de_DE.UTF-8", 850}, {"fr_FR", 850},       {"pt_BR", 850},       {"C", 850},
-        {"C.UTF-8", 850},     {"", 850},            {"polish", 850},
+        {"pl_PL.UTF-8", 852}, {"cs_CZ.UTF-8", 852},
+        {"sk_SK", 852},       {"hu_HU.ISO-8859-2", 852},
+        {"sl_SI", 852},       {"hr_HR", 852},
+        {"ro_RO.UTF-8", 852}, {"ru_RU.UTF-8", 866},
+        {"uk_UA.UTF-8", 866}, {"bg_BG", 866},
+        {"sr_RS", 866},       {"sr_RS@latin", 852},
+        {"de_DE.UTF-8", 850}, {"fr_FR", 850},
+        {"pt_BR", 850},       {"C", 850},
+        {"C.UTF-8", 850},     {"", 850},
+        {"polish", 850},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -135,7 +141,9 @@ TEST_F(ProgramTest, AFileWithLettersTheProcessLacksIsNeverWrittenOver) {
     headless::Step([&] { reminder = WindowText(MainControl(IDC_REMINDER)); });
     headless::Step([] { headless::Key(VK_F4, KC_ALT); });
     EXPECT_EQ(RunProgram(), 0u);
-    EXPECT_EQ(reminder, "L\xa2" "dz");  // shown with stand-ins, as 850 has them
+    EXPECT_EQ(reminder,
+              "L\xa2"
+              "dz");  // shown with stand-ins, as 850 has them
     EXPECT_EQ(Settings(), settings);
 }
 
@@ -238,7 +246,8 @@ TEST_P(AddressCodePageTest, TypedAndPastedAddressesKeepTheLettersTheCodePageHas)
     for (const Address& a : kAddresses)
         if (std::string(a.language) == GetParam().kept[0]) headless::SetClipboardText(a.text);
     GetClipboardText();
-    std::string shot = QUILPOST_BINARY_DIR "/shots/program-codepage-" + std::to_string(GetParam().codePage) + ".png";
+    std::string shot =
+        QUILPOST_BINARY_DIR "/shots/program-codepage-" + std::to_string(GetParam().codePage) + ".png";
     headless::Step([&] { headless::SaveScreenshot(hwndMainFrame, shot.c_str()); });
     RunLoopUntilStepsAreDone();
 }
