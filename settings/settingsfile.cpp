@@ -9,6 +9,7 @@
 
 #include "common/catalogue.h"
 #include "common/globals.h"
+#include "settings/codepagerecord.h"
 #include "settings/envtypes.h"
 #include "settings/safewrite.h"
 
@@ -62,6 +63,7 @@ typedef struct _LINEREADER {
     size_t length;
     size_t position;
     BOOL heldNul; /* a line held a NUL byte */
+    BOOL lossy;   /* a line held a character the process code page lacks */
 } LINEREADER;
 
 typedef enum _READRESULT { READ_WHOLE, READ_MISSING, READ_REFUSED } READRESULT;
@@ -117,6 +119,7 @@ char* NextLine(LINEREADER* reader) {
     reader->position += lineLength + lineEnd;
     if (memchr(line, '\0', lineLength)) reader->heldNul = TRUE;
     line[lineLength] = '\0';
+    if (!LineFromSettingsCodePage(line)) reader->lossy = TRUE;
     return line;
 }
 
@@ -196,7 +199,9 @@ BOOL IsInsideScreen(LONG x, LONG y) {
 }
 
 void AppendLine(SETTINGSWRITER* writer, const char* text) {
-    AppendSettingsText(writer, text);
+    char inFile[ENVTYPE_ENTRY_ROOM];
+    LineToSettingsCodePage(text, inFile, sizeof inFile);
+    AppendSettingsText(writer, inFile);
     AppendSettingsText(writer, "\r\n");
 }
 
@@ -239,21 +244,28 @@ void RememberReminder(const char* reminder) {
 }
 
 /* The reminder to write: this window's, unless it is still the one last
-   read or written and the file on disk holds another. */
-void AppendReminder(SETTINGSWRITER* writer, LINEREADER* disk) {
+   read or written and the file on disk holds another; FALSE when that
+   one could not be kept whole. */
+BOOL AppendReminder(SETTINGSWRITER* writer, LINEREADER* disk) {
     CHAR reminder[REMINDER_ROOM] = "";
     WinQueryWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), sizeof reminder, reminder);
     const char* theirs = disk ? NextLine(disk) : NULL;
     BOOL edited = !ReminderRemembered || strcmp(reminder, RememberedReminder) != 0;
-    AppendLine(writer, theirs && !edited ? theirs : reminder);
+    BOOL takeTheirs = theirs && !edited;
+    AppendLine(writer, takeTheirs ? theirs : reminder);
+    return !takeTheirs || strlen(theirs) <= REMINDER_LIMIT;
 }
 
-/* The envelope types to write: this window's, or the file's own lines. */
-void AppendEnvelopeTypes(SETTINGSWRITER* writer, LINEREADER* disk) {
+/* The envelope types to write: this window's, or the file's own lines;
+   FALSE when one of those could not be kept whole. */
+BOOL AppendEnvelopeTypes(SETTINGSWRITER* writer, LINEREADER* disk) {
     if (disk) {
-        for (char* line; (line = NextLine(disk)) != NULL;)
+        BOOL whole = TRUE;
+        for (char* line; (line = NextLine(disk)) != NULL;) {
+            if (strlen(line) > ENVTYPE_ENTRY_MAX) whole = FALSE;
             if (*line) AppendLine(writer, line);
-        return;
+        }
+        return whole && !disk->heldNul && !disk->lossy;
     }
     HWND hwndBox = EnvelopeTypeBox();
     USHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
@@ -262,6 +274,7 @@ void AppendEnvelopeTypes(SETTINGSWRITER* writer, LINEREADER* disk) {
         WinSendMsg(hwndBox, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof entry), MPFROMP(entry));
         AppendLine(writer, entry);
     }
+    return TRUE;
 }
 
 /* Writes line 1 from this window; the reminder and the list from this
@@ -278,15 +291,29 @@ void WriteSettings(LINEREADER* disk) {
     snprintf(line1, sizeof line1, "%8i%8i  %s", (int)SavedPosition.x, (int)SavedPosition.y, marker);
     AppendLine(&writer, line1);
     if (disk) NextLine(disk);
-    AppendReminder(&writer, disk);
-    AppendEnvelopeTypes(&writer, disk);
+    BOOL whole = AppendReminder(&writer, disk);
+    if (!AppendEnvelopeTypes(&writer, disk) || !whole) {
+        /* The other program's file holds lines this one cannot keep
+           whole: it is left as it is, and shown as far as it can be. */
+        free(writer.text);
+        LoadSettings();
+        SettingsDirty = FALSE;
+        return;
+    }
+    /* The record first: a file in another code page than 850 is never
+       there without it. */
+    APIRET error = KeepCodePageRecord();
+    if (error != NO_ERROR) {
+        free(writer.text);
+        ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
+        return;
+    }
 
     FILESTAMP none;
     memset(&none, 0, sizeof none);
     FILESEEN written = SeenOf(&none, writer.text ? writer.text : "", writer.length, TRUE);
     /* A file that may not be written is left as it is, silently. A write
        that was tried and failed is said, and the changes stay marked. */
-    APIRET error = NO_ERROR;
     COMMITRESULT result = CommitSettingsText(&writer, SETTINGS_FILE, &error);
     if (result == COMMIT_FAILED) {
         ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
@@ -335,7 +362,7 @@ BOOL LoadSettings(void) {
             complete = TRUE;
         }
     }
-    if (!whole || reader.heldNul) SettingsFileKept = TRUE;
+    if (!whole || reader.heldNul || reader.lossy) SettingsFileKept = TRUE;
     free(reader.data);
     return complete;
 }
