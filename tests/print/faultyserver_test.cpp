@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "fake_server.h"
 #include "ids.h"
 #include "print_fixture.h"
 
@@ -27,61 +28,6 @@ const char kNoAnswer[] = "Printer Error\nThe print server does not answer.";
 const char kNoServerAnswer[] = "First profile read error 0x4002";
 // The printer's entry in the profile names its driver, which needs the queue's kind.
 const char kNoKind[] = "Error on second profile read";
-
-// The fake server as a child process, serving on a socket in the test's folder.
-class FakeServer {
-public:
-    FakeServer(const std::string& folder, const std::string& kind, const std::vector<std::string>& faults)
-        : socket_(folder + "/fake.sock"), log_(folder + "/fake.log") {
-        std::string script = std::string(QUILPOST_SOURCE_DIR) + "/tools/cups/fake-ipp-server";
-        std::vector<std::string> args = {"python3", script, socket_, "--kind", kind, "--log", log_};
-        for (const std::string& f : faults) {
-            args.push_back("--fault");
-            args.push_back(f);
-        }
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(ready[1], 1);
-            close(ready[0]);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp("python3", argv.data());
-            _exit(127);
-        }
-        close(ready[1]);
-        char line[16] = "";
-        ssize_t n = read(ready[0], line, sizeof line - 1);  // "ready" once it listens
-        close(ready[0]);
-        listening_ = n > 0 && std::string(line, static_cast<size_t>(n)).rfind("ready", 0) == 0;
-        setenv("CUPS_SERVER", socket_.c_str(), 1);
-    }
-    ~FakeServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Listening() const { return listening_; }
-    // Every request seen: IPP operations in hex, "GET path" for files.
-    std::vector<std::string> Requests() const {
-        std::vector<std::string> lines;
-        std::ifstream in(log_);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
-    bool SawAJob() const {
-        std::vector<std::string> r = Requests();
-        return std::count(r.begin(), r.end(), "0005") + std::count(r.begin(), r.end(), "0002") > 0;
-    }
-
-private:
-    std::string socket_, log_;
-    pid_t pid_ = -1;
-    bool listening_ = false;
-};
 
 // Peak memory of this process from now on: the peak is reset, and memory
 // files (memfds), which the peak does not count, are added.
