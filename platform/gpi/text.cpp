@@ -209,40 +209,14 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
 
 std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width) {
     std::vector<std::string> lines;
-    std::string line;
-    auto fits = [&](const std::string& t) {
-        return TextWidth(hps, t.data(), static_cast<LONG>(t.size())) <= width;
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++i;
-            continue;
-        }
-        std::size_t end = text.find_first_of(" \r\n", i);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(i, end - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (fits(candidate)) {
-            line = candidate;
-        } else {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            while (!word.empty() && !fits(word)) {
-                std::size_t n = word.size() - 1;
-                while (n > 1 && !fits(word.substr(0, n))) --n;
-                lines.push_back(word.substr(0, n));
-                word.erase(0, n);
-            }
-            line = word;
-        }
-        i = end;
-        while (i < text.size() && text[i] == ' ') ++i;
+    Ps* ps = LookupPS(hps);
+    if (!ps) return {text};
+    for (std::size_t done = 0; done < text.size();) {
+        Piece piece = FirstLine(ps->font, text.data() + done, text.size() - done, true, width, true);
+        lines.push_back(text.substr(done, piece.length));
+        done += piece.consumed;
     }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
+    if (lines.empty()) lines.emplace_back();
     return lines;
 }
 

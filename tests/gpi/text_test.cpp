@@ -337,6 +337,31 @@ TEST(Text, WordBreakDrawsOneLineAndCountsWhatItUsed) {
     EXPECT_EQ(WinDrawText(c.hps, -1, "one\ntwo", &wide, CLR_BLACK, CLR_WHITE, 0), 4);
 }
 
+// Statics and message boxes wrap their text into lines with the same rule
+// as WinDrawText's word break; the width is given in words that must fit.
+TEST(Text, WrapLinesBreaksAsTheDrawingDoes) {
+    Canvas c(300, 100, kWhite);
+    auto width = [&](const char* t) { return pm::gpi::TextWidth(c.hps, t, -1); };
+    struct Case {
+        const char* text;
+        const char* fits;  // the widest line that must fit
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", "x", {""}},
+        {"alpha beta gamma", "alpha beta", {"alpha beta", "gamma"}},
+        {"alpha   beta alpha", "alpha", {"alpha", "beta", "alpha"}},
+        {"one\r\ntwo\nthree", "one two three", {"one", "two", "three"}},
+        {"one\n\ntwo\n", "one two", {"one", "", "two"}},
+        {"~File opens files", "File opens", {"~File opens", "files"}},
+        {"Wide", "Wi", {"Wi", "de"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(pm::gpi::WrapLines(c.hps, k.text, width(k.fits)), k.lines);
+    }
+}
+
 TEST(Text, EraseRectHalftoneAndColours) {
     Canvas c(100, 30, kWhite);
     RECTL r{10, 5, 90, 25};
