@@ -48,6 +48,12 @@ LONG AverageCharWidth(Font* f);
 // kept for the next time; valid until the next call for this font.
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len);
 Font::Shaped* ShapedEntry(Font* font, const char* text, std::size_t len);
+// The coverages kept for texts drawn again hold at most this many bytes in
+// all; the least recently drawn texts of the font give theirs up first.
+constexpr std::size_t kMaskBudget = 8u << 20;
+// Keeps the mask for the entry when it fits the budget.
+bool KeepMask(Font* font, Font::Shaped* shaped, SurfaceOwner mask);
+std::size_t KeptMaskBytes();
 
 struct Ps {
     Ps() = default;

@@ -149,8 +149,8 @@ SurfaceOwner TrimmedCoverage(cairo_surface_t* mask, int* x, int* y) {
 // texts again): compositing the colour through one mask costs a fraction of
 // compositing every glyph anew, and gives the same pixels, as cairo itself
 // adds the glyphs of a text into one mask before compositing it. Null the
-// first time, or for a text too large to keep.
-cairo_surface_t* CoverageOf(Font::Shaped* shaped) {
+// first time, or for a text too large to keep or that the budget cannot hold.
+cairo_surface_t* CoverageOf(Font* font, Font::Shaped* shaped) {
     if (shaped->mask || ++shaped->draws < 2) return shaped->mask.get();
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(shaped->layout, &ink, &logical);
@@ -168,7 +168,10 @@ cairo_surface_t* CoverageOf(Font::Shaped* shaped) {
     cairo_destroy(cr);
     if (!drawn) return nullptr;
     cairo_surface_flush(mask.get());
-    shaped->mask = TrimmedCoverage(mask.get(), &x0, &y0);
+    if (!KeepMask(font, shaped, TrimmedCoverage(mask.get(), &x0, &y0))) {
+        shaped->draws = 0;
+        return nullptr;
+    }
     shaped->maskX = x0;
     shaped->maskY = y0;
     return shaped->mask.get();
@@ -188,7 +191,7 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     cairo_save(cr);
     SetSource(cr, rgb);
     // The mask is in whole pixels: only where a PM pixel is a surface pixel.
-    cairo_surface_t* coverage = ps->pixels ? CoverageOf(shaped) : nullptr;
+    cairo_surface_t* coverage = ps->pixels ? CoverageOf(ps->font, shaped) : nullptr;
     if (coverage) {
         cairo_mask_surface(cr, coverage, sx + shaped->maskX, baseline - layoutBaseline + shaped->maskY);
     } else {

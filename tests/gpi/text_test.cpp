@@ -512,3 +512,24 @@ TEST(Text, ATextDrawnAgainGivesTheSamePixels) {
         EXPECT_GT(ink, 20);
     }
 }
+
+// Long texts each drawn twice: the coverages kept stay within their budget in
+// bytes, the latest text keeps its own, and the oldest have given theirs up.
+TEST(Text, KeptCoveragesStayWithinTheirBudget) {
+    Canvas c(200, 40, kWhite);
+    pm::gpi::Font* font = pm::gpi::LookupPS(c.hps)->font;
+    auto text = [](int i) { return std::to_string(i) + std::string(900, 'W'); };
+    const int kTexts = 150;
+    for (int i = 0; i < kTexts; ++i) {
+        std::string t = text(i);
+        for (int draw = 0; draw < 2; ++draw) {
+            RECTL r{0, 0, 200, 40};
+            WinDrawText(c.hps, -1, t.c_str(), &r, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER);
+        }
+        ASSERT_LE(pm::gpi::KeptMaskBytes(), pm::gpi::kMaskBudget) << "after text " << i;
+    }
+    std::string last = text(kTexts - 1), first = text(0);
+    EXPECT_NE(pm::gpi::ShapedEntry(font, last.data(), last.size())->mask, nullptr);
+    EXPECT_EQ(pm::gpi::ShapedEntry(font, first.data(), first.size())->mask, nullptr);
+    EXPECT_GT(pm::gpi::KeptMaskBytes(), pm::gpi::kMaskBudget / 2) << "the budget is used, not left idle";
+}
