@@ -184,7 +184,7 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     Font::Shaped* shaped = ShapedEntry(ps->font, text.data(), text.size());
     PangoLayout* layout = shaped->layout;
     double sx = double(ps->originX) + x;
-    double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
+    double baseline = SurfaceEdgeY(ps, y);
     if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
     int layoutBaseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
     cairo_t* cr = Context(ps);
