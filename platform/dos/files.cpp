@@ -9,8 +9,10 @@
 // the name meanwhile.
 //
 // Share modes (OPEN_SHARE_*) are accepted and checked for validity but not
-// enforced: Linux has no mandatory share locks. Extended attributes (peaop2)
-// are not supported and ignored.
+// enforced: Linux has no mandatory share locks. A file created for
+// exclusive use (OPEN_SHARE_DENYREADWRITE) is made for its owner alone
+// (mode 0600), the nearest a new file comes to that share mode here.
+// Extended attributes (peaop2) are not supported and ignored.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,9 +172,10 @@ APIRET ReadOpenRequest(ULONG fsOpenFlags, ULONG fsOpenMode, ULONG ulAttribute, O
     int accessFlags = access == OPEN_ACCESS_READONLY    ? O_RDONLY
                       : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                                         : O_RDWR;
+    mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
+    if (share == OPEN_SHARE_DENYREADWRITE) mode &= 0700;
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused after it.
-    *req = OpenRequest{ifExists, ifNew == 1, access, accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                       mode_t((ulAttribute & FILE_READONLY) ? 0444 : 0666)};
+    *req = OpenRequest{ifExists, ifNew == 1, access, accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode};
     return NO_ERROR;
 }
 
