@@ -17,7 +17,10 @@ const std::string kPostScriptDl =
     "%!PS-Adobe-3.0\n%%DocumentMedia: iso_dl_110x220mm 312 624 0 () ()\n%%EndComments\n"
     "(aaa)(aaa)(aaa)(aaa)(aaa)(aaa) show\n";
 const std::string kPostScriptPlain = "%!\n(aaa)(aaa)(aaa)(aaa)(aaa)(aaa) show\n";
-const std::string kPcl = "\x1B" "E(aaa)(aaa)(aaa)(aaa)(aaa)(aaa)\x1B" "E";
+const std::string kPcl =
+    "\x1B"
+    "E(aaa)(aaa)(aaa)(aaa)(aaa)(aaa)\x1B"
+    "E";
 
 const char kRaw[] = "0006 document-format=application/vnd.cups-raw";
 const char kPostScript[] = "0006 document-format=application/postscript";
@@ -62,19 +65,39 @@ TEST_P(SendPathTest, SendsWhatTheQueueCanPrint) {
 INSTANTIATE_TEST_SUITE_P(
     Print, SendPathTest,
     ::testing::Values(
-        SendCase{"postscript_to_driverless_with_its_media", "driverless", {}, &kPostScriptDl,
-                 "0005 media=iso_dl_110x220mm", kPostScript, {}},
-        SendCase{"postscript_without_media_to_driverless", "driverless", {}, &kPostScriptPlain, "0005",
-                 kPostScript, {}},
+        SendCase{"postscript_to_driverless_with_its_media",
+                 "driverless",
+                 {},
+                 &kPostScriptDl,
+                 "0005 media=iso_dl_110x220mm",
+                 kPostScript,
+                 {}},
+        SendCase{"postscript_without_media_to_driverless",
+                 "driverless",
+                 {},
+                 &kPostScriptPlain,
+                 "0005",
+                 kPostScript,
+                 {}},
         SendCase{"postscript_to_a_postscript_printer", "ps", {}, &kPostScriptDl, "0005", kRaw, {}},
-        SendCase{"postscript_to_a_pcl_driver", "pcl", {}, &kPostScriptDl, "0005 media=iso_dl_110x220mm",
-                 kPostScript, {}},
+        SendCase{"postscript_to_a_pcl_driver",
+                 "pcl",
+                 {},
+                 &kPostScriptDl,
+                 "0005 media=iso_dl_110x220mm",
+                 kPostScript,
+                 {}},
         SendCase{"postscript_to_a_raw_queue", "raw", {}, &kPostScriptDl, "0005", kRaw, {}},
         SendCase{"pcl_to_a_pcl_printer", "pcl", {}, &kPcl, "0005", kRaw, {}},
-        SendCase{"pcl_to_a_driverless_printer_without_pcl", "driverless", {}, &kPcl, nullptr, nullptr,
+        SendCase{"pcl_to_a_driverless_printer_without_pcl",
+                 "driverless",
+                 {},
+                 &kPcl,
+                 nullptr,
+                 nullptr,
                  {kPclRefused}},
-        SendCase{"pcl_to_a_driverless_printer_with_pcl", "driverless", {"--printer-pcl"}, &kPcl, "0005", kRaw,
-                 {}},
+        SendCase{
+            "pcl_to_a_driverless_printer_with_pcl", "driverless", {"--printer-pcl"}, &kPcl, "0005", kRaw, {}},
         SendCase{"pcl_to_a_raw_queue", "raw", {}, &kPcl, "0005", kRaw, {}}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
@@ -128,10 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
     Spooler, DefaultOrderTest,
     ::testing::Values(ChoiceCase{"server_default", nullptr, nullptr, nullptr, nullptr, "raw"},
                       ChoiceCase{"users_lpoptions", nullptr, nullptr, "Default ps\n", nullptr, "ps"},
-                      ChoiceCase{"users_instance", nullptr, nullptr, "Dest raw/x media=a4\nDefault ps/envelopes\n",
-                                 nullptr, "ps"},
+                      ChoiceCase{"users_instance", nullptr, nullptr,
+                                 "Dest raw/x media=a4\nDefault ps/envelopes\n", nullptr, "ps"},
                       ChoiceCase{"systems_lpoptions", nullptr, nullptr, nullptr, "Default ps\n", "ps"},
-                      ChoiceCase{"users_before_systems", nullptr, nullptr, "Default raw\n", "Default ps\n", "raw"},
+                      ChoiceCase{"users_before_systems", nullptr, nullptr, "Default raw\n", "Default ps\n",
+                                 "raw"},
                       ChoiceCase{"printer_before_lpoptions", nullptr, "raw", "Default ps\n", nullptr, "raw"},
                       ChoiceCase{"lpdest_before_printer", "ps", "raw", "Default raw\n", nullptr, "ps"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
@@ -147,8 +171,9 @@ TEST_F(InstanceOptionsTest, GoWithAConvertedJob) {
     setenv("HOME", (folder_ + "/home").c_str(), 1);
     setenv("CUPS_SERVERROOT", (folder_ + "/etc").c_str(), 1);
     WriteFile(folder_ + "/etc/lpoptions", "Dest fake/envelopes media=iso_a4_210x297mm InputSlot=Upper\n");
-    WriteFile(folder_ + "/home/.cups/lpoptions",
-              "Dest fake/envelopes InputSlot=Envelope media=na_number-10_4.125x9.5in\nDefault fake/envelopes\n");
+    WriteFile(
+        folder_ + "/home/.cups/lpoptions",
+        "Dest fake/envelopes InputSlot=Envelope media=na_number-10_4.125x9.5in\nDefault fake/envelopes\n");
     for (const std::string* templ : {&kPostScriptPlain, &kPostScriptDl}) {
         WriteFile(folder_ + "/env.BIN", *templ);
         StartMainWindow(folder_ + "/env.BIN");
@@ -157,9 +182,10 @@ TEST_F(InstanceOptionsTest, GoWithAConvertedJob) {
         PressPrint();
         EXPECT_TRUE(BoxTexts().empty());
         EXPECT_EQ(fake.Requests("0005"),
-                  std::vector<std::string>{templ == &kPostScriptDl ? "0005 media=iso_dl_110x220mm InputSlot=Envelope"
-                                                                   : "0005 media=na_number-10_4.125x9.5in "
-                                                                     "InputSlot=Envelope"});
+                  std::vector<std::string>{templ == &kPostScriptDl
+                                               ? "0005 media=iso_dl_110x220mm InputSlot=Envelope"
+                                               : "0005 media=na_number-10_4.125x9.5in "
+                                                 "InputSlot=Envelope"});
         WinDestroyWindow(hwndMainFrame);
         TermToolkitQueue(hab, hmq);
         mainWindow_ = false;
