@@ -37,12 +37,14 @@ bool HasReason(const std::string& reasons, const std::string& reason) {
 }
 
 // A document the printer would not take: CUPS ends such a job "completed"
-// and keeps the printer's words, or names the error among its reasons.
-bool Refused(const std::string& reasons) {
+// and keeps the backend's last words as its message ("Unable to add
+// document to print job."), which a job that printed no longer has; or it
+// names the error among its reasons.
+bool Refused(const std::string& reasons, const std::string& message) {
     for (const char* r : {"document-unprintable-error", "document-format-error", "document-access-error",
                           "document-format-not-supported", "job-completed-with-errors"})
         if (HasReason(reasons, r)) return true;
-    return false;
+    return !message.empty() && !HasReason(reasons, "job-completed-successfully");
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ ERRORID QueryJob(const std::string& queue, int jobId, JobStatus* status) {
         ipp_attribute_t* message = Cups().ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT);
         const char* text = message ? Cups().ippGetString(message, 0, nullptr) : nullptr;
         status->message = text ? text : "";
-        status->refused = status->state == IPP_JSTATE_COMPLETED && Refused(status->reasons);
+        status->refused = status->state == IPP_JSTATE_COMPLETED && Refused(status->reasons, status->message);
         error = status->state ? PMERR_OK : PMERR_SPL_SPOOLER_NOT_REACHABLE;
     } else if (answer && Cups().ippGetStatusCode(answer) == IPP_STATUS_ERROR_NOT_FOUND) {
         error = PMERR_SPL_QUEUE_NOT_FOUND;

@@ -177,6 +177,7 @@ TEST_F(FailedJobTest, AJobThatCompletesIsASuccess) {
     StartPrinting();
     FakeServer fake(folder_, "ps", {});
     ASSERT_TRUE(fake.Listening());
+    AnswerBoxes(0);
     EXPECT_TRUE(PressPrintAndSeeQuit()) << "Auto-Close ends the program after a good print";
     EXPECT_TRUE(BoxTexts().empty());
 }

@@ -114,33 +114,26 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The test's folder is HOME and the system's CUPS folder (see DesktopTest).
 class DefaultOrderTest : public ServerTest, public ::testing::WithParamInterface<ChoiceCase> {
 protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        if (IsSkipped()) return;
-        home_ = getenv("HOME") ? getenv("HOME") : "";
-        std::filesystem::create_directories(folder_ + "/home/.cups");
-        std::filesystem::create_directories(folder_ + "/etc");
-        setenv("HOME", (folder_ + "/home").c_str(), 1);
-        setenv("CUPS_SERVERROOT", (folder_ + "/etc").c_str(), 1);
-    }
     void TearDown() override {
-        if (!home_.empty()) setenv("HOME", home_.c_str(), 1);
-        unsetenv("CUPS_SERVERROOT");
         unsetenv("LPDEST");
         unsetenv("PRINTER");
         ServerTest::TearDown();
     }
-    std::string home_;
+    void WriteLpoptions(const char* home, const char* system) {
+        std::filesystem::create_directories(folder_ + "/.cups");
+        if (home) WriteFile(folder_ + "/.cups/lpoptions", home);
+        if (system) WriteFile(folder_ + "/lpoptions", system);
+    }
 };
 
 TEST_P(DefaultOrderTest, IsTheOneLpUses) {
     const ChoiceCase& c = GetParam();
     if (c.lpdest) setenv("LPDEST", c.lpdest, 1);
     if (c.printer) setenv("PRINTER", c.printer, 1);
-    if (c.home) WriteFile(folder_ + "/home/.cups/lpoptions", c.home);
-    if (c.system) WriteFile(folder_ + "/etc/lpoptions", c.system);
+    WriteLpoptions(c.home, c.system);
     ASSERT_TRUE(server_->SetDefault("raw"));
     BOOL postScript;
     ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
@@ -190,8 +183,6 @@ TEST_F(InstanceOptionsTest, GoWithAConvertedJob) {
         TermToolkitQueue(hab, hmq);
         mainWindow_ = false;
     }
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("CUPS_SERVERROOT");
 }
 
 }  // namespace
