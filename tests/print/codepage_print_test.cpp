@@ -43,10 +43,12 @@ TEST_P(CodePagePrintTest, TheEnvelopePrintsTheLettersAsTyped) {
     const Case& c = GetParam();
     ASSERT_EQ(DosSetProcessCp(c.codePage), NO_ERROR);
     std::string tmpl = folder_ + "/env.BIN";
-    std::string made = Output("env -u PM_CODEPAGE '" QUILPOST_BINARY_DIR "/quilpost-template' new --size DL "
-                              "--language postscript --codepage " +
-                              std::to_string(c.codePage) + (*c.embed ? std::string(" --embed-font ") + c.embed : "") +
-                              " -o '" + tmpl + "'");
+    std::string made =
+        Output("env -u PM_CODEPAGE '" QUILPOST_BINARY_DIR
+               "/quilpost-template' new --size DL "
+               "--language postscript --codepage " +
+               std::to_string(c.codePage) + (*c.embed ? std::string(" --embed-font ") + c.embed : "") +
+               " -o '" + tmpl + "'");
     ASSERT_EQ(made, "");
     SetDefaultPrinter("LASER;", "LPT1;PSCRIPT.Generic;ps;;");
     StartMainWindow(tmpl);
@@ -73,7 +75,8 @@ TEST_P(CodePagePrintTest, TheEnvelopePrintsTheLettersAsTyped) {
     std::string text = Output(
         "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=printed.pdf printed.ps && pdftotext "
         "printed.pdf -");
-    for (const std::string& line : c.lines) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in " << text;
+    for (const std::string& line : c.lines)
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in " << text;
 }
 
 const std::vector<std::string> kPolishCzech = {"Zażółć gęślą jaźń", "Příliš žluťoučký kůň", "90-001 Łódź"};
@@ -82,7 +85,8 @@ const std::vector<std::string> kRussian = {"Съешь же ещё этих мя
 INSTANTIATE_TEST_SUITE_P(CodePages, CodePagePrintTest,
                          ::testing::Values(Case{852, "none", kPolishCzech}, Case{852, "", kPolishCzech},
                                            Case{1250, "", kPolishCzech}, Case{866, "none", kRussian},
-                                           Case{866, "", kRussian}, Case{1251, "", {"Ґалаґан Ігор", "Київ"}}));
+                                           Case{866, "", kRussian},
+                                           Case{1251, "", {"Ґалаґан Ігор", "Київ"}}));
 
 }  // namespace
 }  // namespace ptest

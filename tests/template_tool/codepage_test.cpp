@@ -24,7 +24,8 @@ Result ToolIn(const std::string& folder, const std::string& lang, const std::vec
 }
 
 // The text Ghostscript draws from the template with these lines in place of its markers.
-std::string PrintedText(const std::string& tmpl, const std::vector<std::string>& lines, const std::string& dir) {
+std::string PrintedText(const std::string& tmpl, const std::vector<std::string>& lines,
+                        const std::string& dir) {
     std::string data = tmpl;
     for (const std::string& line : lines) {
         size_t at = data.find("aaa");
@@ -65,8 +66,9 @@ void PrintTo(const Printed& c, std::ostream* os) {
     *os << c.codePage << " " << (c.embedded ? "embedded" : "resident");
 }
 
-const std::vector<std::string> kCentral = {"Zażółć gęślą jaźń", "Příliš žluťoučký kůň", "Árvíztűrő tükörfúrógép",
-                                           "Łódź, ul. Źródlana 7", "Brno-Čerčany", "Größe Straße"};
+const std::vector<std::string> kCentral = {"Zażółć gęślą jaźń",      "Příliš žluťoučký kůň",
+                                           "Árvíztűrő tükörfúrógép", "Łódź, ul. Źródlana 7",
+                                           "Brno-Čerčany",           "Größe Straße"};
 const std::vector<std::string> kCyrillic = {"Съешь же ещё этих мягких французских булок", "101000 Москва",
                                             "Їжак Євген", "Київ"};
 
@@ -75,8 +77,8 @@ class PrintedTemplateTest : public ToolTest, public ::testing::WithParamInterfac
 TEST_P(PrintedTemplateTest, PrintsTheLettersAsTyped) {
     if (!GhostscriptInstalled()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
     const Printed& c = GetParam();
-    std::vector<std::string> args = {"new", "--size", "DL", "--language", "postscript", "--codepage", c.codePage,
-                                     "-o", Path("t.BIN")};
+    std::vector<std::string> args = {"new",        "--size",   "DL", "--language", "postscript",
+                                     "--codepage", c.codePage, "-o", Path("t.BIN")};
     if (*c.embed) args.insert(args.end(), {"--embed-font", c.embed});
     Result made = Tool(args);
     ASSERT_EQ(made.status, 0) << made.output;
@@ -92,26 +94,30 @@ TEST_P(PrintedTemplateTest, PrintsTheLettersAsTyped) {
     std::vector<std::string> bytes;
     for (const std::string& line : c.lines) bytes.push_back(Iconv(line, c.iconvName));
     std::string text = PrintedText(tmpl, bytes, Path(""));
-    for (const std::string& line : c.lines) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in " << text;
+    for (const std::string& line : c.lines)
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in " << text;
 }
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 INSTANTIATE_TEST_SUITE_P(
     CodePages, PrintedTemplateTest,
-    ::testing::Values(Printed{"852", "CP852", "", true, kCentral}, Printed{"852", "CP852", "none", false, kCentral},
+    ::testing::Values(Printed{"852", "CP852", "", true, kCentral},
+                      Printed{"852", "CP852", "none", false, kCentral},
                       Printed{"1250", "CP1250", kDejaVu.c_str(), true, kCentral},
-                      Printed{"866", "CP866", "", true, kCyrillic}, Printed{"866", "CP866", "none", false, kCyrillic},
+                      Printed{"866", "CP866", "", true, kCyrillic},
+                      Printed{"866", "CP866", "none", false, kCyrillic},
                       Printed{"1251", "CP1251", "", true, {"Ґалаґан Ігор", "Львів, вул. Січових Стрільців"}},
                       Printed{"850", "CP850", "", false, {"Jürgen Größe", "Hélène, rue de l'Hôpital"}},
                       Printed{"850", "CP850", kDejaVu.c_str(), true, {"Jürgen Größe", "Ça côté"}}));
 
 TEST_F(ToolTest, AnEmbeddedFontHoldsOnlyTheCodePagesGlyphsAndNoMarker) {
-    Result made = Tool({"new", "--size", "DL", "--language", "postscript", "--codepage", "866", "-o", Path("t.BIN")});
+    Result made =
+        Tool({"new", "--size", "DL", "--language", "postscript", "--codepage", "866", "-o", Path("t.BIN")});
     ASSERT_EQ(made.status, 0) << made.output;
     std::string tmpl = pmtest::ReadFile(Path("t.BIN"));
-    // DejaVu Sans is some 700 KB; the glyphs of one code page are a tenth of it.
-    EXPECT_LT(tmpl.size(), 120000u);
+    // DejaVu Sans is some 700 KB; the glyphs of one code page, without hinting, are some 40 KB.
+    EXPECT_LT(tmpl.size(), 60000u);
     size_t firstMarker = tmpl.find("aaa");
     EXPECT_GT(firstMarker, tmpl.find("/sfnts"));
     EXPECT_NE(tmpl.find("%%DocumentSuppliedResources: font QP-866"), std::string::npos);
@@ -125,7 +131,8 @@ TEST_F(ToolTest, FontsThatCannotBeEmbeddedAreRefused) {
     } cases[] = {
         {{"--language", "pcl5", "--embed-font", kDejaVu}, "--embed-font is for PostScript"},
         {{"--language", "postscript", "--embed-font", "/no/such.ttf"}, "--embed-font /no/such.ttf: "},
-        {{"--language", "postscript", "--embed-font", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"},
+        {{"--language", "postscript", "--embed-font",
+          "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"},
          "is no TrueType font"},
     };
     for (const auto& c : cases) {
@@ -145,13 +152,15 @@ TEST_F(ToolTest, PclTemplatesChooseTheCodePagesSymbolSet) {
     } cases[] = {{"852", "17U"}, {"1250", "9E"}, {"866", "3R"}, {"1251", "9R"}, {"850", "12U"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codePage);
-        Result r = Tool({"new", "--size", "DL", "--language", "pcl5", "--codepage", c.codePage, "-o", Path("t.BIN")});
+        Result r = Tool(
+            {"new", "--size", "DL", "--language", "pcl5", "--codepage", c.codePage, "-o", Path("t.BIN")});
         ASSERT_EQ(r.status, 0) << r.output;
         std::string tmpl = pmtest::ReadFile(Path("t.BIN"));
         EXPECT_NE(tmpl.find(std::string("\x1b(") + c.symbolSet + "\x1b(s1p"), std::string::npos);
         Result checked = Tool({"check", Path("t.BIN")});
-        EXPECT_NE(checked.output.find(std::string("symbol set ") + c.symbolSet + " (code page " + c.codePage + ")"),
-                  std::string::npos)
+        EXPECT_NE(
+            checked.output.find(std::string("symbol set ") + c.symbolSet + " (code page " + c.codePage + ")"),
+            std::string::npos)
             << checked.output;
     }
 }
@@ -159,8 +168,8 @@ TEST_F(ToolTest, PclTemplatesChooseTheCodePagesSymbolSet) {
 TEST_F(ToolTest, WithoutACodePageTheToolTakesTheProgramsChoiceForTheFolder) {
     const struct {
         const char* what;
-        const char* record;    // QUILPOST.CP, or null
-        bool settings;         // a QUILPOST.INI is there
+        const char* record;  // QUILPOST.CP, or null
+        bool settings;       // a QUILPOST.INI is there
         const char* lang;
         const char* codePage;  // in the template
     } cases[] = {

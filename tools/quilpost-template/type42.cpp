@@ -12,7 +12,8 @@ namespace qt {
 namespace {
 
 uint16_t U16(const std::string& d, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(d[at]) << 8 | static_cast<unsigned char>(d[at + 1]));
+    return static_cast<uint16_t>(static_cast<unsigned char>(d[at]) << 8 |
+                                 static_cast<unsigned char>(d[at + 1]));
 }
 int16_t S16(const std::string& d, size_t at) {
     return static_cast<int16_t>(U16(d, at));
@@ -111,7 +112,8 @@ struct Glyphs {
     std::vector<uint32_t> offsets;  // numGlyphs + 1
 
     std::string Data(uint16_t g) const {
-        if (g + 1u >= offsets.size() || offsets[g] > offsets[g + 1] || offsets[g + 1] > glyf.size()) return {};
+        if (g + 1u >= offsets.size() || offsets[g] > offsets[g + 1] || offsets[g + 1] > glyf.size())
+            return {};
         return glyf.substr(offsets[g], offsets[g + 1] - offsets[g]);
     }
     // Calls f with the offset of each component's glyph index in a composite glyph.
@@ -134,6 +136,42 @@ struct Glyphs {
         }
     }
 };
+
+// A glyph without its hinting instructions, which a printer's resolution
+// does without: they are most of a hinted font's glyph data.
+std::string WithoutInstructions(std::string data) {
+    if (data.size() < 10) return data;
+    int16_t contours = S16(data, 0);
+    if (contours >= 0) {
+        size_t at = 10 + 2u * static_cast<size_t>(contours);
+        if (at + 2 > data.size()) return data;
+        size_t length = U16(data, at);
+        if (at + 2 + length > data.size()) return data;
+        data.erase(at + 2, length);
+        Set16(&data, at, 0);
+        return data;
+    }
+    size_t at = 10;
+    for (;;) {
+        if (at + 4 > data.size()) return data;
+        uint16_t flags = U16(data, at);
+        size_t next = at + 4 + ((flags & 0x0001) ? 4 : 2);
+        if (flags & 0x0008)
+            next += 2;
+        else if (flags & 0x0040)
+            next += 4;
+        else if (flags & 0x0080)
+            next += 8;
+        if (!(flags & 0x0020)) {
+            if (flags & 0x0100) {
+                Set16(&data, at, static_cast<uint16_t>(flags & ~0x0100));
+                data.resize(std::min(next, data.size()));
+            }
+            return data;
+        }
+        at = next;
+    }
+}
 
 std::vector<uint32_t> LocaOffsets(const Font& f, uint16_t numGlyphs) {
     const std::string& loca = f.tables.at("loca");
@@ -176,8 +214,8 @@ bool FindEmbedFont(std::string* path, std::string* error) {
     }
     for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
         std::string out;
-        if (RunProgram({fcMatch, "-f", "%{family}\n%{file}", std::string(family) + ":fontformat=TrueType"}, 10,
-                       &out) != 0)
+        if (RunProgram({fcMatch, "-f", "%{family}\n%{file}", std::string(family) + ":fontformat=TrueType"},
+                       10, &out) != 0)
             continue;
         size_t lf = out.find('\n');
         if (lf == std::string::npos || out.substr(0, lf).find(family) == std::string::npos) continue;
@@ -230,11 +268,12 @@ bool MakeType42(const std::string& ttf, const CodePage& cp, const std::string& f
     std::map<uint16_t, uint16_t> renumber;
     for (uint16_t g : kept) renumber[g] = static_cast<uint16_t>(renumber.size());
 
-    // The cut-down tables, glyphs in their new order, each on a four-byte boundary.
+    // The cut-down tables, glyphs in their new order, each on a four-byte
+    // boundary; without the hinting programs (cvt, fpgm, prep).
     std::string glyf, loca, newHmtx;
     std::vector<size_t> glyphStarts;
     for (uint16_t g : kept) {
-        std::string data = glyphs.Data(g);
+        std::string data = WithoutInstructions(glyphs.Data(g));
         Glyphs::Components(data, [&](size_t at) {
             uint16_t part = U16(data, at);
             Set16(&data, at, renumber.count(part) ? renumber[part] : 0);
@@ -259,8 +298,6 @@ bool MakeType42(const std::string& ttf, const CodePage& cp, const std::string& f
     tables["hmtx"] = newHmtx;
     tables["loca"] = loca;
     tables["glyf"] = glyf;
-    for (const char* tag : {"cvt ", "fpgm", "prep"})
-        if (f.tables.count(tag)) tables[tag] = f.tables[tag];
 
     // The sfnt: its directory, then the tables; the strings of sfnts break
     // only where a table or a glyph begins, each below 64 KB.

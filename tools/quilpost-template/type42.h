@@ -14,8 +14,8 @@ namespace qt {
 bool FindEmbedFont(std::string* path, std::string* error);
 
 struct Type42 {
-    std::string resource;            // the font's definition, ready for the prolog
-    size_t glyphs = 0;               // glyphs kept
+    std::string resource;  // the font's definition, ready for the prolog
+    size_t glyphs = 0;     // glyphs kept
 };
 
 // The font in file bytes as a Type 42 font named fontName, its Encoding the
