@@ -117,6 +117,7 @@ void HeadlessDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy
     cy = std::max(1, cy);
     if (cx != w->cx || cy != w->cy) {
         w->back = Resized(w->back, w->cx, w->cy, cx, cy);
+        ++w->surfaceGeneration;
         w->front = Resized(w->front, w->cx, w->cy, cx, cy);
     }
     w->x = x;
@@ -175,13 +176,16 @@ bool HeadlessDriver::GetSurface(HostWindow window, Surface* surface) {
     HeadlessWindow* w = Find(window);
     if (!w || !surface) return false;
     if (w->renewSurface) {
-        w->back = std::vector<std::uint32_t>(w->back.size(), 0);
+        // As SDL's may, the new pixels lie where the freed ones did.
+        std::fill(w->back.begin(), w->back.end(), 0);
+        ++w->surfaceGeneration;
         w->renewSurface = false;
     }
     surface->pixels = w->back.data();
     surface->width = w->cx;
     surface->height = w->cy;
     surface->stride = w->cx * 4;
+    surface->generation = w->surfaceGeneration;
     return true;
 }
 

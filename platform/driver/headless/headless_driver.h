@@ -28,6 +28,7 @@ struct HeadlessWindow {
     std::vector<std::uint32_t> front;  // what was presented: what the screen shows
     int presents = 0;
     bool renewSurface = false;  // the next GetSurface hands out new pixels
+    unsigned surfaceGeneration = 0;
 };
 
 struct HeadlessTone {
