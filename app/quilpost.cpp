@@ -5,6 +5,7 @@
 
 #include "common/help.h"
 #include "mainwindow/mainwindow.h"
+#include "settings/dialogs.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
@@ -63,6 +64,7 @@ void InitProgramGlobals(int argc, char** argv) {
     memset(&SwitchEntry, 0, sizeof SwitchEntry);
     CopySwitchTitle();
     ResetSettingsState();
+    ForgetTemplateFolder();
 }
 
 namespace {

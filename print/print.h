@@ -40,6 +40,13 @@ BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript)
 /* Both. *block holds the block to release whenever it is not NULL. */
 BOOL PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
 
+/* The same for a template held in memory (one made and not yet written). */
+BOOL PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length,
+                            PSZ* lines, PBOOL postScript);
+/* Prints a template held in memory with the address of the main window, by
+   the Print command's way: the default printer, the substitution, one job. */
+BOOL PrintMemoryTemplate(const char* tmpl, ULONG size);
+
 /* One raw job "QUILPOST PRINT" of the data on the PrinterTarget's queue. */
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length);
 /* The Print command. */
