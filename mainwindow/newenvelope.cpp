@@ -55,7 +55,8 @@ void Check(USHORT id) {
 
 /* The list holds the library's sizes, then "Custom size". */
 SHORT SelectedSize(void) {
-    return (SHORT)SHORT1FROMMR(WinSendMsg(Control(IDC_NEWENVSIZE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    return (SHORT)SHORT1FROMMR(
+        WinSendMsg(Control(IDC_NEWENVSIZE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
 }
 BOOL CustomSizeChosen(void) {
     SHORT index = SelectedSize();
@@ -223,7 +224,7 @@ void NewEnv_Cancel(PWINDOWCONTEXT) {
     EndModal(hwndNewEnvFrame, 0);
 }
 void NewEnv_Help(PWINDOWCONTEXT) {
-    ShowWindowHelp(hwndNewEnvFrame);
+    ShowPanelHelp(IDH_NEWENV, hwndNewEnvFrame);
 }
 
 void NewEnv_InitDlg(PWINDOWCONTEXT) {
@@ -257,8 +258,10 @@ const COMMANDENTRY kCommands[] = {
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndNewEnvFrame, &hwndNewEnvClient, kCommands, sizeof kCommands / sizeof kCommands[0],
-    NewEnv_InitDlg,   NULL,              NewEnv_Destroy, FALSE,
+    &hwndNewEnvFrame, &hwndNewEnvClient,
+    kCommands,        sizeof kCommands / sizeof kCommands[0],
+    NewEnv_InitDlg,   NULL,
+    NewEnv_Destroy,   FALSE,
 };
 
 const DIALOGSPEC kDialog = {"NewEnv", FNWPNEWENV, IDW_NEWENV, &hwndNewEnvFrame, &hwndNewEnvClient};

@@ -21,10 +21,10 @@
 
 namespace {
 
-#define PREVIEW_DPI 96       /* the screen's resolution */
-#define PREVIEW_MARGIN 8     /* pixels around the picture */
-#define PREVIEW_NOTE_HEIGHT 40      /* a line or two under a picture */
-#define PREVIEW_REASON_HEIGHT 100   /* the reason there is none */
+#define PREVIEW_DPI 96            /* the screen's resolution */
+#define PREVIEW_MARGIN 8          /* pixels around the picture */
+#define PREVIEW_NOTE_HEIGHT 40    /* a line or two under a picture */
+#define PREVIEW_REASON_HEIGHT 100 /* the reason there is none */
 #define PREVIEW_REASON_WIDTH 460
 #define PREVIEW_BUTTON_ROW 32
 #define PREVIEW_MIN_WIDTH 360
@@ -75,13 +75,15 @@ void LayOut(const PreviewContent& content) {
     LONG pictureCx = content.bitmap ? content.image.width + 2 : 0;
     LONG pictureCy = content.bitmap ? content.image.height + 2 : 0;
     LONG noteCy = content.bitmap ? PREVIEW_NOTE_HEIGHT : PREVIEW_REASON_HEIGHT;
-    LONG cx = std::max<LONG>(pictureCx + 2 * PREVIEW_MARGIN, content.bitmap ? PREVIEW_MIN_WIDTH : PREVIEW_REASON_WIDTH);
+    LONG cx = std::max<LONG>(pictureCx + 2 * PREVIEW_MARGIN,
+                             content.bitmap ? PREVIEW_MIN_WIDTH : PREVIEW_REASON_WIDTH);
     LONG cy = PREVIEW_BUTTON_ROW + noteCy + pictureCy + 2 * PREVIEW_MARGIN;
     Place(IDC_PREVIEWCLOSE, PREVIEW_MARGIN, 6, 72, 24);
     Place(IDC_PREVIEWHELP, PREVIEW_MARGIN + 80, 6, 72, 24);
-    Place(IDC_PREVIEWNOTE, PREVIEW_MARGIN, PREVIEW_BUTTON_ROW + PREVIEW_MARGIN / 2, cx - 2 * PREVIEW_MARGIN, noteCy);
-    Place(IDC_PREVIEWPICTURE, (cx - pictureCx) / 2, PREVIEW_BUTTON_ROW + noteCy + PREVIEW_MARGIN,
-          pictureCx, pictureCy);
+    Place(IDC_PREVIEWNOTE, PREVIEW_MARGIN, PREVIEW_BUTTON_ROW + PREVIEW_MARGIN / 2, cx - 2 * PREVIEW_MARGIN,
+          noteCy);
+    Place(IDC_PREVIEWPICTURE, (cx - pictureCx) / 2, PREVIEW_BUTTON_ROW + noteCy + PREVIEW_MARGIN, pictureCx,
+          pictureCy);
     RECTL rcl = {0, 0, cx, cy};
     WinCalcFrameRect(hwndPreviewFrame, &rcl, FALSE);
     LONG frameCx = rcl.xRight - rcl.xLeft, frameCy = rcl.yTop - rcl.yBottom;
@@ -96,7 +98,8 @@ void Preview_InitDlg(PWINDOWCONTEXT pwc) {
     WinSetWindowText(hwndPreviewFrame, content->title.c_str());
     WinSetWindowText(WinWindowFromID(pwc->hwnd, IDC_PREVIEWNOTE), content->note.c_str());
     if (content->bitmap)
-        WinSendMsg(WinWindowFromID(pwc->hwnd, IDC_PREVIEWPICTURE), SM_SETHANDLE, MPFROMLONG(content->bitmap), 0);
+        WinSendMsg(WinWindowFromID(pwc->hwnd, IDC_PREVIEWPICTURE), SM_SETHANDLE, MPFROMLONG(content->bitmap),
+                   0);
     LayOut(*content);
 }
 
@@ -104,7 +107,7 @@ void Preview_Close(PWINDOWCONTEXT) {
     EndModal(hwndPreviewFrame, 0);
 }
 void Preview_Help(PWINDOWCONTEXT) {
-    ShowWindowHelp(hwndPreviewFrame);
+    ShowPanelHelp(IDH_PREVIEW, hwndPreviewFrame);
 }
 
 const COMMANDENTRY kCommands[] = {
@@ -114,8 +117,14 @@ const COMMANDENTRY kCommands[] = {
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndPreviewFrame, &hwndPreviewClient, kCommands, sizeof kCommands / sizeof kCommands[0],
-    Preview_InitDlg,   NULL,               NULL,      FALSE,
+    &hwndPreviewFrame,
+    &hwndPreviewClient,
+    kCommands,
+    sizeof kCommands / sizeof kCommands[0],
+    Preview_InitDlg,
+    NULL,
+    NULL,
+    FALSE,
 };
 
 const DIALOGSPEC kDialog = {"Preview", FNWPPREVIEW, IDW_PREVIEW, &hwndPreviewFrame, &hwndPreviewClient};
@@ -181,8 +190,9 @@ void PreviewSelectedType(void) {
         PreviewContent content;
         content.title = "Preview";
         content.bitmap = NULLHANDLE;
-        content.note = "No envelope type is chosen: choose one in the Envelope Type list, or add one with "
-                       "File > Change setup.";
+        content.note =
+            "No envelope type is chosen: choose one in the Envelope Type list, or add one with "
+            "File > Change setup.";
         Show(&content);
         return;
     }

@@ -7,11 +7,11 @@
 #include "common/globals.h"
 #include "print/print.h"
 
-BOOL PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length, PSZ* lines,
-                            PBOOL postScript) {
+BOOL PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length,
+                            PSZ* lines, PBOOL postScript) {
     *block = NULL;
-    if (size > TEMPLATE_MAX_SIZE ||
-        DosAllocMem(block, 2 * size + TEMPLATE_EXTRA, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE) != NO_ERROR) {
+    if (size > TEMPLATE_MAX_SIZE || DosAllocMem(block, 2 * size + TEMPLATE_EXTRA,
+                                                PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE) != NO_ERROR) {
         *block = NULL;
         ErrorBox("Unable to allocate memory");
         return FALSE;

@@ -23,9 +23,9 @@ bool HaveGhostscript() {
 // The first page of a PostScript file at kDpi, as XRGB pixels, top row first.
 std::vector<uint32_t> Render(const std::string& path, int* width, int* height) {
     std::string png = path + ".png";
-    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=png16m -r" +
-                          std::to_string(kDpi) + " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" + png +
-                          " " + path + " 2>&1";
+    std::string command =
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=png16m -r" + std::to_string(kDpi) +
+        " -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=" + png + " " + path + " 2>&1";
     EXPECT_EQ(system(command.c_str()), 0) << command;
     cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
     std::vector<uint32_t> pixels;

@@ -99,7 +99,8 @@ TEST_F(NewEnvelopeTest, AC5WithSenderAndOffsetMadeByKeyboardBecomesAType) {
     std::string path = folder_->Path() + "/C5-postscript.BIN";
     EXPECT_EQ(EnvelopeTypes(), std::vector<std::string>{Entry("C5-postscript", path)});
     EXPECT_EQ(ReadFile("C5-postscript.BIN"), Expected(C5WithSender()));
-    EXPECT_NE(ReadFile("QUILPOST.INI").find(Entry("C5-postscript", path)), std::string::npos) << "Yes saved at once";
+    EXPECT_NE(ReadFile("QUILPOST.INI").find(Entry("C5-postscript", path)), std::string::npos)
+        << "Yes saved at once";
 }
 
 TEST_F(NewEnvelopeTest, ACustomSizeInInchesIsMadeByMouse) {
@@ -158,7 +159,8 @@ TEST_F(NewEnvelopeTest, WhatCannotBeMadeIsRefusedAndTheDialogStaysAsTyped) {
         OpenByKeyboard();
         std::string said;
         headless::Step([&] {
-            WinSendMsg(NewEnvControl(IDC_NEWENVSIZE), LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));  // C4
+            WinSendMsg(NewEnvControl(IDC_NEWENVSIZE), LM_SELECTITEM, MPFROMSHORT(1),
+                       MPFROMSHORT(TRUE));  // C4
             if (c.pcl) ClickControl(NewEnvControl(IDC_NEWENVPCL));
             if (*c.text) Retype(c.field, c.text);
         });
@@ -213,7 +215,8 @@ TEST_F(NewEnvelopeTest, TheFileDialogStartsInTheFolderLastUsed) {
             headless::Key(VK_NEWLINE);
         });
         headless::Step([&paths] {
-            paths.push_back(hwndAddEnvClient ? WindowText(WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH)) : "");
+            paths.push_back(hwndAddEnvClient ? WindowText(WinWindowFromID(hwndAddEnvClient, IDC_ADDENVPATH))
+                                             : "");
             headless::Key(VK_F4, KC_ALT);
         });
         RunLoopUntilStepsAreDone();

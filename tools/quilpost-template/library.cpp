@@ -64,8 +64,9 @@ bool DefaultAddressPosition(const std::string& size, double* x, double* y) {
 
 bool MakeEnvelopeTemplate(const EnvelopeRequest& request, bool calibration, std::string* data,
                           std::string* error) {
-    std::vector<std::string> args = {"--size", request.size, "--language", request.pcl ? "pcl5" : "postscript",
-                                     "--feed", request.longEdgeFirst ? "long" : "short"};
+    std::vector<std::string> args = {"--size",     request.size,
+                                     "--language", request.pcl ? "pcl5" : "postscript",
+                                     "--feed",     request.longEdgeFirst ? "long" : "short"};
     if (!request.addressX.empty() || !request.addressY.empty())
         args.insert(args.end(), {"--address-at", Point(request.addressX, request.addressY)});
     if (!request.fontSize.empty()) args.insert(args.end(), {"--font-size", request.fontSize});
@@ -78,7 +79,8 @@ bool MakeEnvelopeTemplate(const EnvelopeRequest& request, bool calibration, std:
         std::string joined;
         for (size_t i = 0; i < sender.size(); i++) {
             if (sender[i].find('|') != std::string::npos) {
-                *error = "Line " + std::to_string(i + 1) + " of the sender's address holds a \"|\", which a "
+                *error = "Line " + std::to_string(i + 1) +
+                         " of the sender's address holds a \"|\", which a "
                          "template cannot print.";
                 return false;
             }
@@ -131,8 +133,8 @@ bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, s
     const unsigned char* data = cairo_image_surface_get_data(shown);
     image->pixels.resize(static_cast<size_t>(image->width) * image->height);
     for (int y = 0; y < image->height; y++)
-        std::memcpy(&image->pixels[static_cast<size_t>(y) * image->width], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(image->width) * 4);
+        std::memcpy(&image->pixels[static_cast<size_t>(y) * image->width],
+                    data + static_cast<size_t>(y) * stride, static_cast<size_t>(image->width) * 4);
     cairo_surface_destroy(shown);
     return true;
 }

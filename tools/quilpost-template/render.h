@@ -13,7 +13,7 @@ namespace qt {
 // The first page of the PostScript print data at dpi, turned upright and
 // outlined where the page is larger than the envelope; nullptr with the
 // reason in *why.
-cairo_surface_t* RenderInTheHand(const std::string& printData, const std::optional<LayoutInfo>& layout, int dpi,
-                                 std::string* why);
+cairo_surface_t* RenderInTheHand(const std::string& printData, const std::optional<LayoutInfo>& layout,
+                                 int dpi, std::string* why);
 
 }  // namespace qt
