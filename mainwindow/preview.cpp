@@ -11,6 +11,7 @@
 #include "address/address.h"
 #include "common/context.h"
 #include "common/dialog.h"
+#include "common/errorbox.h"
 #include "common/globals.h"
 #include "common/help.h"
 #include "mainwindow/mainwindow.h"
@@ -179,8 +180,12 @@ void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title) {
     PVOID block = NULL;
     PCHAR data = NULL;
     ULONG length = 0;
-    if (PrepareMemoryPrintData(tmpl, size, &block, &data, &length, AddressBlock, &postScript))
+    TEMPLATEERROR error =
+        PrepareMemoryPrintData(tmpl, size, &block, &data, &length, AddressBlock, &postScript);
+    if (error == TEMPLATE_OK)
         RenderAndShow(data, length, printerKnown, postScript, title);
+    else
+        ErrorBox(TemplateErrorText(error));
     if (block) DosFreeMem(block);
 }
 
@@ -202,10 +207,13 @@ void PreviewSelectedType(void) {
     PVOID block = NULL;
     PCHAR data = NULL;
     ULONG length = 0;
-    if (PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript)) {
+    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript);
+    if (error == TEMPLATE_OK) {
         const char* name = strrchr(path, '/');
         std::string title = std::string("Preview - ") + (name ? name + 1 : path);
         RenderAndShow(data, length, printerKnown, postScript, title.c_str());
+    } else {
+        ErrorBox(TemplateErrorText(error));
     }
     if (block) DosFreeMem(block);
 }

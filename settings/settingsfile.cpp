@@ -9,6 +9,7 @@
 
 #include "common/catalogue.h"
 #include "common/globals.h"
+#include "settings/codepagerecord.h"
 #include "settings/envtypes.h"
 #include "settings/safewrite.h"
 
@@ -41,6 +42,7 @@ typedef struct _LINEREADER {
     size_t length;
     size_t position;
     BOOL heldNul; /* a line held a NUL byte */
+    BOOL lossy;   /* a line held a character the process code page lacks */
 } LINEREADER;
 
 typedef enum _READRESULT { READ_WHOLE, READ_MISSING, READ_REFUSED } READRESULT;
@@ -93,6 +95,7 @@ char* NextLine(LINEREADER* reader) {
     if (lf && lineLength > 0 && line[lineLength - 1] == '\r') lineLength--;
     if (memchr(line, '\0', lineLength)) reader->heldNul = TRUE;
     line[lineLength] = '\0';
+    if (!LineFromSettingsCodePage(line)) reader->lossy = TRUE;
     return line;
 }
 
@@ -172,7 +175,9 @@ BOOL IsInsideScreen(LONG x, LONG y) {
 }
 
 void AppendLine(SETTINGSWRITER* writer, const char* text) {
-    AppendSettingsText(writer, text);
+    char inFile[ENVTYPE_ENTRY_ROOM];
+    LineToSettingsCodePage(text, inFile, sizeof inFile);
+    AppendSettingsText(writer, inFile);
     AppendSettingsText(writer, "\r\n");
 }
 
@@ -200,7 +205,7 @@ BOOL LoadSettings(void) {
             complete = TRUE;
         }
     }
-    if (!whole || reader.heldNul) SettingsFileKept = TRUE;
+    if (!whole || reader.heldNul || reader.lossy) SettingsFileKept = TRUE;
     free(reader.data);
     return complete;
 }
@@ -214,6 +219,13 @@ void SaveSettings(void) {
     if (QueryCheck(IDC_AUTOMINIMIZE)) marker = "AI";
     if (QueryCheck(IDC_AUTOCLOSE)) marker = "AC";
 
+    /* The record first: a file in another code page than 850 is never
+       there without it. */
+    APIRET error = KeepCodePageRecord();
+    if (error != NO_ERROR) {
+        ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
+        return;
+    }
     SETTINGSWRITER writer;
     BeginSettingsText(&writer);
     char line1[64];
@@ -233,7 +245,6 @@ void SaveSettings(void) {
     }
     /* A file that may not be written is left as it is, silently. A write
        that was tried and failed is said, and the changes stay marked. */
-    APIRET error = NO_ERROR;
     if (CommitSettingsText(&writer, SETTINGS_FILE, &error) == COMMIT_FAILED) {
         ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
         return;
