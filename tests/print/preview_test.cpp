@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ids.h"
+#include "print/print.h"
 #include "print_fixture.h"
 #include "support/texts.h"
 
@@ -55,7 +56,8 @@ protected:
 
 TEST_F(PreviewTest, ThePictureIsGhostscriptsRenderingOfThePrintedJobTurnedUpright) {
     if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    StartMainWindow(std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN");
+    std::string templatePath = std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN";
+    StartMainWindow(templatePath);
     SetAddress({"Mr. J. (Jim) Smith", "Flat 2 \\ Rear", "1 High Street", "", "Oxford OX1 1AA", "UK"});
 
     // What the preview shows, read off the screen inside its outline.
@@ -86,10 +88,23 @@ TEST_F(PreviewTest, ThePictureIsGhostscriptsRenderingOfThePrintedJobTurnedUprigh
     EXPECT_FALSE(hwndPreviewFrame);
     EXPECT_EQ(title, "Preview - dl-postscript.BIN");
 
+    // The bytes Print sends, to tell its job from those of tests beside this one.
+    std::vector<std::string> lines = {
+        "Mr. J. (Jim) Smith", "Flat 2 \\ Rear", "1 High Street", "", "Oxford OX1 1AA", "UK"};
+    PSZ p[6];
+    for (int i = 0; i < 6; i++) p[i] = lines[i].data();
+    BOOL postScript = FALSE;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    PVOID block = nullptr;
+    PCHAR data = nullptr;
+    ULONG length = 0;
+    ASSERT_EQ(PreparePrintData(templatePath.c_str(), &block, &data, &length, p, &postScript), TEMPLATE_OK);
+    std::string bytes(data, length);
+    DosFreeMem(block);
     int since = LastJobId();
     PressPrint();
     Job job;
-    ASSERT_TRUE(WaitForFinalState(since + 1, &job));
+    ASSERT_TRUE(FindPrintedJob(*server_, since, bytes, &job));
     int pageWidth = 0, pageHeight = 0;
     std::vector<uint32_t> page = Render(server_->JobFile(job.id), &pageWidth, &pageHeight);
     ASSERT_FALSE(page.empty());
