@@ -152,11 +152,16 @@ BOOL WriteNewFile(const std::string& base, const std::string& data, std::string*
     return FALSE;
 }
 
+/* "/home/ann/letters/DL-postscript.BIN: the folder does not allow writing (error 5)." */
 std::string ErrorText(const std::string& fileName, APIRET error) {
+    CHAR folder[CCHMAXPATH] = "";
+    std::string where = fileName;
+    if (DosQueryPathInfo(".", FIL_QUERYFULLNAME, folder, sizeof folder) == NO_ERROR)
+        where = std::string(folder) + "/" + fileName;
     const char* why = error == ERROR_ACCESS_DENIED ? "the folder does not allow writing"
                       : error == ERROR_DISK_FULL   ? "the disk is full"
                                                    : "the file system refused it";
-    return fileName + ": " + why + " (error " + std::to_string(error) + ").";
+    return where + ": " + why + " (error " + std::to_string(error) + ").";
 }
 
 void NewEnv_Size(PWINDOWCONTEXT pwc) {

@@ -6,6 +6,10 @@
 # on the bare X server and under openbox. A second Create of the same
 # envelope is written beside the first under the next number.
 source "$(dirname "$0")/lib.sh" "$@"
+
+# Waits for a visible window of this title; a search that meets a window
+# just being destroyed fails and is tried again.
+appears() { wait_for "xdotool search --onlyvisible --name '$1'" "${2:-100}" || fail "no window named $1"; }
 need cupsd gs pdftotext
 start_x
 
@@ -46,7 +50,7 @@ one_round() {
     rm -f "$CUPS_DIR"/jobs/* 2>/dev/null || true
     (cd "$WORK/run" && exec env -u PM_DRIVER SDL_AUDIODRIVER=dummy "$PROGRAM" >"$WORK/program.log" 2>&1) &
     PROGRAM_PID=$!
-    wait_window '^QUILPOST$' >/dev/null
+    appears '^QUILPOST$'
     sleep 0.3
     type_text "Dr. Ann (Annie) Smith"
     keys Tab
@@ -55,7 +59,7 @@ one_round() {
     type_text "Springfield IL 62704"
 
     keys F10 f g n
-    wait_window '^New Envelope Type$' >/dev/null
+    appears '^New Envelope Type$'
     sleep 0.3
     keys Down Down                 # DL, C4, C5
     keys alt+n                     # long edge first
@@ -72,7 +76,7 @@ one_round() {
     sleep 0.3
     shot "new-envelope-$ROUND"
     keys alt+v
-    wait_window '^Preview - C5-postscript.BIN$' 300 >/dev/null
+    appears '^Preview - C5-postscript.BIN$' 300
     sleep 0.5
     shot "new-envelope-preview-$ROUND"
     keys Escape
@@ -82,7 +86,7 @@ one_round() {
     sleep 0.3
     keys Return                    # Save changes now? Yes
     wait_for "grep -q 'C5-postscript' '$WORK/run/QUILPOST.INI'" 50 || fail "$WM: the type was not saved"
-    wait_window '^QUILPOST$' >/dev/null
+    appears '^QUILPOST$'
     sleep 0.3
     keys Return                    # Print, the default button
     wait_for "ls '$CUPS_DIR/jobs' | grep -qv part" 100 || fail "$WM: nothing printed"
@@ -101,7 +105,7 @@ one_round() {
     # The same envelope once more: the first file stays, the second is numbered.
     before=$(md5sum <"$WORK/run/C5-postscript.BIN")
     keys F10 f g n
-    wait_window '^New Envelope Type$' >/dev/null
+    appears '^New Envelope Type$'
     sleep 0.3
     keys Down Down Return
     wait_for "[ -f '$WORK/run/C5-postscript-2.BIN' ]" 50 || fail "$WM: a taken name was not numbered"

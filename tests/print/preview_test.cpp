@@ -11,6 +11,7 @@
 #include "print/print.h"
 #include "print_fixture.h"
 #include "support/texts.h"
+#include "tools/quilpost-template/library.h"
 
 namespace ptest {
 namespace {
@@ -141,6 +142,50 @@ TEST_F(PreviewTest, APclTemplateSaysWhyThereIsNoPicture) {
     EXPECT_EQ(bitmap, NULLHANDLE);
     EXPECT_NE(note.find("PCL 5"), std::string::npos) << note;
     EXPECT_NE(note.find("PostScript template"), std::string::npos) << note;
+}
+
+// Calibration page prints the tool's ruled frame for the envelope in the
+// dialog, with the address of the main window, as one job on the default printer.
+TEST_F(PreviewTest, TheCalibrationPageGoesToTheDefaultPrinter) {
+    StartMainWindow(std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN");
+    SetAddress({"Ann Smith", "", "", "", "", ""});
+    qt::EnvelopeRequest dl;
+    dl.size = "iso_dl_110x220mm";
+    double x = 0, y = 0;
+    ASSERT_TRUE(qt::DefaultAddressPosition(dl.size, &x, &y));
+    dl.addressX = std::to_string(x);
+    dl.addressY = std::to_string(y);
+    std::string calibration, error;
+    ASSERT_TRUE(qt::MakeEnvelopeTemplate(dl, true, &calibration, &error)) << error;
+    std::vector<std::string> lines = {"Ann Smith", "", "", "", "", ""};
+    PSZ p[6];
+    for (int i = 0; i < 6; i++) p[i] = lines[i].data();
+    BOOL postScript = FALSE;
+    ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    PVOID block = nullptr;
+    PCHAR data = nullptr;
+    ULONG length = 0;
+    ASSERT_EQ(PrepareMemoryPrintData(calibration.data(), (ULONG)calibration.size(), &block, &data, &length, p,
+                                     &postScript),
+              TEMPLATE_OK);
+    std::string bytes(data, length);
+    DosFreeMem(block);
+
+    int since = LastJobId();
+    std::string said;
+    headless::Key(VK_F10);
+    for (char c : std::string("fgn")) headless::Char(c);
+    headless::Step([] { headless::Char('c', KC_ALT); });
+    headless::Step([&] {
+        said = pmtest::StaticTexts(WinQueryActiveWindow(HWND_DESKTOP));
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([] { headless::Key(VK_ESC); });
+    RunSteps();
+    EXPECT_NE(said.find("The calibration page went to the default printer."), std::string::npos) << said;
+    Job job;
+    EXPECT_TRUE(FindPrintedJob(*server_, since, bytes, &job));
+    EXPECT_FALSE(hwndNewEnvFrame);
 }
 
 }  // namespace
