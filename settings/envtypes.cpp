@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "common/catalogue.h"
+#include "common/errorbox.h"
 #include "common/globals.h"
 #include "settings/settingsfile.h"
 
@@ -51,9 +52,11 @@ BOOL QueryTemplatePath(PSZ path) {
     if (index == LIT_NONE) return FALSE;
     PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
     const char* marker = entry ? strstr(entry, ">>") : NULL;
-    /* A path cut to the room would name another file. */
+    /* A path cut to the room would name another file: such a file cannot
+       be opened, and the print says so. */
     BOOL found = marker && strlen(marker + 2) < CCHMAXPATH;
     if (found) strcpy(path, marker + 2);
+    if (marker && !found) ErrorBox("Error on File Open");
     free(entry);
     return found;
 }
@@ -87,7 +90,11 @@ BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path) {
     entry[length + pathLength] = '\0';
 
     HWND hwndBox = EnvelopeTypeBox();
-    WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
+    SHORT index = SHORT1FROMMR(WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry)));
+    if (index == LIT_MEMERROR || index == LIT_ERROR) {
+        ShowMessage(IDS_LISTFULL);
+        return;
+    }
     if (SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0)) == 1) SelectDefault(hwndBox);
     OfferSave();
     return TRUE;
@@ -131,5 +138,6 @@ void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox) {
 
 void OfferSave(void) {
     SettingsDirty = TRUE;
+    SettingsListChanged = TRUE;
     if (ShowMessage(IDS_SAVECHANGESNOW) == MBID_YES) SaveSettings();
 }

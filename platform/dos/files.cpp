@@ -9,8 +9,10 @@
 // the name meanwhile.
 //
 // Share modes (OPEN_SHARE_*) are accepted and checked for validity but not
-// enforced: Linux has no mandatory share locks. Extended attributes (peaop2)
-// are not supported and ignored.
+// enforced: Linux has no mandatory share locks. A file created for
+// exclusive use (OPEN_SHARE_DENYREADWRITE) is made for its owner alone
+// (mode 0600), the nearest a new file comes to that share mode here.
+// Extended attributes (peaop2) are not supported and ignored.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +171,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
     int base = accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
+    if (share == OPEN_SHARE_DENYREADWRITE) mode &= 0700;
 
     struct stat st;
     if (::stat(pszFileName, &st) == 0 && !S_ISREG(st.st_mode)) {
