@@ -221,7 +221,11 @@ void NewEnv_Create(PWINDOWCONTEXT) {
     if (DosQueryPathInfo(fileName.c_str(), FIL_QUERYFULLNAME, path, sizeof path) != NO_ERROR)
         snprintf(path, sizeof path, "%s", fileName.c_str());
     std::string name = fileName.substr(0, fileName.size() - 4);
-    AddEnvelopeTypeEntry(name.c_str(), path);
+    /* A template no type names would only be in the way. */
+    if (!AddEnvelopeTypeEntry(name.c_str(), path)) {
+        DosDelete(fileName.c_str());
+        return;
+    }
     EndModal(hwndNewEnvFrame, 0);
 }
 

@@ -93,7 +93,7 @@ BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path) {
     SHORT index = SHORT1FROMMR(WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry)));
     if (index == LIT_MEMERROR || index == LIT_ERROR) {
         ShowMessage(IDS_LISTFULL);
-        return;
+        return FALSE;
     }
     if (SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0)) == 1) SelectDefault(hwndBox);
     OfferSave();

@@ -12,7 +12,7 @@
 BOOL QueryTemplatePath(PSZ path);
 void AddEnvelopeType(HWND hwndDialog);
 /* Adds the entry of this name and template path at the end of the list, then
-   asks "Save changes now?"; FALSE when the name was refused. */
+   asks "Save changes now?"; FALSE when the name was refused or the list is full. */
 BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path);
 void DeleteEnvelopeType(HWND hwndDialog);
 void SetDefaultEnvelopeType(HWND hwndDialog);
