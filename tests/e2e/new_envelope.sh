@@ -117,10 +117,59 @@ one_round() {
     wait_exit 0
 }
 
+# The same by mouse on the bare X server, where the windows are where the
+# program puts them: the menu, the size list, the feed, Preview and its
+# Close, Create and the question's Yes. Only the texts are typed.
+geometry() { eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "$1" | head -n 1)")"; }
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
+mouse_round() {
+    rm -rf "$WORK/run" && mkdir "$WORK/run"
+    printf '     100     100  --\r\nReminder\r\n' >"$WORK/run/QUILPOST.INI"
+    (cd "$WORK/run" && exec env -u PM_DRIVER SDL_AUDIODRIVER=dummy "$PROGRAM" >"$WORK/program.log" 2>&1) &
+    PROGRAM_PID=$!
+    appears '^QUILPOST$'
+    sleep 0.5
+    geometry '^QUILPOST$'
+    click $((X + 22)) $((Y + 35))      # File
+    click $((X + 70)) $((Y + 60))      # Change setup
+    click $((X + 298)) $((Y + 126))    # New envelope type...
+    appears '^New Envelope Type$'
+    sleep 0.3
+    geometry '^New Envelope Type$'
+    local dx=$X dy=$Y
+    click $((dx + 496)) $((dy + 66))   # the size list's button
+    click $((dx + 192)) $((dy + 132))  # C5
+    click $((dx + 349)) $((dy + 182))  # Long edge first
+    click $((dx + 178)) $((dy + 251))  # the sender's first line
+    type_text "A. Sender"
+    click $((dx + 227)) $((dy + 454))  # Preview
+    appears '^Preview - C5-postscript.BIN$' 300
+    sleep 0.5
+    shot "new-envelope-preview-mouse"
+    geometry '^Preview - C5-postscript.BIN$'
+    click $((X + 45)) $((Y + HEIGHT - 22)) # Close
+    wait_for "! xdotool search --onlyvisible --name '^Preview' " 50 || fail "mouse: the preview did not close"
+    click $((dx + 330)) $((dy + 454))  # Create
+    wait_for "[ -f '$WORK/run/C5-postscript.BIN' ]" 50 || fail "mouse: no template written"
+    sleep 0.3
+    local box
+    box=$(xdotool search --onlyvisible --name '^QUILPOST$' | tail -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    click $((X + 63)) $((Y + 101))     # Yes
+    wait_for "grep -q 'C5-postscript' '$WORK/run/QUILPOST.INI'" 50 || fail "mouse: the type was not saved"
+    # What the dialog wrote is what the tool writes for the same choices.
+    "$BIN/quilpost-template" new --size C5 --language postscript --feed long --from "A. Sender" \
+        -o "$WORK/tool.BIN" || fail "the tool refused the same envelope"
+    cmp -s "$WORK/tool.BIN" "$WORK/run/C5-postscript.BIN" || fail "mouse: the dialog's template differs from the tool's"
+    keys alt+F4
+    wait_exit 0
+}
+
 start_cups ps
 WM="bare X"
 ROUND=bare
 one_round
+mouse_round
 if command -v openbox >/dev/null 2>&1; then
     WM="openbox"
     ROUND=openbox
