@@ -231,6 +231,10 @@ TEST_F(ProgramResources, MessageCatalogue) {
          "00:16404 QUILPOST.INI was saved by another program since QUILPOST read it.  \nReplace its envelope "
          "types "
          "with the ones shown here?"},
+        {10252,
+         "01:16416 Only the start of the clipboard text was taken:\nthe text goes on after a NUL character, "
+         "or past "
+         "64 MiB."},
     };
     for (const auto& e : entries) {
         char buf[256];
@@ -243,7 +247,7 @@ TEST_F(ProgramResources, MessageCatalogue) {
 TEST_F(ProgramResources, HelpTableAndSubtable) {
     std::vector<std::uint16_t> rows;
     for (USHORT w : {10004, 10050, 10086, 10090, 10094}) rows.insert(rows.end(), {w, 10000, w});
-    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251})
+    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251, 10252})
         rows.insert(rows.end(), {m, 10000, 10000});
     rows.insert(rows.end(), {0, 0, 0});
     EXPECT_EQ(ReadWords(RT_HELPTABLE, IDH_TABLE), rows);
