@@ -137,7 +137,7 @@ TEST(CodePage, SettingsThatAreNoSingleByteCodePageAreRefusedWithAReason) {
         {"1200", 850, nullptr},  // UTF-16: unknown or multi-byte, never accepted
         {"1047", 850,
          "code page 1047 does not keep the ASCII characters at their places; using 850"},  // EBCDIC
-        {"37", 850, "code page 37 does not keep the ASCII characters at their places; using 850"},
+        {"500", 850, "code page 500 does not keep the ASCII characters at their places; using 850"},
         {"1026", 850, "code page 1026 does not keep the ASCII characters at their places; using 850"},
     };
     for (const Case& c : cases) {

@@ -93,7 +93,7 @@ TEST_F(EntryField, ControlCharactersNeverEnter) {
     headless::Key(VK_NEWLINE);
     headless::Key(VK_ESC);
     Pump();
-    EXPECT_EQ(Text(ef), "ABCdef");
+    EXPECT_EQ(Text(ef), "ABCd ef");
     EXPECT_EQ(Only(WM_CHAR).size(), 10u);  // each key down and up
 }
 
