@@ -1344,6 +1344,8 @@ QUILPOST.INI.:elink.
 :li.:link reftype=hd res=10250.The list of envelope types is full.:elink.
 :li.:link reftype=hd res=10251.QUILPOST.INI was saved by another program
 since QUILPOST read it.:elink.
+:li.:link reftype=hd res=10252.Only the start of the clipboard text was
+taken.:elink.
 :eul.
 :p.Messages while printing&colon.
 :ul compact.
@@ -1505,6 +1507,20 @@ shows the settings from the file, and your changes here are dropped.
 :p.Without changes of its own to the list, QUILPOST asks nothing&colon. it
 keeps the envelope types from the file and saves only its window place, its
 after-printing options and a reminder that you edited.
+
+:h2 res=10252.Only the start of the clipboard text was taken.
+:i2 refid=messages.start of the clipboard text
+:i2 refid=clipboard.cut
+:p.:hp2.Get Clipboard Text:ehp2. filled the address lines from the
+clipboard, but the text there goes on further than QUILPOST takes it&colon.
+:ul.
+:li.it holds a NUL character (a zero byte), as some programs put behind a
+text, and the text after it is left out; or
+:li.it is longer than 64 MiB, and the rest is left out.
+:eul.
+:p.The lines come from what was taken. Look at them before you print; if
+the address was in the part left out, copy the address alone and press
+:hp2.Get Clipboard Text:ehp2. again.
 
 :h2 res=20021.Messages about the printer
 :i2 refid=messages.about the printer
@@ -1716,7 +1732,10 @@ Macs).
 where lines end with a plain line feed (the Linux custom), two line breaks
 in a row count as one, so the empty line is lost.
 :li.Text that ends with a line break, or without one, gives the same result.
-:li.Blanks at the start or end of a line are kept.
+:li.Blanks at the start or end of a line are kept, and a tab becomes a
+blank.
+:li.A text that holds a NUL character, or is longer than 64 MiB, is taken up
+to there, and a message says so.
 :eul.
 :p.So copy just the address, without an empty line in front of it, and look
 over the six lines before you print.
