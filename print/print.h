@@ -63,6 +63,9 @@ TEMPLATEERROR SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL po
 TEMPLATEERROR PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines,
                                PBOOL postScript);
 
+/* The same for a template held in memory (one made and not yet written). */
+TEMPLATEERROR PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length,
+                                     PSZ* lines, PBOOL postScript);
 /* What a template is written in, from its first bytes: PostScript starts
    with "%!", PCL with ESC E, either possibly after a PJL header (which may
    name the language itself with ENTER LANGUAGE). */
