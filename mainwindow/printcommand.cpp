@@ -51,16 +51,36 @@ static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SEND
     return TRUE;
 }
 
+/* The template in block (size bytes, room behind it for the print data)
+   with the address in it, to the printer found; TRUE when it was taken. */
+static BOOL SendTemplate(PVOID block, ULONG size, BOOL postScript) {
+    PCHAR data = (PCHAR)block;
+    ULONG length = size;
+    TEMPLATEERROR error;
+    /* Whatever reads a PostScript template is a PostScript interpreter. */
+    TEMPLATELANGUAGE language = TemplateLanguage((PCSZ)block, size);
+    SENDPATH sendPath;
+
+    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
+    sendPath = ChoosePath(language);
+    if (sendPath == SEND_REFUSED) {
+        ShowMessage(IDS_PCLREFUSED);
+        return FALSE;
+    }
+    error = SubstituteMarkers(&data, &length, AddressBlock, &postScript);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return FALSE;
+    }
+    return SendAndWatch((PCHAR)block, size, data, length, sendPath);
+}
+
 static void PrintSteps(void) {
     CHAR path[CCHMAXPATH];
-    PVOID block;
-    PCHAR data;
+    PVOID block = NULL;
     ULONG size;
-    ULONG length;
     BOOL postScript = FALSE;
     TEMPLATEERROR error;
-    TEMPLATELANGUAGE language;
-    SENDPATH sendPath;
     BOOL sent;
 
     ReadAddress();
@@ -69,30 +89,12 @@ static void PrintSteps(void) {
         return;
     }
     if (!QueryTemplatePath(path)) return;
-    block = NULL;
     error = LoadTemplate(path, &block, &size);
     if (error != TEMPLATE_OK) {
         ErrorBox(TemplateErrorText(error));
         return;
     }
-    /* Whatever reads a PostScript template is a PostScript interpreter. */
-    language = TemplateLanguage((PCSZ)block, size);
-    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
-    sendPath = ChoosePath(language);
-    if (sendPath == SEND_REFUSED) {
-        ShowMessage(IDS_PCLREFUSED);
-        DosFreeMem(block);
-        return;
-    }
-    data = (PCHAR)block;
-    length = size;
-    error = SubstituteMarkers(&data, &length, AddressBlock, &postScript);
-    if (error != TEMPLATE_OK) {
-        ErrorBox(TemplateErrorText(error));
-        DosFreeMem(block);
-        return;
-    }
-    sent = SendAndWatch((PCHAR)block, size, data, length, sendPath);
+    sent = SendTemplate(block, size, postScript);
     DosFreeMem(block);
     if (!sent) return;
 
@@ -113,18 +115,21 @@ void PrintEnvelope(void) {
 
 BOOL PrintMemoryTemplate(const char* tmpl, ULONG size) {
     BOOL postScript = FALSE;
+    PVOID block = NULL;
+    TEMPLATEERROR error;
+    BOOL printed;
+
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
+        PrinterErrorBox();
         return FALSE;
     }
-    PVOID block = NULL;
-    PCHAR data = NULL;
-    ULONG length = 0;
-    TEMPLATEERROR error =
-        PrepareMemoryPrintData(tmpl, size, &block, &data, &length, AddressBlock, &postScript);
-    if (error != TEMPLATE_OK) ErrorBox(TemplateErrorText(error));
-    BOOL printed = error == TEMPLATE_OK && SpoolPrintData(hab, data, length);
-    if (block) DosFreeMem(block);
+    error = LoadMemoryTemplate(tmpl, size, &block);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return FALSE;
+    }
+    printed = SendTemplate(block, size, postScript);
+    DosFreeMem(block);
     return printed;
 }

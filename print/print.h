@@ -63,6 +63,8 @@ TEMPLATEERROR SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL po
 TEMPLATEERROR PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines,
                                PBOOL postScript);
 
+/* A template held in memory into a new block, as LoadTemplate does a file. */
+TEMPLATEERROR LoadMemoryTemplate(const char* tmpl, ULONG size, PVOID* block);
 /* The same for a template held in memory (one made and not yet written). */
 TEMPLATEERROR PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length,
                                      PSZ* lines, PBOOL postScript);
