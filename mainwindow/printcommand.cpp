@@ -57,11 +57,13 @@ static BOOL SendTemplate(PVOID block, ULONG size, BOOL postScript) {
     PCHAR data = (PCHAR)block;
     ULONG length = size;
     TEMPLATEERROR error;
-    /* Whatever reads a PostScript template is a PostScript interpreter. */
+    /* Whatever reads a PostScript template is a PostScript interpreter, and
+       whatever reads a PCL one is none; only for a template of unknown
+       language does the printer decide. */
     TEMPLATELANGUAGE language = TemplateLanguage((PCSZ)block, size);
     SENDPATH sendPath;
 
-    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
+    if (language != TEMPLATE_LANGUAGE_UNKNOWN) postScript = language == TEMPLATE_LANGUAGE_POSTSCRIPT;
     sendPath = ChoosePath(language);
     if (sendPath == SEND_REFUSED) {
         ShowMessage(IDS_PCLREFUSED);
