@@ -7,6 +7,8 @@
 //                  shown only; its goal is its share of a 70 KB print
 //   start-up       the program (headless, to its first frame) with 10,000 and
 //                  30,000 envelope types against one type
+//   dialogs        Delete Envelope Type opening with 40,000 types against 1,
+//                  and at most 50 ms
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
 //                  job and `lp -o raw` of the same bytes
@@ -38,8 +40,11 @@
 #include <vector>
 
 #include "app/quilpost.h"
+#include "common/globals.h"
+#include "ids.h"
 #include "mainwindow/mainwindow.h"
 #include "os2.h"
+#include "pmheadless.h"
 #include "print/print.h"
 #include "ui/toolkit.h"
 
@@ -73,7 +78,8 @@ struct Row {
     std::string name;
     std::string unit;  // "us", "ms", "MiB"
     double ours = 0, floor = 0, ratio = 0;
-    double goal = 0;  // the ratio to stay at or below; 0: shown only
+    double goal = 0;   // the ratio to stay at or below; 0: shown only
+    double limit = 0;  // or the time, in the row's unit, ours stays at or below
     std::string note;
     bool failed = false;
 };
@@ -126,7 +132,9 @@ void PrintTable() {
         }
         char goal[32] = "";
         if (row.goal > 0) std::snprintf(goal, sizeof goal, "<=%.2f", row.goal);
-        const char* verdict = row.goal <= 0 ? "" : row.ratio <= row.goal ? "met" : "NOT MET";
+        if (row.limit > 0) std::snprintf(goal, sizeof goal, "<=%g%s", row.limit, row.unit.c_str());
+        bool met = row.limit > 0 ? row.ours <= row.limit : row.ratio <= row.goal;
+        const char* verdict = row.goal <= 0 && row.limit <= 0 ? "" : met ? "met" : "NOT MET";
         std::printf("%-52s %9.3f %-2s %9.3f %-2s %7.2fx %8s  %s %s\n", row.name.c_str(), row.ours,
                     row.unit.c_str(), row.floor, row.unit.c_str(), row.ratio, goal, verdict,
                     row.note.c_str());
@@ -583,6 +591,33 @@ int RepaintChild(int count) {
     return 0;
 }
 
+// In a child on headless, in a folder of envelope types: the main window
+// shown, then the Delete Envelope Type dialog opened as the menu opens it;
+// prints the milliseconds until it is drawn and the queue waits for the user.
+int DelEnvChild() {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    CreateMainWindow(0);
+    if (!hwndMainFrame) return 1;
+    ShowMainWindow(0);
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    double shown = -1;
+    auto start = Clock::now();
+    headless::Step([&] {
+        shown = Seconds(start) * 1e3;
+        WinPostMsg(hwndDelEnvClient, WM_COMMAND, MPFROMSHORT(IDC_DELENVCANCEL),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    WinSendMsg(hwndMainClient, WM_COMMAND, MPFROMSHORT(IDM_DELENVTYPE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    std::printf("%f\n", shown);
+    return shown > 0 ? 0 : 1;
+}
+
 // Runs a repaint child and reads the microseconds it printed.
 double RepaintRun(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                   const std::vector<std::string>& env) {
@@ -619,6 +654,16 @@ void RepaintRow(PrivateX& x) {
     };
     auto floor = [&] { return RepaintRun(BesideMe("bench_floor_window"), {count}, folder.Path(), env); };
     Paired("full repaint + present of the main window (Xvfb) / floor", "us", 1.25, 9, ours, floor);
+}
+
+void DialogRows() {
+    RunFolder many(40000), one(1);
+    std::vector<std::string> env = Environment({"PM_DRIVER=headless"}, {"DISPLAY"});
+    auto open = [&](const RunFolder& f) {
+        return [&] { return RepaintRun(BesideMe("bench_table"), {"--delenv-child"}, f.Path(), env); };
+    };
+    Paired("Delete Envelope Type opens, 40,000 types / 1 type", "ms", 0, 7, open(many), open(one));
+    rows.back().limit = 50;
 }
 
 void XRows() {
@@ -665,7 +710,7 @@ std::string LoadAverage() {
 
 }  // namespace
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, print, x).
+// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -675,6 +720,7 @@ bool Wanted(int argc, char** argv, const char* group) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--repaint-child") == 0) return RepaintChild(std::atoi(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "--delenv-child") == 0) return DelEnvChild();
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     std::string loadBefore = LoadAverage();
@@ -688,6 +734,7 @@ int main(int argc, char** argv) {
         SubstitutionRow("substitution 1 MiB cold (128 MiB cycled) / memcpy", 1 << 20, 128, 128);
     }
     if (Wanted(argc, argv, "startup")) StartupRows();
+    if (Wanted(argc, argv, "dialogs")) DialogRows();
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
     if (Wanted(argc, argv, "x")) XRows();
@@ -697,7 +744,9 @@ int main(int argc, char** argv) {
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     bool allMet = true;
-    for (const Row& row : rows) allMet &= !row.failed && (row.goal <= 0 || row.ratio <= row.goal);
+    for (const Row& row : rows)
+        allMet &= !row.failed && (row.goal <= 0 || row.ratio <= row.goal) &&
+                  (row.limit <= 0 || row.ours <= row.limit);
     std::printf("%s\n", allMet ? "every goal met" : "some goals not met");
     return 0;
 }
