@@ -370,6 +370,32 @@ struct Server {
     }
 };
 
+constexpr int kPrintsInChild = 6;  // bench_first_print's prints
+
+void FirstPrintRow(Server& server, const std::string& templatePath) {
+    std::vector<double> first, later, ratio;
+    for (int run = 0; run < 7; ++run) {
+        std::string out = server.dir + "/first.out";
+        std::string command = "'" + BesideMe("bench_first_print") + "' '" + templatePath + "' >'" + out + "'";
+        int status = std::system(command.c_str());
+        if (status != 0) break;
+        for (int job = 0; job < kPrintsInChild; ++job) server.WaitForJob();
+        double f = -1, l = -1;
+        std::ifstream(out) >> f >> l;
+        if (status != 0 || f <= 0 || l <= 0) break;
+        first.push_back(f);
+        later.push_back(l);
+        ratio.push_back(f / l);
+    }
+    Row row{"first print after start / a later print, 70 KB", "ms"};
+    row.failed = ratio.size() < 7;
+    row.ours = Median(first);
+    row.floor = Median(later);
+    row.ratio = Median(ratio);
+    row.goal = 1.2;
+    rows.push_back(row);
+}
+
 void PrintRows(HAB hab) {
     Server server;
     if (!server.running) {
@@ -442,6 +468,7 @@ void PrintRows(HAB hab) {
                 return -1.0;
             return Seconds(start) * 1e3;
         };
+        if (size == 70000) FirstPrintRow(server, templatePath);
         int pairs = size > (1 << 20) ? 7 : 21;
         Paired("print -> job complete, " + label + " / libcups job", "ms", 1.2, pairs, ours, libcups);
         Paired("print -> job complete, " + label + " / lp -o raw", "ms", 0.8, pairs, ours, lp);

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "spl/cups_preload.h"
 #include "win/wm.h"
 
 namespace pm::win {
 
 namespace {
+constexpr int kCupsPreloadDelayMs = 500;
 // The first handle index given to a window; 1 and 2 are the desktop and the
 // object window, 3 to 5 are HWND_TOP, HWND_BOTTOM and HWND_THREADCAPTURE.
 constexpr std::uint32_t kFirstIndex = 8;
@@ -264,6 +266,9 @@ HAB APIENTRY WinInitialize(ULONG) {
         s.habs = 0;
         t.hab = static_cast<HAB>(++s.habs);
         pm::controls::RegisterBuiltinClasses(t.hab);
+        // Loading libcups takes a first print some milliseconds; half a
+        // second after the start nobody is waiting for anything yet.
+        pm::spl::LoadCupsLater(kCupsPreloadDelayMs);
         t.error = 0;
         return t.hab;
     }
