@@ -73,4 +73,3 @@ int main(int argc, char** argv) {
     std::printf("%f %f\n", first, Median(later));
     return 0;
 }
-

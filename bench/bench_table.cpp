@@ -12,6 +12,8 @@
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
 //                  job and `lp -o raw` of the same bytes
+//   first print    on the X server, the first print of a started program
+//                  against its later ones (bench_first_print)
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
@@ -372,11 +374,17 @@ struct Server {
 
 constexpr int kPrintsInChild = 6;  // bench_first_print's prints
 
-void FirstPrintRow(Server& server, const std::string& templatePath) {
+// On the X server, as the program prints on a desktop.
+void FirstPrintRow(const std::string& display) {
+    Server server;
+    if (!server.running) return;
+    std::string templatePath = server.dir + "/T70000.BIN";
+    std::ofstream(templatePath, std::ios::binary) << MakeTemplate(70000);
     std::vector<double> first, later, ratio;
     for (int run = 0; run < 7; ++run) {
         std::string out = server.dir + "/first.out";
-        std::string command = "'" + BesideMe("bench_first_print") + "' '" + templatePath + "' >'" + out + "'";
+        std::string command = "env -u PM_DRIVER DISPLAY=" + display + " SDL_AUDIODRIVER=dummy '" +
+                              BesideMe("bench_first_print") + "' '" + templatePath + "' >'" + out + "'";
         int status = std::system(command.c_str());
         if (status != 0) break;
         for (int job = 0; job < kPrintsInChild; ++job) server.WaitForJob();
@@ -387,7 +395,7 @@ void FirstPrintRow(Server& server, const std::string& templatePath) {
         later.push_back(l);
         ratio.push_back(f / l);
     }
-    Row row{"first print after start / a later print, 70 KB", "ms"};
+    Row row{"first print after start / a later print, 70 KB (Xvfb)", "ms"};
     row.failed = ratio.size() < 7;
     row.ours = Median(first);
     row.floor = Median(later);
@@ -468,7 +476,6 @@ void PrintRows(HAB hab) {
                 return -1.0;
             return Seconds(start) * 1e3;
         };
-        if (size == 70000) FirstPrintRow(server, templatePath);
         int pairs = size > (1 << 20) ? 7 : 21;
         Paired("print -> job complete, " + label + " / libcups job", "ms", 1.2, pairs, ours, libcups);
         Paired("print -> job complete, " + label + " / lp -o raw", "ms", 0.8, pairs, ours, lp);
@@ -695,6 +702,7 @@ void DialogRows() {
 
 void XRows() {
     PrivateX x;
+    if (x.Ready()) FirstPrintRow(x.Name());
     std::string program = BesideMe("quilpost"), floorProgram = BesideMe("bench_floor_window");
     if (!x.Ready() || access(program.c_str(), X_OK) != 0 || access(floorProgram.c_str(), X_OK) != 0) {
         rows.push_back(Row{"X start-up (no Xvfb, or a program not built)", "ms"});

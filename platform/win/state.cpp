@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "spl/cups_preload.h"
@@ -267,8 +268,12 @@ HAB APIENTRY WinInitialize(ULONG) {
         t.hab = static_cast<HAB>(++s.habs);
         pm::controls::RegisterBuiltinClasses(t.hab);
         // Loading libcups takes a first print some milliseconds; half a
-        // second after the start nobody is waiting for anything yet.
-        pm::spl::LoadCupsLater(kCupsPreloadDelayMs);
+        // second after the start nobody is waiting for anything yet. The
+        // tests' scripted desktop forks for its death tests, which a thread
+        // in the middle of loading a library would not survive.
+        const char* driverName = std::getenv("PM_DRIVER");
+        if (!driverName || std::strcmp(driverName, "headless") != 0)
+            pm::spl::LoadCupsLater(kCupsPreloadDelayMs);
         t.error = 0;
         return t.hab;
     }
