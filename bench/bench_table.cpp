@@ -11,7 +11,12 @@
 //                  and at most 50 ms
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
-//                  job and `lp -o raw` of the same bytes
+//                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
+//                  template the tool made with an embedded font
+//   newenvelope   File > Preview of the DL sample until its window is drawn,
+//                  against `gs` rendering the same print data from a shell;
+//                  the New Envelope Type dialog opened over 40,000 envelope
+//                  types against one type
 //   first print    on the X server, the first print of a started program
 //                  against its later ones (bench_first_print)
 //   X start-up     the program on a private Xvfb until its main window is on
@@ -36,6 +41,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -404,6 +410,18 @@ void FirstPrintRow(const std::string& display) {
     rows.push_back(row);
 }
 
+// A template the tool makes for code page 852, with its font embedded; empty when the tool is not built.
+std::string EmbeddedFontTemplate(const std::string& dir) {
+    std::error_code ec;
+    fs::path tool = fs::read_symlink("/proc/self/exe", ec).parent_path() / "quilpost-template";
+    std::string path = dir + "/embedded.BIN";
+    std::string command = "'" + tool.string() + "' new --size DL --language postscript --codepage 852 -o '" +
+                          path + "' >/dev/null 2>&1";
+    if (ec || std::system(command.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void PrintRows(HAB hab) {
     Server server;
     if (!server.running) {
@@ -411,12 +429,21 @@ void PrintRows(HAB hab) {
         rows.back().failed = true;
         return;
     }
+    std::vector<std::pair<std::string, std::string>> templates;
     for (size_t size : {size_t{2} << 10, size_t{70000}, size_t{200} << 10, size_t{10} << 20}) {
         std::string label = size == 70000      ? "70 KB"
                             : size < (1 << 20) ? std::to_string(size >> 10) + " KB"
                                                : std::to_string(size >> 20) + " MB";
-        std::string templatePath = server.dir + "/T" + std::to_string(size) + ".BIN";
-        std::ofstream(templatePath, std::ios::binary) << MakeTemplate(size);
+        templates.push_back({label, MakeTemplate(size)});
+    }
+    std::string embedded = EmbeddedFontTemplate(server.dir);
+    if (!embedded.empty())
+        templates.push_back({std::to_string(embedded.size() >> 10) + " KB font", embedded});
+    for (size_t t = 0; t < templates.size(); t++) {
+        const std::string& label = templates[t].first;
+        size_t size = templates[t].second.size();
+        std::string templatePath = server.dir + "/T" + std::to_string(t) + ".BIN";
+        std::ofstream(templatePath, std::ios::binary) << templates[t].second;
         // The bytes the print sends, for the floors.
         std::string printed;
         {
@@ -430,7 +457,7 @@ void PrintRows(HAB hab) {
             printed.assign(data, length);
             DosFreeMem(block);
         }
-        std::string lpInput = server.dir + "/lp" + std::to_string(size) + ".bin";
+        std::string lpInput = server.dir + "/lp" + std::to_string(t) + ".bin";
         std::ofstream(lpInput, std::ios::binary) << printed;
 
         auto ours = [&] {
@@ -734,6 +761,94 @@ void XRows() {
     RepaintRow(x);
 }
 
+// ---- the New Envelope Type dialog and the preview
+
+// Milliseconds from the command until its window is drawn and waits for
+// input (headless), which Esc then closes.
+double UntilWaiting(const std::function<void()>& command) {
+    double ms = -1;
+    auto start = Clock::now();
+    headless::Step([&] {
+        ms = Seconds(start) * 1e3;
+        headless::Key(VK_ESC);
+    });
+    command();
+    return ms;
+}
+
+// The main window over the folder's settings, for the time of a measurement.
+struct MainWindowIn {
+    std::string previous;
+    explicit MainWindowIn(const std::string& folder) {
+        previous = fs::current_path().string();
+        fs::current_path(folder);
+        static char program[] = "quilpost";
+        static char* argv[] = {program, nullptr};
+        InitProgramGlobals(1, argv);
+        InitToolkitQueue(hab, hmq);
+        CreateMainWindow(0);
+        ShowMainWindow(0);
+        QMSG qmsg;
+        while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    }
+    ~MainWindowIn() {
+        if (hwndMainFrame) WinDestroyWindow(hwndMainFrame);
+        TermToolkitQueue(hab, hmq);
+        fs::current_path(previous);
+    }
+};
+
+void NewEnvelopeRows() {
+    const char* driver = std::getenv("PM_DRIVER");
+    std::string sample = BesideMe("templates/dl-postscript.BIN");
+    if (!driver || std::strcmp(driver, "headless") != 0 || access(sample.c_str(), R_OK) != 0 ||
+        access("/usr/bin/gs", X_OK) != 0) {
+        rows.push_back(Row{"preview and dialog (not headless, no sample or no gs)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    Server server;  // the preview asks the default printer, as Print does
+    {
+        RunFolder folder(0);
+        std::ofstream(folder.Path() + "/QUILPOST.INI", std::ios::app | std::ios::binary)
+            << std::string("DL sample").append(51, ' ') << ">>" << sample << "\r\n";
+        std::string printData = folder.Path() + "/print.ps";
+        {
+            PVOID block = nullptr;
+            PCHAR data;
+            ULONG length;
+            BOOL postScript = FALSE;
+            if (PreparePrintData(sample.c_str(), &block, &data, &length, kLines, &postScript) != TEMPLATE_OK)
+                return;
+            std::ofstream(printData, std::ios::binary).write(data, length);
+            DosFreeMem(block);
+        }
+        MainWindowIn main(folder.Path());
+        for (USHORT id : {10010, 10012, 10014, 10015, 10016, 10019})  // the print data's address
+            WinSetWindowText(WinWindowFromID(hwndMainClient, id), kLine);
+        auto ours = [] { return UntilWaiting(PreviewSelectedType); };
+        std::string command =
+            "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=png16m -r96 "
+            "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile='" +
+            folder.Path() + "/shell.png' '" + printData + "'";
+        auto floor = [&] {
+            auto start = Clock::now();
+            return std::system(command.c_str()) == 0 ? Seconds(start) * 1e3 : -1.0;
+        };
+        Paired("File > Preview of the DL sample drawn / gs from a shell", "ms", 0, 11, ours, floor,
+               "(goal: drawn within 300 ms)");
+    }
+    RunFolder one(1), many(40000);
+    auto open = [](const RunFolder& f) {
+        return [&f] {
+            MainWindowIn main(f.Path());
+            return UntilWaiting([] { RunNewEnvDialog(0); });
+        };
+    };
+    Paired("New Envelope Type drawn, 40,000 types / 1 type", "ms", 0, 15, open(many), open(one),
+           "(the dialog reads no list)");
+}
+
 // The load of the machine while the table was measured.
 std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
@@ -745,7 +860,7 @@ std::string LoadAverage() {
 
 }  // namespace
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, x).
+// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, newenvelope, x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -772,6 +887,7 @@ int main(int argc, char** argv) {
     if (Wanted(argc, argv, "dialogs")) DialogRows();
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
+    if (Wanted(argc, argv, "newenvelope")) NewEnvelopeRows();
     if (Wanted(argc, argv, "x")) XRows();
 
     PrintTable();

@@ -28,6 +28,9 @@ struct Surface {
     int width = 0;
     int height = 0;
     int stride = 0;
+    // Changes whenever the host hands out new pixels, which may lie at the
+    // address of the ones it freed.
+    unsigned generation = 0;
 };
 
 enum class EventType {

@@ -8,6 +8,7 @@
 #include "cli.h"
 #include "layout.h"
 #include "programs.h"
+#include "type42.h"
 
 namespace qt {
 namespace {
@@ -37,7 +38,16 @@ const char* kOptionsHelp =
     "  --from-font-size PT  their size (8)\n"
     "  --offset DX,DY       millimetres added to every position, to make up for\n"
     "                       the printer's placement (read off a calibration page)\n"
-    "  --codepage N         the code page of the address (the program's: 850)\n";
+    "  --codepage N         the code page of the address: 437, 850, 858, 819,\n"
+    "                       923, 1252, 852, 1250, 866 or 1251 (the program's:\n"
+    "                       PM_CODEPAGE, else QUILPOST.CP of the folder, else\n"
+    "                       850 beside a QUILPOST.INI, else the locale's)\n"
+    "  --embed-font FILE|none\n"
+    "                       PostScript: a TrueType font to put into the\n"
+    "                       template, cut down to the code page's letters, so\n"
+    "                       that any PostScript printer prints them; none keeps\n"
+    "                       the printer's own. By default 852, 1250, 866 and\n"
+    "                       1251 embed Liberation Sans or DejaVu Sans\n";
 
 struct Made {
     Spec spec;
@@ -54,6 +64,29 @@ bool Size(const Options& opts, const std::string& name, double low, double high,
 
 std::string Range(double low, double high) {
     return " (a number from " + Fixed(low, 0) + " to " + Fixed(high, 0) + ")";
+}
+
+// The font put into a PostScript template: the one named, or by default one
+// installed where the printer's standard fonts lack letters of the code page.
+int ChooseEmbeddedFont(const Options& opts, Spec* spec) {
+    std::string wanted = opts.Value("--embed-font");
+    if (spec->language == Language::Pcl5) {
+        if (opts.Has("--embed-font") && wanted != "none")
+            return opts.Wrong("--embed-font is for PostScript: a PCL 5 template uses the printer's fonts");
+        return -1;
+    }
+    if (wanted == "none" || (!opts.Has("--embed-font") && spec->codePage.residentFontsSuffice)) return -1;
+    std::string path = wanted, error;
+    if (path.empty() && !FindEmbedFont(&path, &error)) return opts.Wrong(error + ", or --embed-font none");
+    std::string ttf;
+    if (!ReadWholeFile(path, &ttf, &error)) return opts.Wrong("--embed-font " + path + ": " + error);
+    Type42 font;
+    std::string name = "QP-" + std::to_string(spec->codePage.number);
+    if (!MakeType42(ttf, spec->codePage, name, &font, &error))
+        return opts.Wrong("--embed-font " + path + " " + error);
+    spec->embeddedFont = font.resource;
+    spec->embeddedFontName = name;
+    return -1;
 }
 
 // The text of the command line as a Spec; the exit status when it is wrong.
@@ -129,6 +162,7 @@ int ReadSpec(const Options& opts, Made* made) {
                           " with --codepage");
     }
     spec.codePage = *cp;
+    if (int status = ChooseEmbeddedFont(opts, &spec); status >= 0) return status;
 
     spec.address = DefaultAddressBlock(spec.envelope);
     if (opts.Has("--address-at") && !ParsePoint(opts.Value("--address-at"), &spec.address.x, &spec.address.y))
@@ -199,27 +233,41 @@ int CheckFit(const Options& opts, const Spec& spec) {
     return -1;
 }
 
+const std::set<std::string> kValued = {"--size",           "--language",     "--output",     "--feed",
+                                       "--align",          "--page",         "--address-at", "--font",
+                                       "--font-size",      "--line-spacing", "--from",       "--from-at",
+                                       "--from-font-size", "--offset",       "--codepage",   "--embed-font"};
+
+// The template or calibration page the parsed options describe; -1 when it
+// was made, else the exit status (the options' error, or *unfit says why
+// the template would not work).
+int MakeData(const Options& opts, bool calibration, Made* made, std::string* data, std::string* unfit) {
+    if (int status = ReadSpec(opts, made); status >= 0) return status;
+    if (int status = CheckFit(opts, made->spec); status >= 0) return status;
+    const Spec& spec = made->spec;
+    *data = spec.language == Language::PostScript
+                ? (calibration ? PostScriptCalibration(spec) : PostScriptTemplate(spec))
+                : (calibration ? PclCalibration(spec) : PclTemplate(spec));
+    // What is written must pass the check itself. A sender's "aaa" comes
+    // after the six markers and is printed as it is.
+    Analysis a = Analyse(*data, false);
+    if (a.HasErrors() || a.markers < kAddressLines) {
+        *unfit = Report(made->output, a);
+        return kExitFound;
+    }
+    return -1;
+}
+
 int Make(const std::vector<std::string>& args, bool calibration, const std::string& command,
          const std::string& help) {
     Options opts(command, help);
-    std::set<std::string> valued = {"--size",           "--language",     "--output",     "--feed",
-                                    "--align",          "--page",         "--address-at", "--font",
-                                    "--font-size",      "--line-spacing", "--from",       "--from-at",
-                                    "--from-font-size", "--offset",       "--codepage"};
-    if (int status = opts.Parse(args, valued, {}); status >= 0) return status;
+    if (int status = opts.Parse(args, kValued, {}); status >= 0) return status;
     Made made;
-    if (int status = ReadSpec(opts, &made); status >= 0) return status;
-    if (int status = CheckFit(opts, made.spec); status >= 0) return status;
-    const Spec& spec = made.spec;
-    std::string data = spec.language == Language::PostScript
-                           ? (calibration ? PostScriptCalibration(spec) : PostScriptTemplate(spec))
-                           : (calibration ? PclCalibration(spec) : PclTemplate(spec));
-    // What is written must pass the check itself. A sender's "aaa" comes
-    // after the six markers and is printed as it is.
-    Analysis a = Analyse(data, false);
-    if (a.HasErrors() || a.markers < kAddressLines) {
-        FileError(made.output, "not written: the template made would not work:\n" + Report(made.output, a));
-        return kExitFound;
+    std::string data, unfit;
+    if (int status = MakeData(opts, calibration, &made, &data, &unfit); status >= 0) {
+        if (!unfit.empty())
+            FileError(made.output, "not written: the template made would not work:\n" + unfit);
+        return status;
     }
     std::string error;
     if (!WriteWholeFile(made.output, data, &error)) {
@@ -245,6 +293,20 @@ int NewCommand(const std::vector<std::string>& args) {
                        "  quilpost-template new --size DL --language postscript \\\n"
                        "      --from \"A. Sender|1 High Street|Oxford OX1 1AA\" --offset 1.5,-2 -o dl.BIN\n";
     return Make(args, false, "new", help);
+}
+
+bool MakeFromOptions(const std::vector<std::string>& args, bool calibration, std::string* data,
+                     std::string* error) {
+    Options opts(calibration ? "calibrate" : "new", "");
+    opts.CollectErrors(error);
+    std::vector<std::string> withOutput = args;
+    withOutput.insert(withOutput.end(), {"--output", "-"});
+    if (opts.Parse(withOutput, kValued, {}) >= 0) return false;
+    Made made;
+    std::string unfit;
+    if (MakeData(opts, calibration, &made, data, &unfit) < 0) return true;
+    if (!unfit.empty()) *error = "the template made would not work:\n" + unfit;
+    return false;
 }
 
 int CalibrateCommand(const std::vector<std::string>& args) {
