@@ -19,6 +19,8 @@
 //                  types against one type
 //   first print    on the X server, the first print of a started program
 //                  against its later ones (bench_first_print)
+//   first F1       on the X server, the first help window against a bare
+//                  frame of its size
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
@@ -49,6 +51,7 @@
 
 #include "app/quilpost.h"
 #include "common/globals.h"
+#include "common/help.h"
 #include "ids.h"
 #include "mainwindow/mainwindow.h"
 #include "os2.h"
@@ -679,6 +682,71 @@ int DelEnvChild() {
     return shown > 0 ? 0 : 1;
 }
 
+// Messages handled and the screen composed until nothing is left to do.
+void Settle() {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    pm::win::ComposeAll();
+}
+
+MRESULT EXPENTRY BareClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        RECTL rcl;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+        WinFillRect(hps, &rcl, SYSCLR_WINDOW);
+        WinEndPaint(hps);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+int VisibleTopLevels() {
+    int n = 0;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w; (w = WinGetNextWindow(e)) != NULLHANDLE;) n += WinIsWindowVisible(w) ? 1 : 0;
+    WinEndEnumWindows(e);
+    return n;
+}
+
+// In a child on the X server: the program's main window shown, then either
+// the first F1 or a bare frame of the help window's size and kind; prints
+// the milliseconds until it is on the screen.
+int HelpChild(bool bare) {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    CreateHelp();
+    CreateMainWindow(0);
+    if (!hwndMainFrame) return 1;
+    ShowMainWindow(0);
+    Settle();
+    auto start = Clock::now();
+    if (bare) {
+        WinRegisterClass(hab, "Bare", BareClientProc, CS_SIZEREDRAW, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
+        HWND client = NULLHANDLE;
+        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Bare", "Help", 0, NULLHANDLE, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 100, 100, 600, 560, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    } else {
+        // F1 in the first address line, as a person presses it.
+        HWND line = WinWindowFromID(hwndMainClient, IDC_ADDRESS1);
+        WinSetFocus(HWND_DESKTOP, line);
+        // As the queue hands a key on: the accelerators first.
+        QMSG key = {line, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F1), 0, {0, 0}, 0};
+        WinSendMsg(line, WM_TRANSLATEACCEL, MPFROMP(&key), MPVOID);
+        WinDispatchMsg(hab, &key);
+    }
+    for (int i = 0; i < 1000 && VisibleTopLevels() < 2; ++i) Settle();
+    Settle();
+    double ms = Seconds(start) * 1e3;
+    if (VisibleTopLevels() < 2) return 1;
+    std::printf("%f\n", ms);
+    return 0;
+}
+
 // Runs a repaint child and reads the microseconds it printed.
 double RepaintRun(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                   const std::vector<std::string>& env) {
@@ -727,9 +795,21 @@ void DialogRows() {
     rows.back().limit = 50;
 }
 
+void HelpRow(PrivateX& x) {
+    RunFolder folder(2);
+    std::vector<std::string> env =
+        Environment({"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"}, {"PM_DRIVER"});
+    auto run = [&](const char* mode) {
+        return [&, mode] { return RepaintRun(BesideMe("bench_table"), {mode}, folder.Path(), env); };
+    };
+    Paired("first F1 on the main window (Xvfb) / a bare window of its size", "ms", 1.5, 9, run("--f1-child"),
+           run("--bare-child"));
+}
+
 void XRows() {
     PrivateX x;
     if (x.Ready()) FirstPrintRow(x.Name());
+    if (x.Ready()) HelpRow(x);
     std::string program = BesideMe("quilpost"), floorProgram = BesideMe("bench_floor_window");
     if (!x.Ready() || access(program.c_str(), X_OK) != 0 || access(floorProgram.c_str(), X_OK) != 0) {
         rows.push_back(Row{"X start-up (no Xvfb, or a program not built)", "ms"});
@@ -871,6 +951,8 @@ bool Wanted(int argc, char** argv, const char* group) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--repaint-child") == 0) return RepaintChild(std::atoi(argv[2]));
     if (argc == 2 && std::strcmp(argv[1], "--delenv-child") == 0) return DelEnvChild();
+    if (argc == 2 && std::strcmp(argv[1], "--f1-child") == 0) return HelpChild(false);
+    if (argc == 2 && std::strcmp(argv[1], "--bare-child") == 0) return HelpChild(true);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     std::string loadBefore = LoadAverage();
