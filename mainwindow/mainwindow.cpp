@@ -120,7 +120,19 @@ HWND CreateMainWindow(PVOID pCreateParams) {
     return hwndMainFrame;
 }
 
+/* Where the frame stands (its template's place or the one from the settings)
+   may put its title bar above a screen smaller than the one it was saved on,
+   or scaled up: it then moves down until the title bar is on the screen, so
+   that a person can always reach it. */
+static void KeepTitleBarOnScreen(void) {
+    SWP swp;
+    if (!WinQueryWindowPos(hwndMainFrame, &swp)) return;
+    LONG top = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (swp.y + swp.cy > top) WinSetWindowPos(hwndMainFrame, NULLHANDLE, swp.x, top - swp.cy, 0, 0, SWP_MOVE);
+}
+
 void ShowMainWindow(PVOID) {
+    KeepTitleBarOnScreen();
     WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     WinShowWindow(hwndMainClient, TRUE);
 }
