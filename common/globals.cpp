@@ -16,3 +16,5 @@ HWND hwndAboutFrame, hwndAboutClient;
 HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 HWND hwndDelEnvFrame, hwndDelEnvClient;
 HWND hwndAddEnvFrame, hwndAddEnvClient;
+HWND hwndNewEnvFrame, hwndNewEnvClient;
+HWND hwndPreviewFrame, hwndPreviewClient;

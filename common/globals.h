@@ -21,5 +21,7 @@ extern HWND hwndAboutFrame, hwndAboutClient;
 extern HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 extern HWND hwndDelEnvFrame, hwndDelEnvClient;
 extern HWND hwndAddEnvFrame, hwndAddEnvClient;
+extern HWND hwndNewEnvFrame, hwndNewEnvClient;
+extern HWND hwndPreviewFrame, hwndPreviewClient;
 
 #endif

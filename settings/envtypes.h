@@ -11,6 +11,9 @@
 /* The template path of the selected envelope type into path (room CCHMAXPATH). */
 BOOL QueryTemplatePath(PSZ path);
 void AddEnvelopeType(HWND hwndDialog);
+/* Adds the entry of this name and template path at the end of the list, then
+   asks "Save changes now?"; FALSE when the name was refused or the list is full. */
+BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path);
 void DeleteEnvelopeType(HWND hwndDialog);
 void SetDefaultEnvelopeType(HWND hwndDialog);
 void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox);

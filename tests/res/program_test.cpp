@@ -185,11 +185,13 @@ TEST_F(ProgramResources, MainMenu) {
     for (const MenuEntry& e : menu[0].submenu) file.push_back(item(e));
     for (const MenuEntry& e : menu[0].submenu.at(0).submenu) setup.push_back(item(e));
     for (const MenuEntry& e : menu[1].submenu) help.push_back(item(e));
-    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10009, "~Save changes"),
-                                              sep(10011), text(10013, "~Close\tAlt+F4")}));
-    EXPECT_EQ(setup, std::vector<std::string>({text(10083, "~Set default envelope"),
-                                               text(10084, "~Add envelope type"),
-                                               text(10085, "~Delete envelope type")}));
+    // Preview and New envelope type come beside the items of old.
+    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
+                                              text(10009, "~Save changes"), sep(10011),
+                                              text(10013, "~Close\tAlt+F4")}));
+    EXPECT_EQ(setup, std::vector<std::string>(
+                         {text(10083, "~Set default envelope"), text(10084, "~Add envelope type"),
+                          text(10085, "~Delete envelope type"), text(10400, "~New envelope type...")}));
     EXPECT_EQ(item(menu[1]), sub(10034, "~Help"));
     EXPECT_EQ(help, std::vector<std::string>({text(10035, "Help ~index"), text(10036, "~General help"),
                                               text(10037, "~Using help"), text(10038, "~Keys help"),
@@ -231,6 +233,10 @@ TEST_F(ProgramResources, MessageCatalogue) {
          "00:16404 QUILPOST.INI was saved by another program since QUILPOST read it.  \nReplace its envelope "
          "types "
          "with the ones shown here?"},
+        {10252,
+         "01:16416 Only the start of the clipboard text was taken:\nthe text goes on after a NUL character, "
+         "or past "
+         "64 MiB."},
     };
     for (const auto& e : entries) {
         char buf[256];
@@ -243,8 +249,11 @@ TEST_F(ProgramResources, MessageCatalogue) {
 TEST_F(ProgramResources, HelpTableAndSubtable) {
     std::vector<std::uint16_t> rows;
     for (USHORT w : {10004, 10050, 10086, 10090, 10094}) rows.insert(rows.end(), {w, 10000, w});
-    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251})
+    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251, 10252})
         rows.insert(rows.end(), {m, 10000, 10000});
+    // New Envelope Type, Preview, and the messages of the dialog.
+    rows.insert(rows.end(), {10402, 10000, 21402, 10440, 10000, 21440, 10450, 10000, 21402, 10451, 10000,
+                             21402, 10452, 10000, 21402, 10453, 10000, 21431});
     rows.insert(rows.end(), {0, 0, 0});
     EXPECT_EQ(ReadWords(RT_HELPTABLE, IDH_TABLE), rows);
 
@@ -255,6 +264,16 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
           10092, 10093, 10099, 10100, 10097, 10098, 10004, 10050, 10086, 10090, 10094}) {
         items.insert(items.end(), {id, id});
     }
+    // The new items have panels of their own range; fields that belong
+    // together (width and height, the two radio buttons, the sender's lines,
+    // X and Y) share one.
+    const std::uint16_t added[][2] = {
+        {10400, 21400}, {10401, 21401}, {10404, 21404}, {10406, 21406}, {10408, 21406}, {10409, 21409},
+        {10410, 21409}, {10412, 21412}, {10413, 21412}, {10415, 21415}, {10416, 21415}, {10418, 21418},
+        {10419, 21418}, {10420, 21418}, {10421, 21418}, {10422, 21418}, {10424, 21424}, {10425, 21424},
+        {10427, 21427}, {10429, 21429}, {10430, 21429}, {10431, 21431}, {10432, 21432}, {10433, 21433},
+        {10434, 21434}, {10443, 21443}, {10402, 21402}, {10440, 21440}};
+    for (const auto& a : added) items.insert(items.end(), {a[0], a[1]});
     items.insert(items.end(), {0, 0});
     EXPECT_EQ(ReadWords(RT_HELPSUBTABLE, IDH_SUBTABLE), items);
 }
