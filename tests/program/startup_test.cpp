@@ -111,7 +111,7 @@ TEST_F(ProgramTest, EveryWayToCloseEndsThroughTheExitSequence) {
 
 // The title bar stays on the screen, whatever place the template or the
 // settings give: a smaller screen, or one scaled up (1280x800 at scale 2
-// is 640x400 here), moves the window down only as far as it takes.
+// is 640x400 here), moves the window down and left only as far as it takes.
 TEST_F(ProgramTest, TheMainWindowKeepsItsTitleBarOnTheScreen) {
     struct Case {
         const char* name;
@@ -120,10 +120,11 @@ TEST_F(ProgramTest, TheMainWindowKeepsItsTitleBarOnTheScreen) {
         LONG x, y;
     } cases[] = {
         {"the template's place, fits", 1024, 768, "      -1      -1  --", 104, 60},
-        {"the template's place on 640x400", 640, 400, "      -1      -1  --", 104, -20},
-        {"a saved place on 640x400", 640, 400, "     100     100  --", 100, -20},
+        {"the template's place on 640x400", 640, 400, "      -1      -1  --", 0, -20},
+        {"a saved place on 640x400", 640, 400, "     100     100  --", 0, -20},
         {"a saved place that fits", 1024, 768, "     100     300  --", 100, 300},
         {"a saved place too high", 1024, 768, "     100     700  --", 100, 348},
+        {"a saved place too far right", 1024, 768, "     900     100  --", 376, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
