@@ -1,11 +1,10 @@
 // Laying a panel out: a block of any length reads as one, however it is cut
 // into layouts, and its links keep their places and their order.
-#include "help/helplayout.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "help/helplayout.h"
 #include "help/ipf.h"
 
 namespace {
@@ -52,8 +51,10 @@ TEST_F(Layout, ALongBlockReadsAsOneBlock) {
         const char* close;
         size_t lines;  // of the block
     } cases[] = {
-        {"example_of_450_lines", ":xmp.\n", ":exmp.", 450}, {"lines_block_of_450_lines", ":lines.\n", ":elines.", 450},
-        {"example_of_200_lines", ":xmp.\n", ":exmp.", 200}, {"example_of_201_lines", ":xmp.\n", ":exmp.", 201},
+        {"example_of_450_lines", ":xmp.\n", ":exmp.", 450},
+        {"lines_block_of_450_lines", ":lines.\n", ":elines.", 450},
+        {"example_of_200_lines", ":xmp.\n", ":exmp.", 200},
+        {"example_of_201_lines", ":xmp.\n", ":exmp.", 201},
         {"example_of_401_lines", ":xmp.\n", ":exmp.", 401},
     };
     for (const auto& c : cases) {
@@ -78,7 +79,8 @@ TEST_F(Layout, ALongBlockReadsAsOneBlock) {
 // (Tab goes through them in it, and the selected one is the nth).
 TEST_F(Layout, LinksOfALongBlockKeepTheirLinesAndOrder) {
     std::string body = ":lines.\n";
-    for (int i = 0; i < 450; i++) body += ":link reftype=hd res=1.go:elink. to row " + std::to_string(i) + "\n";
+    for (int i = 0; i < 450; i++)
+        body += ":link reftype=hd res=1.go:elink. to row " + std::to_string(i) + "\n";
     body += ":elines.";
     Lay(body, 300);
     const auto& links = layout_.Links();
