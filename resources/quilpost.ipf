@@ -1129,8 +1129,9 @@ long line.
 :li.Every other byte of the file goes to the printer unchanged, control
 characters and zero bytes included.
 :eul.
-:p.The address lines are sent in code page 850, one byte for each character,
-so the template's font must print those bytes; see
+:p.The address lines are sent in the code page, 850 unless the folder has
+another, one byte for each character, so the template's font must print
+those bytes; see
 :link reftype=hd res=20050.Characters and the code page:elink.&period.
 
 :h2 res=20003.Templates for PostScript printers
@@ -1755,18 +1756,28 @@ Shift+Insert); only the first line of the text is pasted.
 :i1.euro sign
 :i1.PM_CODEPAGE (environment variable)
 :p.QUILPOST keeps and prints text in a :hp2.code page:ehp2.&colon. a set of
-256 characters, one byte each. It is code page 850 unless the environment
-variable PM_CODEPAGE names another (858, for example, is 850 with the euro
-sign in place of the dotless i). Code page 850 holds the letters of most
+256 characters, one byte each. Code page 850 holds the letters of most
 western European languages&colon. ä, é, ñ, ø, ß, ü and their capitals, and
-more.
+more. Code page 852 holds those of Polish, Czech, Slovak, Hungarian,
+Slovene, Croatian and Romanian (ą, č, ő, ł, ř, ż), and code page 866 those
+of Russian and, but for і and ґ, Ukrainian.
+:p.The code page belongs to the folder of QUILPOST.INI, which is written in
+it. A new folder takes 852 when the system speaks one of those Central
+European languages, 866 when it speaks Russian, Ukrainian, Bulgarian or
+Serbian, and 850 otherwise; a folder in another code page than 850 keeps
+its number in QUILPOST.CP beside QUILPOST.INI. The environment variable
+PM_CODEPAGE names another for one run (858, for example, is 850 with the
+euro sign in place of the dotless i; 1250 and 1251 are the Windows code
+pages of Central Europe and of Cyrillic).
 :p.A character that the code page lacks, typed or taken from the clipboard,
 is replaced by a near equivalent where there is one, or else left out&colon.
 :ul compact.
 :li.the euro sign becomes EUR (in code page 850);
 :li.typographic quotes become plain ones, and a long dash becomes --;
 :li.a letter such as Ł becomes L;
-:li.Chinese, Greek or Cyrillic letters are left out.
+:li.Cyrillic letters are spelt in Latin ones where the code page lacks them
+(Москва becomes Moskva);
+:li.Chinese or Greek letters are left out.
 :eul.
 :p.Check the address lines before you print&colon. what you see there is
 what is sent.
@@ -1774,8 +1785,10 @@ what is sent.
 template decides how that byte is printed. The sample templates print every
 character of code page 850 (the PostScript samples re-encode their font, the
 PCL samples select the PC-850 symbol set). A template of your own must do
-the same, or accented letters come out wrong; with another PM_CODEPAGE, the
-template must use that code page. See
+the same, or accented letters come out wrong; in another code page, the
+template must use that one. quilpost-template makes templates for the
+code page QUILPOST uses in its folder, and for 852, 1250, 866 and 1251 puts
+a font with those letters into PostScript templates. See
 :link reftype=hd res=20002.Making a template of your own:elink.&period.
 
 .* ------------------------------------------------------------------

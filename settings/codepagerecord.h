@@ -6,6 +6,7 @@
 #ifndef QUILPOST_CODEPAGERECORD_H
 #define QUILPOST_CODEPAGERECORD_H
 #include "os2.h"
+#include "settings/safewrite.h"
 
 #define CODEPAGE_RECORD_FILE "QUILPOST.CP"
 
@@ -30,7 +31,8 @@ BOOL LineFromSettingsCodePage(char* line);
 void LineToSettingsCodePage(PCSZ text, char* out, ULONG room);
 
 /* Before the settings file is written: the record, where the folder needs
-   one and does not have it yet. NO_ERROR, or why it could not be written. */
-APIRET KeepCodePageRecord(void);
+   one and does not have it yet; as CommitSettingsText, with *error saying
+   why a write failed. */
+COMMITRESULT KeepCodePageRecord(APIRET* error);
 
 #endif
