@@ -62,6 +62,12 @@ PCSZ LocaleName(void) {
 
 }  // namespace
 
+void ResetCodePageRecord(void) {
+    SettingsCodePage = FOLDER_DEFAULT_CP;
+    RecordKnown = TRUE;
+    RecordRead = 0;
+}
+
 ULONG LocaleCodePage(PCSZ locale) {
     static const char* const centralEuropean[] = {"pl", "cs", "sk", "hu", "sl", "hr", "ro"};
     static const char* const cyrillic[] = {"ru", "uk", "bg", "sr"};
