@@ -62,6 +62,12 @@ PCSZ LocaleName(void) {
 
 }  // namespace
 
+void ResetCodePageRecord(void) {
+    SettingsCodePage = FOLDER_DEFAULT_CP;
+    RecordKnown = TRUE;
+    RecordRead = 0;
+}
+
 ULONG LocaleCodePage(PCSZ locale) {
     static const char* const centralEuropean[] = {"pl", "cs", "sk", "hu", "sl", "hr", "ro"};
     static const char* const cyrillic[] = {"ru", "uk", "bg", "sr"};
@@ -131,7 +137,7 @@ COMMITRESULT KeepCodePageRecord(APIRET* error) {
     if (!RecordKnown)
         return COMMIT_NOT_ALLOWED; /* the settings file is kept as it is, and so is its record */
     char text[16];
-    snprintf(text, sizeof text, "%lu\r\n", SettingsCodePage);
+    snprintf(text, sizeof text, "%lu\r\n", (unsigned long)SettingsCodePage);
     SETTINGSWRITER writer;
     BeginSettingsText(&writer);
     AppendSettingsText(&writer, text);

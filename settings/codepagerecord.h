@@ -20,6 +20,10 @@ extern ULONG SettingsCodePage;
    languages, 866 for Cyrillic ones, else 850. */
 void ChooseCodePageAtStart(void);
 
+/* The folder's code page back to 850, its record unread, as before
+   ChooseCodePageAtStart. */
+void ResetCodePageRecord(void);
+
 /* The code page a locale name ("pl_PL.UTF-8") asks for. */
 ULONG LocaleCodePage(PCSZ locale);
 

@@ -68,7 +68,7 @@ BEGIN {
     edges["platform/base"] = ""
     edges["platform/dos"] = ""
     edges["platform/driver"] = "base"
-    edges["platform/win"] = "base driver gpi shell"
+    edges["platform/win"] = "base driver gpi shell spl"
     edges["platform/gpi"] = "driver res shell win"
     edges["platform/shell"] = "base driver gpi spl win"
     edges["platform/spl"] = "driver shell win"
@@ -82,8 +82,9 @@ BEGIN {
     host["host:sdl"] = "platform/driver/sdl/ bench/bench_floor_ tests/driver/sdl_test"
     host["host:x11"] = "platform/driver/sdl/ bench/ tests/driver/sdl_test"
     host["host:cups"] = "platform/spl/ tests/print/ bench/"
-    # The help fuzz target lays panels out on a pango context of its own.
-    host["host:graphics"] = "platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ tools/quilpost-template/ bench/bench_floor_ fuzz/help_fuzz"
+    # The help fuzz target and the help rows of the bench table lay panels
+    # out on a pango context of their own.
+    host["host:graphics"] = "platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ tools/quilpost-template/ bench/bench_floor_ bench/bench_table fuzz/help_fuzz"
     status = 0
 }
 

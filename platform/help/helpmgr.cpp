@@ -33,8 +33,8 @@ struct Row {
 struct Instance {
     HAB hab = NULLHANDLE;
     std::string title;
-    // The library is checked when the instance is made and kept as its text;
-    // its panels are laid out when help is first asked for (Lib()).
+    // The library is read and parsed when the instance is made, once: the
+    // first F1 only lays out its panel (Lib() parses a library not read yet).
     std::string libText, libPath;
     bool libLoaded = false;
     Library lib;
@@ -227,6 +227,16 @@ bool IsMessageBox(HWND frame) {
 }
 
 // Help for a control, a menu item or a window of a program frame.
+// F1 led to a panel that the library lacks: the help manager says so
+// itself, as the program hears only an HM_ERROR that it may ignore.
+void NoSuchPanel(Instance* inst, HWND owner, int panel) {
+    std::string name = inst->libPath.substr(inst->libPath.find_last_of('/') + 1);
+    std::string text = "There is no help for this item: the help library " + name + " has no panel " +
+                       std::to_string(panel) + ".";
+    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), inst->title.c_str(), 0,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
 void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
     // F1 in the help window itself: how to use help.
     if (frame && frame == inst->viewer) {
@@ -250,6 +260,7 @@ void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
         return;
     }
     ULONG rc = ShowPage(hwnd, inst, item->second);
+    if (rc == HMERR_PANEL_NOT_FOUND) NoSuchPanel(inst, rowFrame, item->second);
     if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(rowFrame, HM_ERROR, MPFROMLONG(rc), 0);
 }
 
@@ -317,9 +328,11 @@ ULONG LoadLibraryFor(const HELPINIT& init, Instance* inst) {
     }
     std::string error;
     ULONG rc = ReadLibraryText(path, &inst->libText, &error);
+    if (!rc && !ParseLibrary(inst->libText, path, &inst->lib, &error)) rc = HMERR_INVALID_LIB_FILE;
     if (!rc) {
-        Library check;
-        if (!ParseLibrary(inst->libText, path, &check, &error)) rc = HMERR_INVALID_LIB_FILE;
+        AddBuiltinPanels(&inst->lib);
+        inst->libLoaded = true;
+        std::string().swap(inst->libText);
     }
     if (rc) std::fprintf(stderr, "help: %s\n", error.c_str());
     inst->libPath = path;

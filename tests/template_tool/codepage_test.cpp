@@ -125,6 +125,12 @@ TEST_F(ToolTest, AnEmbeddedFontHoldsOnlyTheCodePagesGlyphsAndNoMarker) {
 }
 
 TEST_F(ToolTest, FontsThatCannotBeEmbeddedAreRefused) {
+    // DejaVu Sans with its character map renamed in the table directory.
+    std::string font = pmtest::ReadFile(kDejaVu);
+    size_t cmap = font.find("cmap");
+    ASSERT_LT(cmap, 12u + 16u * 32u);
+    font[cmap + 3] = 'X';
+    pmtest::WriteFile(Path("nocmap.ttf"), font);
     const struct {
         std::vector<std::string> options;
         const char* said;
@@ -134,6 +140,7 @@ TEST_F(ToolTest, FontsThatCannotBeEmbeddedAreRefused) {
         {{"--language", "postscript", "--embed-font",
           "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"},
          "is no TrueType font"},
+        {{"--language", "postscript", "--embed-font", Path("nocmap.ttf")}, "has no cmap table"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);

@@ -256,6 +256,12 @@ bool MakeType42(const std::string& ttf, const CodePage& cp, const std::string& f
         byName[names[b]] = g;
         kept.insert(g);
     }
+    for (const char* letter : {"A", "a", "zero"}) {
+        if (!byName.count(letter)) {
+            *error = "has no Unicode character map of the Latin letters and digits";
+            return false;
+        }
+    }
     std::vector<uint16_t> todo(kept.begin(), kept.end());
     while (!todo.empty()) {
         uint16_t g = todo.back();
