@@ -12,7 +12,9 @@
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
 //                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
-//                  template the tool made with an embedded font
+//                  template the tool made with an embedded font; and the DL
+//                  PostScript sample converted for a driverless printer, to
+//                  the job accepted, against `lp` with the same media
 //   newenvelope   File > Preview of the DL sample until its window is drawn,
 //                  against `gs` rendering the same print data from a shell;
 //                  the New Envelope Type dialog opened over 40,000 envelope
