@@ -3,7 +3,8 @@
 // median of the pairs' ratios, so that a machine shared with other work
 // slows both sides alike.
 //   substitution   SubstituteMarkers against plain memcpy of the same buffer
-//                  (PostScript-like body, markers near the end), hot and cold
+//                  (PostScript-like body, markers near the end), hot and cold,
+//                  shown only; its goal is its share of a 70 KB print
 //   start-up       the program (headless, to its first frame) with 10,000 and
 //                  30,000 envelope types against one type
 //   print          the print path (discovery, template, spool job, the job
@@ -182,7 +183,7 @@ void SubstitutionRow(const std::string& name, size_t size, size_t copies, int re
             PCHAR data = b.data();
             ULONG length = static_cast<ULONG>(size);
             BOOL postScript = TRUE;
-            if (!SubstituteMarkers(&data, &length, kLines, &postScript)) return -1.0;
+            if (SubstituteMarkers(&data, &length, kLines, &postScript) != TEMPLATE_OK) return -1.0;
             sink = sink + static_cast<size_t>(data[0]);
         }
         return Seconds(start) * 1e6 / repeat;
@@ -196,7 +197,32 @@ void SubstitutionRow(const std::string& name, size_t size, size_t copies, int re
         }
         return Seconds(start) * 1e6 / repeat;
     };
-    Paired(name, "us", 2.0, 21, ours, floor);
+    // Information only: what counts is its share of a print (see SubstitutionShareRow).
+    Paired(name, "us", 0, 21, ours, floor);
+}
+
+const Row* FindRow(const std::string& name) {
+    for (const Row& row : rows)
+        if (row.name == name && !row.failed) return &row;
+    return nullptr;
+}
+
+// The substitution of a 70 KB template against the whole print of it.
+void SubstitutionShareRow() {
+    const Row* substitution = FindRow("substitution 70 KB hot / memcpy");
+    const Row* print = FindRow("print -> job complete, 70 KB / libcups job");
+    Row row{"substitution 70 KB / print 70 KB", "us"};
+    row.failed = substitution == nullptr || print == nullptr;
+    if (!row.failed) {
+        row.ours = substitution->ours;
+        row.floor = print->ours * 1e3;
+        row.ratio = row.ours / row.floor;
+        char share[48];
+        std::snprintf(share, sizeof share, "(%.2f%% of the print)", 100 * row.ratio);
+        row.note = share;
+    }
+    row.goal = 0.02;
+    rows.push_back(row);
 }
 
 // ---- processes
@@ -343,9 +369,10 @@ void PrintRows(HAB hab) {
         rows.back().failed = true;
         return;
     }
-    for (size_t size : {size_t{2} << 10, size_t{200} << 10, size_t{10} << 20}) {
-        std::string label =
-            size < (1 << 20) ? std::to_string(size >> 10) + " KB" : std::to_string(size >> 20) + " MB";
+    for (size_t size : {size_t{2} << 10, size_t{70000}, size_t{200} << 10, size_t{10} << 20}) {
+        std::string label = size == 70000      ? "70 KB"
+                            : size < (1 << 20) ? std::to_string(size >> 10) + " KB"
+                                               : std::to_string(size >> 20) + " MB";
         std::string templatePath = server.dir + "/T" + std::to_string(size) + ".BIN";
         std::ofstream(templatePath, std::ios::binary) << MakeTemplate(size);
         // The bytes the print sends, for the floors.
@@ -355,7 +382,9 @@ void PrintRows(HAB hab) {
             PCHAR data;
             ULONG length;
             BOOL postScript = FALSE;
-            if (!PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript)) return;
+            if (PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript) !=
+                TEMPLATE_OK)
+                return;
             printed.assign(data, length);
             DosFreeMem(block);
         }
@@ -369,7 +398,8 @@ void PrintRows(HAB hab) {
             PCHAR data;
             ULONG length;
             if (!FindDefaultPrinter(hab, &postScript) ||
-                !PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript))
+                PreparePrintData(templatePath.c_str(), &block, &data, &length, kLines, &postScript) !=
+                    TEMPLATE_OK)
                 return -1.0;
             BOOL sent = SpoolPrintData(hab, data, length);
             DosFreeMem(block);
@@ -652,12 +682,14 @@ int main(int argc, char** argv) {
 
     if (Wanted(argc, argv, "substitution")) {
         SubstitutionRow("substitution 4 KiB hot / memcpy", 4 << 10, 1, 2000);
+        SubstitutionRow("substitution 70 KB hot / memcpy", 70000, 1, 500);
         SubstitutionRow("substitution 1 MiB hot / memcpy", 1 << 20, 1, 50);
         SubstitutionRow("substitution 64 MiB / memcpy", 64 << 20, 1, 1);
         SubstitutionRow("substitution 1 MiB cold (128 MiB cycled) / memcpy", 1 << 20, 128, 128);
     }
     if (Wanted(argc, argv, "startup")) StartupRows();
     if (Wanted(argc, argv, "print")) PrintRows(hab);
+    if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
     if (Wanted(argc, argv, "x")) XRows();
 
     PrintTable();

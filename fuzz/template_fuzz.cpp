@@ -1,9 +1,10 @@
 // Template substitution: six address lines and a template taken from the
 // input, substituted in a block allocated as a template load allocates it,
-// with the PostScript flag on and off, on every scan path the processor has. The print data must be what a
-// plain reading of the rule gives, of the length size - 18 + the lines' characters and escapes, directly
-// behind the untouched template, and nothing may be written past the block. Too few markers show their
-// message box instead.
+// with the PostScript flag on and off. The print data must be what a plain
+// reading of the rule gives, of the length size - 18 + the lines' characters
+// and escapes, directly behind the untouched template, and nothing may be
+// written past the block. Too few markers are an error that leaves the data
+// as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 
 #include "fuzz/support.h"
 #include "print/print.h"
-#include "print/template_testing.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ ULONG InsertedLength(const std::vector<std::string>& lines, bool postScript) {
     return n;
 }
 
-void Substitute(ScanPath path, const std::string& tmpl, const std::vector<std::string>& lines,
-                bool postScript) {
+void Substitute(const std::string& tmpl, const std::vector<std::string>& lines, bool postScript) {
     ULONG size = static_cast<ULONG>(tmpl.size());
     ULONG blockSize = 2 * size + TEMPLATE_EXTRA;
     PVOID block = nullptr;
@@ -67,14 +66,6 @@ void Substitute(ScanPath path, const std::string& tmpl, const std::vector<std::s
 
     std::string expected;
     bool found = Expected(tmpl, lines, postScript, &expected);
-    std::string boxText;
-    if (!found) {
-        headless::Step([&boxText] {
-            HWND box = WinQueryActiveWindow(HWND_DESKTOP);
-            boxText = StaticTexts(box);
-            headless::Key(VK_NEWLINE);
-        });
-    }
 
     std::vector<std::string> storage = lines;
     PSZ linePointers[TEMPLATE_MARKERS];
@@ -82,7 +73,7 @@ void Substitute(ScanPath path, const std::string& tmpl, const std::vector<std::s
     PCHAR data = static_cast<PCHAR>(block);
     ULONG length = size;
     BOOL flag = postScript;
-    BOOL ok = SubstituteMarkersOn(path, &data, &length, linePointers, &flag);
+    TEMPLATEERROR error = SubstituteMarkers(&data, &length, linePointers, &flag);
 
     PCHAR base = static_cast<PCHAR>(block);
     if (std::memcmp(base, tmpl.data(), size) != 0) Fail("the template in the block was changed");
@@ -95,12 +86,11 @@ void Substitute(ScanPath path, const std::string& tmpl, const std::vector<std::s
             Fail("byte %zu of the block's page was written, past the block of %u", at, blockSize);
 
     if (!found) {
-        if (ok) Fail("the %s scan succeeded on a template with fewer than six markers", ScanPathName(path));
+        if (error != TEMPLATE_TOO_FEW_MARKERS)
+            Fail("error %d on a template with fewer than six markers", error);
         if (data != base || length != size) Fail("a failed substitution changed the data or its length");
-        if (headless::PendingSteps() != 0) Fail("no message box for a template with fewer than six markers");
-        if (boxText != "Could not find 6 address markers") Fail("the box said %s", Shown(boxText).c_str());
     } else {
-        if (!ok) Fail("the %s scan failed on a template with six markers", ScanPathName(path));
+        if (error != TEMPLATE_OK) Fail("error %d on a template with six markers", error);
         if (data != base + size) Fail("the print data does not start behind the template");
         ULONG formula = size - 18 + InsertedLength(lines, postScript);
         if (length != formula) Fail("print data of %u bytes, the formula gives %u", length, formula);
@@ -121,10 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lines longer than an address field too: only 50 characters are printed.
     for (int k = 0; k < TEMPLATE_MARKERS; k++) lines.push_back(input.ConsumeRandomLengthString(64));
     std::string tmpl = input.ConsumeRemainingBytesAsString();
-    for (ScanPath path : kScanPaths) {
-        if (!ScanPathSupported(path)) continue;
-        Substitute(path, tmpl, lines, false);
-        Substitute(path, tmpl, lines, true);
-    }
+    Substitute(tmpl, lines, false);
+    Substitute(tmpl, lines, true);
     return 0;
 }

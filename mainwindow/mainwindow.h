@@ -7,5 +7,7 @@ void ShowMainWindow(PVOID argument);
 MRESULT EXPENTRY FNWPMAINWINDOW(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY FNWPABOUTBOX(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 USHORT RunAboutBox(PVOID pCreateParams);
+/* The Print command. */
+void PrintEnvelope(void);
 
 #endif

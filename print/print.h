@@ -27,22 +27,34 @@ BOOL ReadPrinterProfile(HAB hab);
    printer could not be asked (the caller then says "Printer Error"). */
 BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
 
+/* Why the print data could not be built; the Print command shows its text. */
+typedef enum {
+    TEMPLATE_OK,
+    TEMPLATE_OPEN_FAILED,
+    TEMPLATE_INQUIRY_FAILED,
+    TEMPLATE_NO_MEMORY,
+    TEMPLATE_READ_FAILED,
+    TEMPLATE_TOO_FEW_MARKERS
+} TEMPLATEERROR;
+/* What the user is told: "Error on File Open" and the others. */
+PCSZ TemplateErrorText(TEMPLATEERROR error);
+
 /* The template file into a new block of 2 x size + TEMPLATE_EXTRA bytes. On
-   FALSE the user has been told, *block is NULL and nothing is left open. */
-BOOL LoadTemplate(PCSZ path, PVOID* block, PULONG size);
+   an error *block is NULL and nothing is left open. */
+TEMPLATEERROR LoadTemplate(PCSZ path, PVOID* block, PULONG size);
 /* Where the next address marker at or after *scan starts (size when there
    is none); *scan moves past it, so that a later call finds the next one. */
 ULONG NextTemplateMarker(PCSZ data, ULONG size, PULONG scan);
 /* Replaces the first six "aaa" markers of the template at *data by the six
    lines (escaped for PostScript when *postScript), building the print data
-   behind the template; *data and *length then describe the print data. */
-BOOL SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
+   behind the template; *data and *length then describe the print data. On
+   an error both are left as they were. */
+TEMPLATEERROR SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
 /* Both. *block holds the block to release whenever it is not NULL. */
-BOOL PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines, PBOOL postScript);
+TEMPLATEERROR PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines,
+                               PBOOL postScript);
 
 /* One raw job "QUILPOST PRINT" of the data on the PrinterTarget's queue. */
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length);
-/* The Print command. */
-void PrintEnvelope(void);
 
 #endif

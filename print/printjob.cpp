@@ -1,12 +1,9 @@
-/* The Print command: address, printer, template, one raw spool job, then the after-printing option. */
+/* The spool job: the print data as one raw job on the default printer's queue. */
 #include <stdio.h>
 #include <string.h>
 
-#include "address/address.h"
 #include "common/errorbox.h"
-#include "common/globals.h"
 #include "print/print.h"
-#include "settings/envtypes.h"
 
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     CHAR docName[15];
@@ -44,43 +41,4 @@ BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     }
     SplQmClose(hspl);
     return TRUE;
-}
-
-static void PrintSteps(void) {
-    CHAR path[CCHMAXPATH];
-    PVOID block;
-    PCHAR data;
-    ULONG length;
-    BOOL postScript = FALSE;
-
-    ReadAddress();
-    if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
-        return;
-    }
-    if (!QueryTemplatePath(path)) return;
-    block = NULL;
-    if (!PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript)) {
-        if (block != NULL) DosFreeMem(block);
-        return;
-    }
-    if (!SpoolPrintData(hab, data, length)) {
-        DosFreeMem(block);
-        return;
-    }
-    DosFreeMem(block);
-
-    if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
-}
-
-/* The print waits for the print server on this thread: the wait pointer says so. */
-void PrintEnvelope(void) {
-    HPOINTER before = WinQueryPointer(HWND_DESKTOP);
-
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-    PrintSteps();
-    WinSetPointer(HWND_DESKTOP, before);
 }

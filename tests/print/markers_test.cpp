@@ -1,10 +1,10 @@
-// The markers a template tool is told of are the ones the print data fills:
-// for random runs of "a", the offsets NextTemplateMarker gives, with the six
-// lines put there by hand, are exactly what the substitution builds.
+// The markers a template tool is told of are the ones the print data fills,
+// and both follow the plain reading of the rule: for random runs of "a", the
+// offsets NextTemplateMarker gives are those of a byte-for-byte scan, and the
+// substitution puts the six lines exactly there.
 #include <random>
 
 #include "print/print.h"
-#include "print/template_testing.h"
 #include "print_fixture.h"
 
 using namespace std::string_literals;
@@ -20,6 +20,21 @@ std::vector<ULONG> Offsets(const std::string& t) {
     return offsets;
 }
 
+// An "a" starts a marker when two more follow; the byte behind a marker
+// never starts the next one.
+std::vector<ULONG> OffsetsByTheRule(const std::string& t) {
+    std::vector<ULONG> offsets;
+    for (size_t i = 0; i + 3 <= t.size();) {
+        if (t.compare(i, 3, "aaa") == 0) {
+            offsets.push_back(static_cast<ULONG>(i));
+            i += 4;
+        } else {
+            i++;
+        }
+    }
+    return offsets;
+}
+
 std::string Escaped(const std::string& line, bool postScript) {
     std::string out;
     for (char c : line.substr(0, TEMPLATE_LINE_MAX)) {
@@ -29,10 +44,9 @@ std::string Escaped(const std::string& line, bool postScript) {
     return out;
 }
 
-// Random runs of "a", dense or far apart (so that markers and pairs fall on
-// every side of the scan's block edges), random lines with characters to
-// escape, and the template at a random address, on every scan path.
-TEST(NextTemplateMarker, FindsWhatTheSubstitutionFillsOnEveryPath) {
+// Random runs of "a", dense or far apart, random lines with characters to
+// escape, and the template at a random address.
+TEST(NextTemplateMarker, FindsWhatTheRuleFindsAndTheSubstitutionFills) {
     std::mt19937 random(14);
     const std::string lineAlphabet = "xy()\\\xa8\xdc"s;
     int filled = 0;
@@ -46,34 +60,36 @@ TEST(NextTemplateMarker, FindsWhatTheSubstitutionFillsOnEveryPath) {
             else
                 t += "b\0."[random() % 3];
         }
-        std::vector<ULONG> offsets = Offsets(t);
-        if (offsets.size() < 6) continue;  // the substitution would say so in a message box
+        std::vector<ULONG> offsets = OffsetsByTheRule(t);
+        ASSERT_EQ(Offsets(t), offsets) << "round " << round;
         std::vector<std::string> lines(6);
         for (std::string& line : lines)
             for (size_t n = random() % 56; n > 0; n--) line += lineAlphabet[random() % lineAlphabet.size()];
         bool postScript = random() % 2;
         std::string expected;
         ULONG from = 0;
-        for (int k = 0; k < 6; k++) {
-            EXPECT_GE(offsets[k], from);
+        for (size_t k = 0; k < 6 && k < offsets.size(); k++) {
             expected += t.substr(from, offsets[k] - from) + Escaped(lines[k], postScript);
             from = offsets[k] + TEMPLATE_MARKER_LENGTH;
         }
         expected += t.substr(from);
+
+        PSZ p[6];
+        for (int i = 0; i < 6; i++) p[i] = lines[i].data();
         size_t offset = random() % 64;
-        for (ScanPath path : kScanPaths) {
-            if (!ScanPathSupported(path)) continue;
-            PSZ p[6];
-            for (int i = 0; i < 6; i++) p[i] = lines[i].data();
-            std::vector<char> memory(offset + 2 * t.size() + TEMPLATE_EXTRA);
-            PCHAR block = memory.data() + offset;
-            std::copy(t.begin(), t.end(), block);
-            PCHAR data = block;
-            ULONG length = static_cast<ULONG>(t.size());
-            BOOL flag = postScript;
-            ASSERT_TRUE(SubstituteMarkersOn(path, &data, &length, p, &flag)) << ScanPathName(path);
-            ASSERT_EQ(std::string(data, length), expected) << "round " << round << ", " << ScanPathName(path);
+        std::vector<char> memory(offset + 2 * t.size() + TEMPLATE_EXTRA);
+        PCHAR block = memory.data() + offset;
+        std::copy(t.begin(), t.end(), block);
+        PCHAR data = block;
+        ULONG length = static_cast<ULONG>(t.size());
+        BOOL flag = postScript;
+        TEMPLATEERROR error = SubstituteMarkers(&data, &length, p, &flag);
+        if (offsets.size() < 6) {
+            ASSERT_EQ(error, TEMPLATE_TOO_FEW_MARKERS) << "round " << round;
+            continue;
         }
+        ASSERT_EQ(error, TEMPLATE_OK) << "round " << round;
+        ASSERT_EQ(std::string(data, length), expected) << "round " << round;
         filled++;
     }
     EXPECT_GT(filled, 1000);  // the rounds reached the substitution

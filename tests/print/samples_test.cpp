@@ -37,7 +37,7 @@ protected:
         PCHAR data = nullptr;
         ULONG length = 0;
         AnswerBoxes(0);
-        EXPECT_TRUE(PreparePrintData(path.c_str(), &block, &data, &length, p, &postScript));
+        EXPECT_EQ(PreparePrintData(path.c_str(), &block, &data, &length, p, &postScript), TEMPLATE_OK);
         EXPECT_TRUE(BoxTexts().empty());
         std::string printData = block ? std::string(data, length) : "";
         if (block) DosFreeMem(block);

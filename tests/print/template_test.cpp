@@ -11,7 +11,6 @@
 
 #include "dos/dos_testing.h"
 #include "print/print.h"
-#include "print/template_testing.h"
 #include "print_fixture.h"
 
 using namespace std::string_literals;
@@ -33,65 +32,45 @@ void PrintTo(const Substitution& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SubstitutionTest : public DesktopTest, public ::testing::WithParamInterface<Substitution> {};
-
-// The scan paths this machine runs, and offsets of the template in memory,
-// since the scan copies in blocks laid out by the print data's address.
-std::vector<ScanPath> Paths() {
-    std::vector<ScanPath> paths;
-    for (ScanPath path : kScanPaths)
-        if (ScanPathSupported(path)) paths.push_back(path);
-    return paths;
-}
-const size_t kOffsets[] = {0, 1, 15, 16, 31, 33, 47, 48, 62, 63};
+class SubstitutionTest : public ::testing::TestWithParam<Substitution> {};
 
 // The template in a block that ends exactly where the loader's block of its
 // size would end, so that a read or write past it is caught under
 // AddressSanitizer.
-TEST_P(SubstitutionTest, BuildsThePrintDataBehindTheTemplateOnEveryPath) {
+TEST_P(SubstitutionTest, BuildsThePrintDataBehindTheTemplate) {
     const Substitution& c = GetParam();
-    const std::vector<ScanPath> paths = Paths();
-    AnswerBoxes(c.printData ? 0 : static_cast<int>(paths.size() * std::size(kOffsets)));
-    for (ScanPath path : paths) {
-        for (size_t offset : kOffsets) {
-            SCOPED_TRACE(std::string(ScanPathName(path)) + " at offset " + std::to_string(offset));
-            std::vector<char> memory(offset + 2 * c.templ.size() + TEMPLATE_EXTRA, '\x55');
-            PCHAR block = memory.data() + offset;
-            std::copy(c.templ.begin(), c.templ.end(), block);
-            std::vector<std::string> lines = c.lines;
-            PSZ linePointers[6];
-            for (int i = 0; i < 6; i++) linePointers[i] = lines[i].data();
-            BOOL postScript = c.postScript;
-            PCHAR data = block;
-            ULONG length = static_cast<ULONG>(c.templ.size());
+    std::vector<char> memory(2 * c.templ.size() + TEMPLATE_EXTRA, '\x55');
+    PCHAR block = memory.data();
+    std::copy(c.templ.begin(), c.templ.end(), block);
+    std::vector<std::string> lines = c.lines;
+    PSZ linePointers[6];
+    for (int i = 0; i < 6; i++) linePointers[i] = lines[i].data();
+    BOOL postScript = c.postScript;
+    PCHAR data = block;
+    ULONG length = static_cast<ULONG>(c.templ.size());
 
-            BOOL ok = SubstituteMarkersOn(path, &data, &length, linePointers, &postScript);
+    TEMPLATEERROR error = SubstituteMarkers(&data, &length, linePointers, &postScript);
 
-            EXPECT_EQ(std::string(block, c.templ.size()), c.templ) << "the template itself is left alone";
-            if (!c.printData) {
-                EXPECT_FALSE(ok);
-                EXPECT_EQ(data, block);
-                EXPECT_EQ(length, c.templ.size());
-                continue;
-            }
-            ASSERT_TRUE(ok);
-            EXPECT_EQ(data, block + c.templ.size());
-            EXPECT_EQ(std::string(data, length), *c.printData);
-            // size - 18 + every character printed and every backslash added
-            size_t added = 0;
-            for (const std::string& l : lines) {
-                std::string shown = l.substr(0, TEMPLATE_LINE_MAX);
-                added += shown.size();
-                if (c.postScript)
-                    for (char ch : shown) added += (ch == '(' || ch == ')' || ch == '\\');
-            }
-            EXPECT_EQ(length, c.templ.size() - 18 + added);
-        }
+    EXPECT_EQ(std::string(block, c.templ.size()), c.templ) << "the template itself is left alone";
+    if (!c.printData) {
+        EXPECT_EQ(error, TEMPLATE_TOO_FEW_MARKERS);
+        EXPECT_STREQ(TemplateErrorText(error), kNoMarkers);
+        EXPECT_EQ(data, block);
+        EXPECT_EQ(length, c.templ.size());
+        return;
     }
-    if (c.printData)
-        EXPECT_TRUE(BoxTexts().empty());
-    else
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>(paths.size() * std::size(kOffsets), kNoMarkers));
+    ASSERT_EQ(error, TEMPLATE_OK);
+    EXPECT_EQ(data, block + c.templ.size());
+    EXPECT_EQ(std::string(data, length), *c.printData);
+    // size - 18 + every character printed and every backslash added
+    size_t added = 0;
+    for (const std::string& l : lines) {
+        std::string shown = l.substr(0, TEMPLATE_LINE_MAX);
+        added += shown.size();
+        if (c.postScript)
+            for (char ch : shown) added += (ch == '(' || ch == ')' || ch == '\\');
+    }
+    EXPECT_EQ(length, c.templ.size() - 18 + added);
 }
 
 const std::string k50Parens(50, '(');
@@ -180,9 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         Substitution{"empty_template", "", kLines, false, std::nullopt}),
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
-// The scan looks at many bytes at once: markers and near misses that
-// straddle its 64-byte blocks, far into a long template, and long runs of "a",
-// must follow the same rules as in a short template.
+// Markers and near misses far into a long template, and long runs of "a",
+// follow the same rules as in a short template.
 const std::string kSixMarkers = "aaa|aaa|aaa|aaa|aaa|aaa";
 const std::string kSixLines = "L1|L2|L3|L4|L5|L6";
 
@@ -198,8 +176,7 @@ Substitution DenseBody(const char* name, size_t size) {
     return {name, body + kSixMarkers, kLines, false, body + kSixLines};
 }
 
-// Lone "a" bytes, then the markers: the first pair "aa" of a group is where
-// its scan starts, and a marker may start one byte before it.
+// Lone "a" bytes, then the markers.
 Substitution LoneAThenMarkers(const char* name, size_t offset) {
     std::string pad;
     while (pad.size() < offset) pad += "a-";
@@ -250,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Substitution>& info) { return std::string(info.param.name); });
 
 // An address line may end right before a page that cannot be read, or run
-// on from one page into the next: the scan reads a line many bytes at a
-// time, and must neither touch the unreadable page nor stop at the seam.
-TEST_F(DesktopTest, LinesAtPageEndsArePrintedWhole) {
+// on from one page into the next: it is read neither past its end nor
+// short of it.
+TEST(Substitution, LinesAtPageEndsArePrintedWhole) {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     char* pages = static_cast<char*>(
         mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
@@ -269,10 +246,10 @@ TEST_F(DesktopTest, LinesAtPageEndsArePrintedWhole) {
         placements.push_back({"ends at the unreadable page", n, pages + 3 * page - page - n - 1});
     for (size_t before = 1; before <= 64; before++)
         placements.push_back({"runs on into the next page", 60, pages + page - before});
-    for (ScanPath path : Paths()) {
+    {
         for (const Placement& at : placements) {
-            SCOPED_TRACE(std::string(ScanPathName(path)) + ": a line of " + std::to_string(at.length) +
-                         " that " + at.name + " at " + std::to_string(at.line - pages));
+            SCOPED_TRACE("a line of " + std::to_string(at.length) + " that " + at.name + " at " +
+                         std::to_string(at.line - pages));
             std::string text;
             for (size_t i = 0; i < at.length; i++) text += "ab(\\)"[i % 5];
             std::memcpy(at.line, text.c_str(), at.length + 1);
@@ -282,7 +259,7 @@ TEST_F(DesktopTest, LinesAtPageEndsArePrintedWhole) {
             PCHAR data = block.data();
             ULONG length = static_cast<ULONG>(templ.size());
             BOOL postScript = (at.length % 2) != 0;
-            ASSERT_TRUE(SubstituteMarkersOn(path, &data, &length, lines, &postScript));
+            ASSERT_EQ(SubstituteMarkers(&data, &length, lines, &postScript), TEMPLATE_OK);
             std::string escaped;
             for (char c : text.substr(0, TEMPLATE_LINE_MAX)) {
                 if (postScript && (c == '(' || c == ')' || c == '\\')) escaped += '\\';
@@ -317,7 +294,7 @@ TEST_F(LoadTest, ReadsTheWholeFileIntoANewBlock) {
     WriteFile("t.BIN", bytes);
     PVOID block = reinterpret_cast<PVOID>(1);
     ULONG size = 0;
-    ASSERT_TRUE(LoadTemplate("t.BIN", &block, &size));
+    ASSERT_EQ(LoadTemplate("t.BIN", &block, &size), TEMPLATE_OK);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(size, bytes.size());
     EXPECT_EQ(std::string(static_cast<char*>(block), size), bytes);
@@ -335,15 +312,16 @@ void PrintTo(const LoadFailure& c, std::ostream* os) {
 
 class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<LoadFailure> {};
 
-TEST_P(LoadFailureTest, ShowsItsMessageAndLeavesNothingBehind) {
+TEST_P(LoadFailureTest, SaysWhyAndLeavesNothingBehind) {
     std::string path = GetParam().prepare();
     if (path.empty()) GTEST_SKIP() << "this machine cannot produce the case";
     int openBefore = OpenFiles();
-    AnswerBoxes(1);
     PVOID block = reinterpret_cast<PVOID>(1);
     ULONG size = 0;
-    EXPECT_FALSE(LoadTemplate(path.c_str(), &block, &size));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().message});
+    TEMPLATEERROR error = LoadTemplate(path.c_str(), &block, &size);
+    EXPECT_NE(error, TEMPLATE_OK);
+    EXPECT_EQ(TemplateErrorText(error), GetParam().message);
+    EXPECT_TRUE(BoxTexts().empty()) << "the caller tells the user";
     EXPECT_EQ(block, nullptr);
     EXPECT_EQ(OpenFiles(), openBefore) << "the template file was left open";
 }
@@ -413,16 +391,14 @@ TEST_F(LoadTest, PreparedDataStartsBehindTheTemplateAndTheBlockStaysWithTheCalle
     PVOID block = nullptr;
     PCHAR data = nullptr;
     ULONG length = 0;
-    ASSERT_TRUE(PreparePrintData("ok.BIN", &block, &data, &length, p, &postScript));
+    ASSERT_EQ(PreparePrintData("ok.BIN", &block, &data, &length, p, &postScript), TEMPLATE_OK);
     EXPECT_EQ(data, static_cast<PCHAR>(block) + text.size());
     EXPECT_EQ(std::string(data, length), "%!\n(A \\(1\\)) (B) (C) (D) (E) (F)\n");
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 
     WriteFile("few.BIN", "aaa|aaa");
-    AnswerBoxes(1);
     block = nullptr;
-    EXPECT_FALSE(PreparePrintData("few.BIN", &block, &data, &length, p, &postScript));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMarkers});
+    EXPECT_EQ(PreparePrintData("few.BIN", &block, &data, &length, p, &postScript), TEMPLATE_TOO_FEW_MARKERS);
     ASSERT_NE(block, nullptr) << "the caller releases the block";
     EXPECT_EQ(data, block);
     EXPECT_EQ(DosFreeMem(block), NO_ERROR);

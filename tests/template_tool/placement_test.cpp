@@ -32,7 +32,7 @@ std::string PrintData(const std::string& tmpl, std::vector<std::string> lines) {
     PCHAR data = block.data();
     ULONG length = static_cast<ULONG>(tmpl.size());
     BOOL postScript = TRUE;
-    EXPECT_TRUE(SubstituteMarkers(&data, &length, p, &postScript));
+    EXPECT_EQ(SubstituteMarkers(&data, &length, p, &postScript), TEMPLATE_OK);
     return std::string(data, length);
 }
 

@@ -179,9 +179,6 @@ std::vector<size_t> MarkerOffsets(const std::string& data) {
 
 bool MakePrintData(const std::string& tmpl, const std::vector<std::string>& lines, bool postScript,
                    std::string* data) {
-    // SubstituteMarkers tells the user in a message box when markers are
-    // missing; this tool says so itself, and never asks it then.
-    if (MarkerOffsets(tmpl).size() < TEMPLATE_MARKERS) return false;
     ULONG size = static_cast<ULONG>(tmpl.size());
     std::vector<char> block(2 * static_cast<size_t>(size) + TEMPLATE_EXTRA);
     std::memcpy(block.data(), tmpl.data(), tmpl.size());
@@ -194,7 +191,7 @@ bool MakePrintData(const std::string& tmpl, const std::vector<std::string>& line
     PCHAR start = block.data();
     ULONG length = size;
     BOOL ps = postScript ? TRUE : FALSE;
-    if (!SubstituteMarkers(&start, &length, p, &ps)) return false;
+    if (SubstituteMarkers(&start, &length, p, &ps) != TEMPLATE_OK) return false;
     data->assign(start, length);
     return true;
 }
