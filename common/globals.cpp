@@ -16,3 +16,4 @@ HWND hwndAboutFrame, hwndAboutClient;
 HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 HWND hwndDelEnvFrame, hwndDelEnvClient;
 HWND hwndAddEnvFrame, hwndAddEnvClient;
+HWND hwndAddrListFrame, hwndAddrListClient;

@@ -21,5 +21,6 @@ extern HWND hwndAboutFrame, hwndAboutClient;
 extern HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 extern HWND hwndDelEnvFrame, hwndDelEnvClient;
 extern HWND hwndAddEnvFrame, hwndAddEnvClient;
+extern HWND hwndAddrListFrame, hwndAddrListClient;
 
 #endif

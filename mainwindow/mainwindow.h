@@ -10,4 +10,18 @@ USHORT RunAboutBox(PVOID pCreateParams);
 /* The Print command. */
 void PrintEnvelope(void);
 
+/* One envelope on the printer that discovery found: the template at path
+   with these six lines, sent as Print sends it. A template that cannot be
+   used has shown its error; a job the spooler refused has shown (or kept,
+   see KeepErrors) its own. */
+typedef enum { ENVELOPE_SENT, ENVELOPE_NOT_BUILT, ENVELOPE_NOT_SENT } ENVELOPERESULT;
+ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript);
+/* File > Print address list: a file, then the Print Address List dialog. */
+void ChooseAddressList(void);
+USHORT RunAddrListDialog(PCSZ file);
+MRESULT EXPENTRY FNWPADDRLIST(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* After a print was sent whole: Auto-Minimize, else Auto-Close, else nothing. */
+void ApplyAfterPrintingOption(void);
+
 #endif

@@ -10,6 +10,8 @@
 
 /* The template path of the selected envelope type into path (room CCHMAXPATH). */
 BOOL QueryTemplatePath(PSZ path);
+/* The same for the envelope type at index. */
+BOOL QueryTemplatePathAt(SHORT index, PSZ path);
 void AddEnvelopeType(HWND hwndDialog);
 void DeleteEnvelopeType(HWND hwndDialog);
 void SetDefaultEnvelopeType(HWND hwndDialog);

@@ -17,7 +17,8 @@ int Side(ULONG cp) {
 
 }  // namespace
 
-BOOL APIENTRY WinCpTranslateString(HAB, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax, PSZ pchDest) {
+BOOL APIENTRY WinCpTranslateString(HAB, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                                   PSZ pchDest) {
     int from = Side(cpSrc), to = Side(cpDst);
     if (from < 0 || to < 0 || !pszSrc || !pchDest || cchDestMax == 0) {
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
