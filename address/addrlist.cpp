@@ -262,7 +262,8 @@ std::vector<std::string> ComposeLines(const Parts& p) {
     if (p.street.empty() && p.city.empty() && p.postcode.empty() && !p.formatted.empty()) {
         // A label often repeats the name and the company.
         for (const std::string& line : p.formatted)
-            if (std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return Lower(l) == Lower(Trim(line)); }))
+            if (std::none_of(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return Lower(l) == Lower(Trim(line)); }))
                 add(line);
         return lines;
     }
@@ -309,7 +310,8 @@ char DetectSeparator(const std::string& utf8) {
 }
 
 Format DetectFormat(const std::string& utf8, const std::string& fileName) {
-    if (StartsVCard(utf8) || EndsWith(fileName, ".vcf") || EndsWith(fileName, ".vcard")) return Format::kVCard;
+    if (StartsVCard(utf8) || EndsWith(fileName, ".vcf") || EndsWith(fileName, ".vcard"))
+        return Format::kVCard;
     if (EndsWith(fileName, ".csv") || EndsWith(fileName, ".tsv")) return Format::kCsv;
     if (EndsWith(fileName, ".txt")) return Format::kText;
     return LooksLikeCsv(utf8) ? Format::kCsv : Format::kText;

@@ -13,10 +13,10 @@
 namespace addrlist {
 
 constexpr std::size_t kLines = 6;
-constexpr std::size_t kLineMax = 50;                 // characters an address line prints
-constexpr std::size_t kMaxFileBytes = 32u << 20;     // larger files are refused, not read
-constexpr std::size_t kMaxEntries = 100000;          // addresses kept from one file
-constexpr std::size_t kMaxColumns = 4096;            // CSV columns looked at
+constexpr std::size_t kLineMax = 50;              // characters an address line prints
+constexpr std::size_t kMaxFileBytes = 32u << 20;  // larger files are refused, not read
+constexpr std::size_t kMaxEntries = 100000;       // addresses kept from one file
+constexpr std::size_t kMaxColumns = 4096;         // CSV columns looked at
 
 // What the list shows beside an address.
 enum Flag : unsigned {
@@ -36,7 +36,7 @@ struct Entry {
 struct List {
     Format format = Format::kText;
     std::vector<Entry> entries;
-    std::string error;  // why nothing could be read; empty when the file was read
+    std::string error;       // why nothing could be read; empty when the file was read
     bool truncated = false;  // more than kMaxEntries addresses: the rest is left out
 };
 

@@ -156,7 +156,8 @@ struct Reader {
 
 void OnField(void* data, std::size_t length, void* self) {
     auto* r = static_cast<Reader*>(self);
-    if (r->fieldsInRow++ < kMaxColumns) r->row.emplace_back(static_cast<const char*>(data), data ? length : 0);
+    if (r->fieldsInRow++ < kMaxColumns)
+        r->row.emplace_back(static_cast<const char*>(data), data ? length : 0);
 }
 
 void OnRow(int, void* self) {
@@ -173,9 +174,8 @@ void OnRow(int, void* self) {
 }
 
 bool EmptyRow(const std::vector<std::string>& row) {
-    return std::all_of(row.begin(), row.end(), [](const std::string& f) {
-        return f.find_first_not_of(" \t") == std::string::npos;
-    });
+    return std::all_of(row.begin(), row.end(),
+                       [](const std::string& f) { return f.find_first_not_of(" \t") == std::string::npos; });
 }
 
 // Splits the text into rows; false when a quoted field is never closed.
@@ -196,7 +196,8 @@ bool SplitRows(const std::string& utf8, char separator, Reader* reader, std::str
         if (csv_parse(&parser, utf8.data() + at, end - at, OnField, OnRow, reader) != end - at) {
             *error = csv_error(&parser) == CSV_EPARSE
                          ? "Line " + std::to_string(line) + " has a quote where none may stand."
-                         : std::string("The file cannot be read as CSV: ") + csv_strerror(csv_error(&parser)) + ".";
+                         : std::string("The file cannot be read as CSV: ") +
+                               csv_strerror(csv_error(&parser)) + ".";
             csv_free(&parser);
             return false;
         }
@@ -218,8 +219,8 @@ bool SplitRows(const std::string& utf8, char separator, Reader* reader, std::str
 }
 
 bool IsHeader(const std::vector<Column>& columns) {
-    return std::count_if(columns.begin(), columns.end(), [](const Column& c) { return c.field != Field::kNone; }) >=
-           2;
+    return std::count_if(columns.begin(), columns.end(),
+                         [](const Column& c) { return c.field != Field::kNone; }) >= 2;
 }
 
 // A field as one line: the line breaks of a quoted field become ", ".
@@ -251,21 +252,50 @@ RawEntry EntryFromRow(const std::vector<std::string>& row, const std::vector<Col
         if (Clean(value).empty()) continue;
         Parts& p = groupOf(columns[k].group);
         switch (columns[k].field) {
-            case Field::kNone: break;
-            case Field::kName: name = value; break;
-            case Field::kPrefix: prefix = value; break;
-            case Field::kFirst: first = value; break;
-            case Field::kMiddle: middle = value; break;
-            case Field::kLast: last = value; break;
-            case Field::kSuffix: suffix = value; break;
-            case Field::kCompany: parts.company = value; break;
-            case Field::kStreet: p.street = value; break;
-            case Field::kStreet2: p.street2 = value; break;
-            case Field::kPoBox: p.street2 = p.street2.empty() ? value : p.street2; break;
-            case Field::kCity: p.city = value; break;
-            case Field::kRegion: p.region = value; break;
-            case Field::kPostcode: p.postcode = value; break;
-            case Field::kCountry: p.country = value; break;
+            case Field::kNone:
+                break;
+            case Field::kName:
+                name = value;
+                break;
+            case Field::kPrefix:
+                prefix = value;
+                break;
+            case Field::kFirst:
+                first = value;
+                break;
+            case Field::kMiddle:
+                middle = value;
+                break;
+            case Field::kLast:
+                last = value;
+                break;
+            case Field::kSuffix:
+                suffix = value;
+                break;
+            case Field::kCompany:
+                parts.company = value;
+                break;
+            case Field::kStreet:
+                p.street = value;
+                break;
+            case Field::kStreet2:
+                p.street2 = value;
+                break;
+            case Field::kPoBox:
+                p.street2 = p.street2.empty() ? value : p.street2;
+                break;
+            case Field::kCity:
+                p.city = value;
+                break;
+            case Field::kRegion:
+                p.region = value;
+                break;
+            case Field::kPostcode:
+                p.postcode = value;
+                break;
+            case Field::kCountry:
+                p.country = value;
+                break;
             case Field::kFormatted: {
                 std::size_t at = 0;
                 while (at <= value.size()) {

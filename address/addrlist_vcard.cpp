@@ -237,7 +237,8 @@ RawEntry EntryOf(const Card& card) {
         parts.country = CommaList(a[6]);
     }
     entry.lines = ComposeLines(parts);
-    if (!best || (parts.street.empty() && parts.city.empty() && parts.postcode.empty())) entry.flags |= kNoAddress;
+    if (!best || (parts.street.empty() && parts.city.empty() && parts.postcode.empty()))
+        entry.flags |= kNoAddress;
     return entry;
 }
 

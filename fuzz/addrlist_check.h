@@ -22,7 +22,8 @@ inline void CheckAddressList(const uint8_t* data, size_t size, const char* fileN
         bool longLine = false, empty = true;
         for (const std::string& line : e.lines) {
             for (char c : line)
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) Fail("control byte in %s", Shown(line).c_str());
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    Fail("control byte in %s", Shown(line).c_str());
             longLine |= line.size() > addrlist::kLineMax;
             empty &= line.empty();
         }

@@ -63,7 +63,8 @@ std::string ItemText(ULONG index) {
 }
 
 void ShowItem(ULONG index) {
-    WinSendMsg(Control(IDC_ADDRLISTBOX), LM_SETITEMTEXT, MPFROMSHORT(index), MPFROMP(ItemText(index).c_str()));
+    WinSendMsg(Control(IDC_ADDRLISTBOX), LM_SETITEMTEXT, MPFROMSHORT(index),
+               MPFROMP(ItemText(index).c_str()));
 }
 
 void ShowCount(void) {
@@ -83,6 +84,35 @@ void FillAddresses(void) {
     WinSendMsg(hwndList, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
 }
 
+void ToggleSelected(void) {
+    if (state->printing) return;
+    SHORT index =
+        SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTBOX), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (index < 0 || (ULONG)index >= state->checked.size()) return;
+    state->checked[index] = !state->checked[index];
+    ShowItem(index);
+    ShowCount();
+}
+
+/* A double click on an address checks or unchecks it. */
+void AddrList_Toggle(PWINDOWCONTEXT pwc) {
+    if (pwc->usNotifyCode == LN_ENTER) ToggleSelected();
+}
+
+/* Space and Enter in the list check or uncheck the address: Enter would
+   otherwise go on to the default button and print. */
+PFNWP listBoxProc;
+MRESULT EXPENTRY AddressListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CHAR && !(CHARMSG_FS(mp1) & (KC_CTRL | KC_ALT)) && (CHARMSG_FS(mp1) & KC_VIRTUALKEY)) {
+        USHORT vk = CHARMSG_VKEY(mp2);
+        if (vk == VK_SPACE || vk == VK_NEWLINE || vk == VK_ENTER) {
+            if (!(CHARMSG_FS(mp1) & KC_KEYUP)) ToggleSelected();
+            return MRFROMLONG(TRUE);
+        }
+    }
+    return listBoxProc(hwnd, msg, mp1, mp2);
+}
+
 /* The names of the main window's envelope types, its selected one selected. */
 void FillTypes(HWND hwndDialog) {
     HWND hwndMainTypes = WinWindowFromID(hwndMainClient, IDC_ENVTYPE);
@@ -97,10 +127,12 @@ void FillTypes(HWND hwndDialog) {
     }
     SHORT selected = SHORT1FROMMR(WinSendMsg(hwndMainTypes, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (selected != LIT_NONE)
-        WinSendDlgItemMsg(hwndDialog, IDC_ADDRLISTTYPE, LM_SELECTITEM, MPFROMSHORT(selected), MPFROMSHORT(TRUE));
+        WinSendDlgItemMsg(hwndDialog, IDC_ADDRLISTTYPE, LM_SELECTITEM, MPFROMSHORT(selected),
+                          MPFROMSHORT(TRUE));
 }
 
 void AddrList_Show(PWINDOWCONTEXT pwc) {
+    listBoxProc = WinSubclassWindow(Control(IDC_ADDRLISTBOX), AddressListBoxProc);
     FillTypes(pwc->hwnd);
     FillAddresses();
     ShowCount();
@@ -122,20 +154,11 @@ void AddrList_Clear(PWINDOWCONTEXT) {
     SetAll(0);
 }
 
-/* Enter or a double click on an address checks or unchecks it. */
-void AddrList_Toggle(PWINDOWCONTEXT pwc) {
-    if (pwc->usNotifyCode != LN_ENTER || state->printing) return;
-    SHORT index = SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTBOX), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
-    if (index < 0 || (ULONG)index >= state->checked.size()) return;
-    state->checked[index] = !state->checked[index];
-    ShowItem(index);
-    ShowCount();
-}
-
 void ShowProgress(ULONG number, ULONG count, ULONG index) {
     CHAR text[160];
     const std::string& name = state->list.entries[index].lines[0];
-    snprintf(text, sizeof text, "Printing %lu of %lu: %s", (unsigned long)number, (unsigned long)count, name.c_str());
+    snprintf(text, sizeof text, "Printing %lu of %lu: %s", (unsigned long)number, (unsigned long)count,
+             name.c_str());
     WinSetWindowText(Control(IDC_ADDRLISTPROGRESS), text);
 }
 
@@ -163,7 +186,8 @@ void EnableIdleControls(BOOL enable) {
 void PrintChecked(void) {
     CHAR path[CCHMAXPATH];
     LISTRESULT result;
-    SHORT type = SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    SHORT type =
+        SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (type == LIT_NONE || !QueryTemplatePathAt(type, path)) {
         ErrorBox("Choose an envelope type to print on.");
         return;
@@ -212,15 +236,21 @@ void AddrList_Help(PWINDOWCONTEXT) {
 }
 
 const COMMANDENTRY kCommands[] = {
-    {IDC_ADDRLISTBOX, LN_ENTER, AddrList_Toggle},   {IDC_ADDRLISTALL, CODES_BUTTON, AddrList_All},
-    {IDC_ADDRLISTCLEAR, CODES_BUTTON, AddrList_Clear}, {IDC_ADDRLISTPRINT, CODES_BUTTON, AddrList_Print},
+    {IDC_ADDRLISTBOX, LN_ENTER, AddrList_Toggle},        {IDC_ADDRLISTALL, CODES_BUTTON, AddrList_All},
+    {IDC_ADDRLISTCLEAR, CODES_BUTTON, AddrList_Clear},   {IDC_ADDRLISTPRINT, CODES_BUTTON, AddrList_Print},
     {IDC_ADDRLISTCANCEL, CODES_BUTTON, AddrList_Cancel}, {DID_CANCEL, CODES_BUTTON, AddrList_Cancel},
     {IDC_ADDRLISTHELP, CODES_BUTTON, AddrList_Help},
 };
 
 const WINDOWCLASSSPEC kClass = {
-    &hwndAddrListFrame, &hwndAddrListClient, kCommands, sizeof kCommands / sizeof kCommands[0], NULL,
-    AddrList_Show,      NULL,                FALSE,
+    &hwndAddrListFrame,
+    &hwndAddrListClient,
+    kCommands,
+    sizeof kCommands / sizeof kCommands[0],
+    NULL,
+    AddrList_Show,
+    NULL,
+    FALSE,
 };
 
 const DIALOGSPEC kDialog = {"AddrList", FNWPADDRLIST, IDW_ADDRLIST, &hwndAddrListFrame, &hwndAddrListClient};
@@ -242,7 +272,8 @@ USHORT RunAddrListDialog(PCSZ file) {
     if (!current.list.error.empty()) {
         CHAR text[CCHMAXPATH + 200];
         snprintf(text, sizeof text, "%s\n%s", file, current.list.error.c_str());
-        WinMessageBox(HWND_DESKTOP, hwndMainFrame, text, SwitchEntry.szSwtitle, 0, MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, hwndMainFrame, text, SwitchEntry.szSwtitle, 0,
+                      MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     /* A name without an address is shown but not printed unless asked for. */

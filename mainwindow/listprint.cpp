@@ -55,11 +55,13 @@ void ShowListResult(HWND owner, const LISTRESULT* result) {
     int n = snprintf(text, sizeof text, "%lu envelope%s printed", (unsigned long)result->printed,
                      result->printed == 1 ? "" : "s");
     if (result->failed > 0)
-        n += snprintf(text + n, sizeof text - n, ", %lu failed (%s).\nThe failed ones stay checked: Print sends them again.",
+        n += snprintf(text + n, sizeof text - n,
+                      ", %lu failed (%s).\nThe failed ones stay checked: Print sends them again.",
                       (unsigned long)result->failed, result->lastError);
     else
         n += snprintf(text + n, sizeof text - n, ".");
-    if (result->stopped) snprintf(text + n, sizeof text - n, "\nThe print was stopped; the rest stay checked.");
+    if (result->stopped)
+        snprintf(text + n, sizeof text - n, "\nThe print was stopped; the rest stay checked.");
     WinMessageBox(HWND_DESKTOP, owner, text, SwitchEntry.szSwtitle, 0,
                   MB_OK | (result->failed > 0 ? MB_ICONEXCLAMATION : MB_INFORMATION));
 }

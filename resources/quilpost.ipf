@@ -668,8 +668,8 @@ lines of each, with a check mark in front of the ones to print. All are
 checked at first.
 :ol.
 :li.Choose the :link reftype=hd res=21604.Envelope type:elink.&period.
-:li.Check the addresses to print, and uncheck the others (Enter or a double
-click, or :hp2.Select all:ehp2. and :hp2.Clear:ehp2.).
+:li.Check the addresses to print, and uncheck the others (Space, Enter or a
+double click, or :hp2.Select all:ehp2. and :hp2.Clear:ehp2.).
 :li.Press :hp2.Print:ehp2.&period.
 :eol.
 :p.Each envelope is its own print job "QUILPOST PRINT" on the default
@@ -707,8 +707,9 @@ change the main window's.
 
 :h2 res=21601.Addresses
 :p.The addresses of the file. A check mark [X] in front of one prints it.
-Enter or a double click on an address checks or unchecks it; the arrow keys
-move between them.
+Space, Enter or a double click on an address checks or unchecks it; the
+arrow keys move between them. Enter here does not print&colon. press
+:hp2.Print:ehp2. (Alt+P) for that.
 
 :h2 res=21608.Count and progress
 :p.How many addresses the file holds and how many are checked; while the list

@@ -30,7 +30,8 @@ AddressFile Addresses(int n) {
         std::string name = "Person " + std::to_string(k);
         std::string street = std::to_string(k) + " (Main) St";
         f.csv += "\"" + name + "\"," + street + ",Springfield,62" + std::to_string(700 + k) + ",USA\r\n";
-        f.printed.push_back("<" + name + "|" + street + "|Springfield, 62" + std::to_string(700 + k) + "|USA||>");
+        f.printed.push_back("<" + name + "|" + street + "|Springfield, 62" + std::to_string(700 + k) +
+                            "|USA||>");
     }
     return f;
 }
@@ -84,7 +85,8 @@ HWND DialogControl(USHORT id) {
 
 std::string ItemText(SHORT index) {
     CHAR text[300] = "";
-    WinSendMsg(DialogControl(IDC_ADDRLISTBOX), LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text), MPFROMP(text));
+    WinSendMsg(DialogControl(IDC_ADDRLISTBOX), LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text),
+               MPFROMP(text));
     return text;
 }
 
@@ -127,11 +129,16 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    void WriteSettings(const char* marker) {
-        std::string entry = "Test";
-        entry.append(60 - entry.size(), ' ');
-        entry += ">>" + folder_ + "/T.BIN";
-        WriteFile("QUILPOST.INI", std::string("     100     100  ") + marker + "\r\nR\r\n" + entry + "\r\n");
+    // The settings with the envelope type "Test" on T.BIN, and "Other" on O.BIN when asked.
+    void WriteSettings(const char* marker, bool other = false) {
+        std::string entries;
+        for (const char* name : {"Test", "Other"}) {
+            if (!other && std::string(name) == "Other") break;
+            std::string entry = name;
+            entry.append(60 - entry.size(), ' ');
+            entries += entry + ">>" + folder_ + "/" + name[0] + ".BIN\r\n";
+        }
+        WriteFile("QUILPOST.INI", std::string("     100     100  ") + marker + "\r\nR\r\n" + entries);
     }
     static ULONG Run(std::vector<std::string> args) {
         args.insert(args.begin(), "quilpost");
@@ -157,7 +164,7 @@ protected:
             headless::Char('l');
         });
         headless::Step([file] {
-                headless::Type(file.c_str());
+            headless::Type(file.c_str());
             headless::Key(VK_NEWLINE);
         });
         headless::Step([] {
@@ -291,16 +298,84 @@ TEST_F(ListPrintTest, AServerThatStopsLeavesTheFailedOnesCheckedForTheNextPrint)
     server_->Use();
 }
 
+TEST_F(ListPrintTest, TheDialogChecksWhatIsToPrintOnTheTypeChosenThere) {
+    WriteSettings("--", true);
+    WriteFile("O.BIN", "[aaa aaa aaa aaa aaa aaa]");
+    WriteFile("three.vcf",
+              "BEGIN:VCARD\nVERSION:4.0\nFN:Ann\nADR:;;1 Elm St;Paris;;75001;FR\nEND:VCARD\n"
+              "BEGIN:VCARD\nVERSION:4.0\nFN:Bob\nEMAIL:bob@example.com\nEND:VCARD\n"
+              "BEGIN:VCARD\nVERSION:4.0\nFN:Cy\nADR:;;2 Oak Rd;Lyon;;69001;FR\nEND:VCARD\n");
+    int since = LastJobId();
+    std::vector<std::string> counts;
+    std::string bob, bobAfter, result;
+    SHORT mainType = -1;
+    auto count = [&] { counts.push_back(Text(DialogControl(IDC_ADDRLISTCOUNT))); };
+    OpenList("three.vcf");
+    headless::Step([&] {
+        count();
+        bob = ItemText(1);
+        headless::ClickCentre(DialogControl(IDC_ADDRLISTCLEAR));
+    });
+    headless::Step([&] {
+        count();
+        headless::ClickCentre(DialogControl(IDC_ADDRLISTALL));
+    });
+    headless::Step([&] {
+        count();
+        // Bob off again by the keyboard: down to him, Enter (which does not print).
+        WinSetFocus(HWND_DESKTOP, DialogControl(IDC_ADDRLISTBOX));
+        headless::Key(VK_DOWN);
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([&] {
+        count();  // and on, and off, with Space
+        headless::Key(VK_SPACE);
+    });
+    headless::Step([&] {
+        count();
+        headless::Key(VK_SPACE);
+    });
+    headless::Step([&] {
+        count();
+        bobAfter = ItemText(1);
+        WinSendMsg(DialogControl(IDC_ADDRLISTTYPE), LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        headless::ClickCentre(DialogControl(IDC_ADDRLISTPRINT));
+    });
+    ReadResult(&result);
+    headless::Step([&] {
+        mainType = SHORT1FROMMR(
+            WinSendDlgItemMsg(hwndMainClient, IDC_ENVTYPE, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+        headless::Key(VK_ESC);  // closes the dialog
+    });
+    headless::Step([] {
+        EXPECT_FALSE(hwndAddrListFrame);
+        WinPostMsg(hwndMainClient, WM_QUIT, 0, 0);
+    });
+    EXPECT_EQ(Run({}), 0u);
+    EXPECT_EQ(counts, (std::vector<std::string>{"3 addresses, 2 checked", "3 addresses, 0 checked",
+                                                "3 addresses, 3 checked", "3 addresses, 2 checked",
+                                                "3 addresses, 3 checked", "3 addresses, 2 checked"}));
+    EXPECT_EQ(bob, "[  ]  Bob  [no address]");  // shown, not checked at first
+    EXPECT_EQ(bobAfter, "[  ]  Bob  [no address]");
+    EXPECT_EQ(result, "2 envelopes printed.");
+    EXPECT_EQ(mainType, 0);  // the main window keeps its own type
+    EXPECT_EQ(PrintedSince(*server_, since, 2),
+              (std::vector<std::string>{"[Ann 1 Elm St 75001 Paris FR  ]", "[Cy 2 Oak Rd 69001 Lyon FR  ]"}));
+}
+
 TEST_F(ListPrintTest, SwitchPrintsTheWholeListThenAutoCloses) {
     WriteSettings("AC");
-    WriteFile("friends.vcf",
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nADR;TYPE=home:;;1 Elm St;York;;YO1 7HH;UK\r\nEND:VCARD\r\n"
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo (Jr) Ray\r\nADR:;;2 Oak Rd;Leeds;;LS1 1AA;UK\r\nEND:VCARD\r\n");
+    WriteFile(
+        "friends.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nADR;TYPE=home:;;1 Elm St;York;;YO1 "
+        "7HH;UK\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo (Jr) Ray\r\nADR:;;2 Oak Rd;Leeds;;LS1 1AA;UK\r\nEND:VCARD\r\n");
     int since = LastJobId();
     // Nothing is scripted: the quit is queued before the loop starts.
     EXPECT_EQ(Run({"/L", "friends.vcf"}), 0u);
     EXPECT_EQ(PrintedSince(*server_, since, 2),
-              (std::vector<std::string>{"<Ann Lee|1 Elm St|York|YO1 7HH|UK|>", "<Bo (Jr) Ray|2 Oak Rd|Leeds|LS1 1AA|UK|>"}));
+              (std::vector<std::string>{"<Ann Lee|1 Elm St|York|YO1 7HH|UK|>",
+                                        "<Bo (Jr) Ray|2 Oak Rd|Leeds|LS1 1AA|UK|>"}));
 }
 
 TEST_F(ListPrintTest, SwitchWithAFileWithoutAddressesSaysSoAndPrintsNothing) {
@@ -317,9 +392,10 @@ TEST_F(ListPrintTest, SwitchWithAFileWithoutAddressesSaysSoAndPrintsNothing) {
         headless::Step([] { WinPostMsg(hwndMainClient, WM_QUIT, 0, 0); });
         EXPECT_EQ(Run({"/L", file}), 0u);
     }
-    EXPECT_EQ(boxes, (std::vector<std::string>{"No envelope was printed from empty.csv:\nThe file holds no address.",
-                                               "No envelope was printed from missing.csv:\nThe file cannot be read: No "
-                                               "such file or directory."}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "No envelope was printed from empty.csv:\nThe file holds no address.",
+                         "No envelope was printed from missing.csv:\nThe file cannot be read: No "
+                         "such file or directory."}));
     EXPECT_EQ(LastJobId(), since);
 }
 
