@@ -5,6 +5,7 @@
 
 #include "common/help.h"
 #include "mainwindow/mainwindow.h"
+#include "settings/codepagerecord.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
@@ -77,6 +78,7 @@ void EndProcess(void) {
 
 int QuilpostMain(int argc, char** argv) {
     InitProgramGlobals(argc, argv);
+    ChooseCodePageAtStart();
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 1024);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));

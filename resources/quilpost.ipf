@@ -1,5 +1,5 @@
 .* QUILPOST help library: the text of every help panel.
-.* Panel numbers 9999 to 10178 are the program's own window, control, menu
+.* Panel numbers 9999 to 10299 are the program's own window, control, menu
 .* and message ids; topics of their own use 20000 and up.
 .* No text line may begin with a period: such a line is a control line.
 .codepage UTF-8
@@ -1253,6 +1253,9 @@ operation.:elink.
 QUILPOST settings?:elink.
 :li.:link reftype=hd res=10179.QUILPOST settings could not be saved to
 QUILPOST.INI.:elink.
+:li.:link reftype=hd res=10250.The list of envelope types is full.:elink.
+:li.:link reftype=hd res=10251.QUILPOST.INI was saved by another program
+since QUILPOST read it.:elink.
 :eul.
 :p.Messages while printing&colon.
 :ul compact.
@@ -1386,6 +1389,34 @@ before, and your changes stay in the window, marked as unsaved. Put the
 cause right, then choose :hp2.File:ehp2., :hp2.Save changes:ehp2.&period.
 If you close QUILPOST instead, it asks about the changes again and tries
 once more; if that save fails too, the changes are lost.
+
+:h2 res=10250.The list of envelope types is full.
+:i2 refid=messages.list of envelope types is full
+:i2 refid=settings.most envelope types
+:p.QUILPOST keeps at most 65532 envelope types, and the list holds that
+many already. The new one was not added, and nothing else changed.
+:p.Delete an envelope type you no longer use
+(:link reftype=hd res=10085.Delete envelope type:elink.), then add the
+new one again.
+
+:h2 res=10251.QUILPOST.INI was saved by another program since QUILPOST read it.
+:i2 refid=messages.saved by another program
+:i2 refid=settings.two QUILPOSTs at once
+:i1.two QUILPOSTs at once
+:p.QUILPOST is about to save its settings, and you have added, deleted or
+moved envelope types here. Meanwhile another program saved QUILPOST.INI,
+most often a second QUILPOST started in the same folder.
+:dl tsize=6.
+:dt.Yes
+:dd.Writes the envelope types shown in this window. What the other program
+saved in the list is replaced.
+:dt.No
+:dd.Keeps QUILPOST.INI as the other program saved it. This window then
+shows the settings from the file, and your changes here are dropped.
+:edl.
+:p.Without changes of its own to the list, QUILPOST asks nothing&colon. it
+keeps the envelope types from the file and saves only its window place, its
+after-printing options and a reminder that you edited.
 
 :h2 res=20021.Messages about the printer
 :i2 refid=messages.about the printer

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "common/catalogue.h"
+#include "common/errorbox.h"
 #include "common/globals.h"
 #include "settings/settingsfile.h"
 
@@ -54,9 +55,11 @@ BOOL QueryTemplatePathAt(SHORT index, PSZ path) {
     HWND hwndBox = EnvelopeTypeBox();
     PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
     const char* marker = entry ? strstr(entry, ">>") : NULL;
-    /* A path cut to the room would name another file. */
+    /* A path cut to the room would name another file: such a file cannot
+       be opened, and the print says so. */
     BOOL found = marker && strlen(marker + 2) < CCHMAXPATH;
     if (found) strcpy(path, marker + 2);
+    if (marker && !found) ErrorBox("Error on File Open");
     free(entry);
     return found;
 }
@@ -82,7 +85,11 @@ void AddEnvelopeType(HWND hwndDialog) {
     WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVPATH), CCHMAXPATH, entry + length);
 
     HWND hwndBox = EnvelopeTypeBox();
-    WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry));
+    SHORT index = SHORT1FROMMR(WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry)));
+    if (index == LIT_MEMERROR || index == LIT_ERROR) {
+        ShowMessage(IDS_LISTFULL);
+        return;
+    }
     if (SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0)) == 1) SelectDefault(hwndBox);
     OfferSave();
 }
@@ -125,5 +132,6 @@ void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox) {
 
 void OfferSave(void) {
     SettingsDirty = TRUE;
+    SettingsListChanged = TRUE;
     if (ShowMessage(IDS_SAVECHANGESNOW) == MBID_YES) SaveSettings();
 }

@@ -3,7 +3,9 @@
    file's descriptor here, so the new file takes them through it. */
 #include "settings/safewrite.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +14,22 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+void QueryFileStamp(PCSZ fileName, FILESTAMP* stamp) {
+    struct stat st;
+    memset(stamp, 0, sizeof *stamp);
+    if (stat(fileName, &st) != 0) return;
+    stamp->exists = TRUE;
+    stamp->device = st.st_dev;
+    stamp->inode = st.st_ino;
+    stamp->size = (unsigned long long)st.st_size;
+    stamp->written = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+BOOL SameFileStamp(const FILESTAMP* a, const FILESTAMP* b) {
+    return a->exists == b->exists && a->device == b->device && a->inode == b->inode && a->size == b->size &&
+           a->written == b->written;
+}
 
 void BeginSettingsText(SETTINGSWRITER* writer) {
     memset(writer, 0, sizeof *writer);
@@ -38,6 +56,8 @@ void AppendSettingsText(SETTINGSWRITER* writer, const char* text) {
 namespace {
 
 #define NAME_TRIES 16
+#define SUFFIX_DIGITS 16
+#define LEFTOVER_AGE_SECONDS 60
 
 /* The file to replace: the settings file, or the target of its link. */
 void TargetName(PCSZ fileName, char* target, ULONG room) {
@@ -74,11 +94,52 @@ void RandomSuffix(char* suffix, size_t room) {
         value ^= ((unsigned long long)now.tv_nsec << 20) ^ (unsigned long long)now.tv_sec ^
                  ((unsigned long long)getpid() << 40) ^ (unsigned long long)(uintptr_t)suffix;
     }
-    snprintf(suffix, room, "%016llx", value);
+    snprintf(suffix, room, "%0*llx", SUFFIX_DIGITS, value);
+}
+
+/* The name of a new file of this writer for the file `base`: base, a dot,
+   the random suffix, ".tmp". */
+BOOL IsTemporaryName(const char* name, const char* base) {
+    size_t baseLength = strlen(base);
+    if (strncmp(name, base, baseLength) != 0 || name[baseLength] != '.') return FALSE;
+    const char* suffix = name + baseLength + 1;
+    for (int i = 0; i < SUFFIX_DIGITS; i++)
+        if (!strchr("0123456789abcdef", suffix[i]) || !suffix[i]) return FALSE;
+    return strcmp(suffix + SUFFIX_DIGITS, ".tmp") == 0;
+}
+
+/* New files that a save killed on its way left beside the target: this
+   user's own, of the target's name pattern, and old enough that no save
+   still writes them. */
+void RemoveLeftovers(PCSZ target) {
+    char folder[CCHMAXPATH];
+    snprintf(folder, sizeof folder, "%s", target);
+    char* slash = strrchr(folder, '/');
+    const char* base = slash ? slash + 1 : target;
+    if (slash) *(slash == folder ? slash + 1 : slash) = '\0';
+    DIR* dir = opendir(slash ? folder : ".");
+    if (!dir) return;
+    time_t oldest = time(NULL) - LEFTOVER_AGE_SECONDS;
+    for (struct dirent* entry; (entry = readdir(dir)) != NULL;) {
+        if (!IsTemporaryName(entry->d_name, base)) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_mtime < oldest)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+/* The mode a new file gets from the process's file mode mask. */
+mode_t NewFileMode(void) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 /* A new file beside the target, made by this call alone (an existing name,
-   a planted file or link among them, is never opened). */
+   a planted file or link among them, is never opened), readable by its
+   owner alone until it has its final mode. */
 APIRET CreateTemporary(PCSZ target, char* temporary, size_t room, HFILE* file) {
     APIRET rc = ERROR_OPEN_FAILED;
     for (int attempt = 0; attempt < NAME_TRIES; attempt++) {
@@ -117,6 +178,7 @@ REPLACEMENT ReplaceFile(PCSZ target, const struct stat* old, const char* text, U
         DosDelete(temporary);
         return WRITE_IN_PLACE;
     }
+    if (!old) fchmod((int)file, NewFileMode());
     *error = WriteText(file, text, length);
     /* The data reaches the disk before the rename can. */
     if (*error == NO_ERROR) *error = DosResetBuffer(file);
@@ -156,6 +218,7 @@ COMMITRESULT Commit(PCSZ fileName, const char* text, ULONG length, APIRET* error
     if (!exists && errno != ENOENT) return COMMIT_NOT_ALLOWED;
     if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(target))) return COMMIT_NOT_ALLOWED;
 
+    RemoveLeftovers(target);
     REPLACEMENT replaced = WRITE_IN_PLACE;
     if (!exists || old.st_nlink == 1)
         replaced = ReplaceFile(target, exists ? &old : NULL, text, length, error);
@@ -168,10 +231,16 @@ COMMITRESULT Commit(PCSZ fileName, const char* text, ULONG length, APIRET* error
 
 }  // namespace
 
+COMMITRESULT CommitFileContents(PCSZ fileName, const char* data, ULONG length, APIRET* error) {
+    *error = NO_ERROR;
+    return Commit(fileName, data, length, error);
+}
+
 COMMITRESULT CommitSettingsText(SETTINGSWRITER* writer, PCSZ fileName, APIRET* error) {
     COMMITRESULT result = COMMIT_FAILED;
     *error = ERROR_NOT_ENOUGH_MEMORY;
-    if (!writer->failed) result = Commit(fileName, writer->text ? writer->text : "", writer->length, error);
+    if (!writer->failed)
+        result = CommitFileContents(fileName, writer->text ? writer->text : "", writer->length, error);
     free(writer->text);
     memset(writer, 0, sizeof *writer);
     return result;

@@ -1,6 +1,6 @@
 /* Reading and writing QUILPOST.INI. The file keeps its format to the byte:
    line 1 "%8i%8i  %s" (x, y, option marker), line 2 the reminder, then one
-   envelope type entry a line; CR LF written, CR LF or LF read. */
+   envelope type entry a line; CR LF written, CR LF, LF or CR read. */
 #include "settings/settingsfile.h"
 
 #include <stdio.h>
@@ -9,18 +9,40 @@
 
 #include "common/catalogue.h"
 #include "common/globals.h"
+#include "settings/codepagerecord.h"
 #include "settings/envtypes.h"
 #include "settings/safewrite.h"
 
 SAVEDPOSITION SavedPosition = {-1, -1};
 BOOL SettingsDirty = FALSE;
 BOOL SettingsFileKept = FALSE;
+BOOL SettingsListChanged = FALSE;
+
+namespace {
+
+/* What this program last read from the file or wrote to it, to tell a
+   change made by another program. */
+typedef struct _FILESEEN {
+    FILESTAMP stamp; /* taken before the read, or after the write */
+    BOOL exists;
+    size_t length;
+    unsigned long long hash;
+} FILESEEN;
+
+FILESEEN Remembered;
+CHAR RememberedReminder[REMINDER_ROOM] = "";
+BOOL ReminderRemembered = FALSE;
+
+}  // namespace
 
 void ResetSettingsState(void) {
     SavedPosition.x = -1;
     SavedPosition.y = -1;
     SettingsDirty = FALSE;
     SettingsFileKept = FALSE;
+    SettingsListChanged = FALSE;
+    memset(&Remembered, 0, sizeof Remembered);
+    ReminderRemembered = FALSE;
 }
 
 namespace {
@@ -41,6 +63,7 @@ typedef struct _LINEREADER {
     size_t length;
     size_t position;
     BOOL heldNul; /* a line held a NUL byte */
+    BOOL lossy;   /* a line held a character the process code page lacks */
 } LINEREADER;
 
 typedef enum _READRESULT { READ_WHOLE, READ_MISSING, READ_REFUSED } READRESULT;
@@ -82,17 +105,21 @@ READRESULT ReadWholeFile(LINEREADER* reader) {
     return result;
 }
 
-/* The next line without its line end (CR LF or LF), terminated in place;
-   NULL at the end of the file. */
+/* The next line without its line end (CR LF, LF or CR), terminated in
+   place; NULL at the end of the file. */
 char* NextLine(LINEREADER* reader) {
     if (reader->position >= reader->length) return NULL;
     char* line = reader->data + reader->position;
-    char* lf = (char*)memchr(line, '\n', reader->length - reader->position);
-    size_t lineLength = lf ? (size_t)(lf - line) : reader->length - reader->position;
-    reader->position += lineLength + (lf ? 1 : 0);
-    if (lf && lineLength > 0 && line[lineLength - 1] == '\r') lineLength--;
+    size_t rest = reader->length - reader->position;
+    size_t lineLength = 0;
+    while (lineLength < rest && line[lineLength] != '\n' && line[lineLength] != '\r') lineLength++;
+    size_t lineEnd = 0;
+    if (lineLength < rest)
+        lineEnd = line[lineLength] == '\r' && lineLength + 1 < rest && line[lineLength + 1] == '\n' ? 2 : 1;
+    reader->position += lineLength + lineEnd;
     if (memchr(line, '\0', lineLength)) reader->heldNul = TRUE;
     line[lineLength] = '\0';
+    if (!LineFromSettingsCodePage(line)) reader->lossy = TRUE;
     return line;
 }
 
@@ -172,44 +199,88 @@ BOOL IsInsideScreen(LONG x, LONG y) {
 }
 
 void AppendLine(SETTINGSWRITER* writer, const char* text) {
-    AppendSettingsText(writer, text);
+    char inFile[ENVTYPE_ENTRY_ROOM];
+    LineToSettingsCodePage(text, inFile, sizeof inFile);
+    AppendSettingsText(writer, inFile);
     AppendSettingsText(writer, "\r\n");
 }
 
-}  // namespace
-
-BOOL LoadSettings(void) {
-    LINEREADER reader;
-    READRESULT read = ReadWholeFile(&reader);
-    /* A file that is there but cannot be read whole (no right to read it,
-       not a regular file, larger than the program can hold) is never
-       written over; nor is one whose lines could not be kept whole. */
-    SettingsFileKept = read == READ_REFUSED;
-    if (read != READ_WHOLE) return FALSE;
-    BOOL complete = FALSE;
-    BOOL whole = TRUE;
-    char* line1 = NextLine(&reader);
-    if (line1) {
-        ApplyFirstLine(line1);
-        char* line2 = NextLine(&reader);
-        if (line2) {
-            WinSetWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), line2);
-            whole = LoadEnvelopeTypes(&reader);
-            WinSendMsg(EnvelopeTypeBox(), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
-            WinSendMsg(EnvelopeTypeBox(), CBM_HILITE, MPFROMSHORT(TRUE), 0);
-            complete = TRUE;
-        }
-    }
-    if (!whole || reader.heldNul) SettingsFileKept = TRUE;
-    free(reader.data);
-    return complete;
+unsigned long long ContentsHash(const char* data, size_t length) {
+    unsigned long long hash = 14695981039346656037ULL;
+    for (size_t i = 0; i < length; i++) hash = (hash ^ (unsigned char)data[i]) * 1099511628211ULL;
+    return hash;
 }
 
-void SaveSettings(void) {
-    if (SettingsFileKept) {
-        SettingsDirty = FALSE;
-        return;
+FILESEEN SeenOf(const FILESTAMP* stamp, const char* data, size_t length, BOOL exists) {
+    FILESEEN seen = {*stamp, exists, length, ContentsHash(data, length)};
+    return seen;
+}
+
+/* Before its lines are cut apart: the reader holds the file as it is. */
+void RememberFile(const FILESTAMP* stamp, const LINEREADER* reader) {
+    Remembered = SeenOf(stamp, reader->data, reader->length, reader->data != NULL);
+}
+
+/* TRUE when the file on disk is the one last read or written: the same
+   stamp, or else the same contents. The contents are read only when the
+   stamp differs; `disk` then holds them. */
+BOOL IsRememberedFile(LINEREADER* disk) {
+    memset(disk, 0, sizeof *disk);
+    FILESTAMP stamp;
+    QueryFileStamp(SETTINGS_FILE, &stamp);
+    if (SameFileStamp(&stamp, &Remembered.stamp)) return TRUE;
+    /* A file that cannot be read is left to the write, which keeps it. */
+    if (ReadWholeFile(disk) == READ_REFUSED) return TRUE;
+    FILESEEN now = SeenOf(&stamp, disk->data, disk->length, disk->data != NULL);
+    BOOL same =
+        now.exists == Remembered.exists && now.length == Remembered.length && now.hash == Remembered.hash;
+    if (same) Remembered.stamp = stamp;
+    return same;
+}
+
+void RememberReminder(const char* reminder) {
+    snprintf(RememberedReminder, sizeof RememberedReminder, "%s", reminder);
+    ReminderRemembered = TRUE;
+}
+
+/* The reminder to write: this window's, unless it is still the one last
+   read or written and the file on disk holds another; FALSE when that
+   one could not be kept whole. */
+BOOL AppendReminder(SETTINGSWRITER* writer, LINEREADER* disk) {
+    CHAR reminder[REMINDER_ROOM] = "";
+    WinQueryWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), sizeof reminder, reminder);
+    const char* theirs = disk ? NextLine(disk) : NULL;
+    BOOL edited = !ReminderRemembered || strcmp(reminder, RememberedReminder) != 0;
+    BOOL takeTheirs = theirs && !edited;
+    AppendLine(writer, takeTheirs ? theirs : reminder);
+    return !takeTheirs || strlen(theirs) <= REMINDER_LIMIT;
+}
+
+/* The envelope types to write: this window's, or the file's own lines;
+   FALSE when one of those could not be kept whole. */
+BOOL AppendEnvelopeTypes(SETTINGSWRITER* writer, LINEREADER* disk) {
+    if (disk) {
+        BOOL whole = TRUE;
+        for (char* line; (line = NextLine(disk)) != NULL;) {
+            if (strlen(line) > ENVTYPE_ENTRY_MAX) whole = FALSE;
+            if (*line) AppendLine(writer, line);
+        }
+        return whole && !disk->heldNul && !disk->lossy;
     }
+    HWND hwndBox = EnvelopeTypeBox();
+    USHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
+    for (USHORT index = 0; index < count; index++) {
+        CHAR entry[ENVTYPE_ENTRY_ROOM] = "";
+        WinSendMsg(hwndBox, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof entry), MPFROMP(entry));
+        AppendLine(writer, entry);
+    }
+    return TRUE;
+}
+
+/* Writes line 1 from this window; the reminder and the list from this
+   window, or with `disk` (the file as another program saved it) the
+   file's own list, and its reminder unless this window's was edited. */
+void WriteSettings(LINEREADER* disk) {
     const char* marker = "--";
     if (QueryCheck(IDC_AUTOMINIMIZE)) marker = "AI";
     if (QueryCheck(IDC_AUTOCLOSE)) marker = "AC";
@@ -219,26 +290,105 @@ void SaveSettings(void) {
     char line1[64];
     snprintf(line1, sizeof line1, "%8i%8i  %s", (int)SavedPosition.x, (int)SavedPosition.y, marker);
     AppendLine(&writer, line1);
-
-    CHAR reminder[REMINDER_ROOM] = "";
-    WinQueryWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), sizeof reminder, reminder);
-    AppendLine(&writer, reminder);
-
-    HWND hwndBox = EnvelopeTypeBox();
-    USHORT count = SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0));
-    for (USHORT index = 0; index < count; index++) {
-        CHAR entry[ENVTYPE_ENTRY_ROOM] = "";
-        WinSendMsg(hwndBox, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof entry), MPFROMP(entry));
-        AppendLine(&writer, entry);
+    if (disk) NextLine(disk);
+    BOOL whole = AppendReminder(&writer, disk);
+    if (!AppendEnvelopeTypes(&writer, disk) || !whole) {
+        /* The other program's file holds lines this one cannot keep
+           whole: it is left as it is, and shown as far as it can be. */
+        free(writer.text);
+        LoadSettings();
+        SettingsDirty = FALSE;
+        return;
     }
-    /* A file that may not be written is left as it is, silently. A write
-       that was tried and failed is said, and the changes stay marked. */
-    APIRET error = NO_ERROR;
-    if (CommitSettingsText(&writer, SETTINGS_FILE, &error) == COMMIT_FAILED) {
+    /* The record first: a file in another code page than 850 is never
+       there without it. */
+    APIRET error = KeepCodePageRecord();
+    if (error != NO_ERROR) {
+        free(writer.text);
         ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
         return;
     }
+
+    FILESTAMP none;
+    memset(&none, 0, sizeof none);
+    FILESEEN written = SeenOf(&none, writer.text ? writer.text : "", writer.length, TRUE);
+    /* A file that may not be written is left as it is, silently. A write
+       that was tried and failed is said, and the changes stay marked. */
+    COMMITRESULT result = CommitSettingsText(&writer, SETTINGS_FILE, &error);
+    if (result == COMMIT_FAILED) {
+        ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
+        return;
+    }
+    if (result == COMMIT_WRITTEN) {
+        Remembered = written;
+        QueryFileStamp(SETTINGS_FILE, &Remembered.stamp);
+        /* The window shows the list it wrote. */
+        if (disk) LoadSettings();
+        CHAR reminder[REMINDER_ROOM] = "";
+        WinQueryWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), sizeof reminder, reminder);
+        RememberReminder(reminder);
+        SettingsListChanged = FALSE;
+    }
     SettingsDirty = FALSE;
+}
+
+}  // namespace
+
+BOOL LoadSettings(void) {
+    LINEREADER reader;
+    FILESTAMP stamp;
+    QueryFileStamp(SETTINGS_FILE, &stamp);
+    READRESULT read = ReadWholeFile(&reader);
+    /* A file that is there but cannot be read whole (no right to read it,
+       not a regular file, larger than the program can hold) is never
+       written over; nor is one whose lines could not be kept whole. */
+    SettingsFileKept = read == READ_REFUSED;
+    if (read != READ_REFUSED) RememberFile(&stamp, &reader);
+    if (read != READ_WHOLE) return FALSE;
+    BOOL complete = FALSE;
+    BOOL whole = TRUE;
+    char* line1 = NextLine(&reader);
+    if (line1) {
+        ApplyFirstLine(line1);
+        char* line2 = NextLine(&reader);
+        if (line2) {
+            if (strlen(line2) > REMINDER_LIMIT) whole = FALSE;
+            WinSetWindowText(WinWindowFromID(hwndMainClient, IDC_REMINDER), line2);
+            RememberReminder(line2);
+            whole = LoadEnvelopeTypes(&reader) && whole;
+            WinSendMsg(EnvelopeTypeBox(), LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+            WinSendMsg(EnvelopeTypeBox(), CBM_HILITE, MPFROMSHORT(TRUE), 0);
+            SettingsListChanged = FALSE;
+            complete = TRUE;
+        }
+    }
+    if (!whole || reader.heldNul || reader.lossy) SettingsFileKept = TRUE;
+    free(reader.data);
+    return complete;
+}
+
+void SaveSettings(void) {
+    if (SettingsFileKept) {
+        SettingsDirty = FALSE;
+        return;
+    }
+    LINEREADER disk;
+    if (IsRememberedFile(&disk)) {
+        free(disk.data);
+        WriteSettings(NULL);
+        return;
+    }
+    /* Another program (another QUILPOST) saved the file since this one
+       read or wrote it: its list is never reverted silently. */
+    if (!SettingsListChanged) {
+        WriteSettings(&disk);
+    } else if (ShowMessage(IDS_FILECHANGED) == MBID_YES) {
+        WriteSettings(NULL);
+    } else {
+        LoadSettings();
+        SettingsDirty = FALSE;
+    }
+    free(disk.data);
 }
 
 BOOL LoadSettingsAtStart(void) {

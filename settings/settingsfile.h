@@ -5,6 +5,7 @@
 
 #define SETTINGS_FILE "QUILPOST.INI"
 #define REMINDER_ROOM 120
+#define REMINDER_LIMIT 99 /* the reminder field's text limit */
 
 typedef struct _SAVEDPOSITION {
     LONG x;
@@ -17,6 +18,10 @@ extern BOOL SettingsDirty;          /* options or envelope types changed since t
    cannot keep whole (a NUL, an entry longer than its room, more entries
    than a list holds): it is never written over, as a read-only one. */
 extern BOOL SettingsFileKept;
+/* The envelope type list was changed here since the file was last read or
+   written: a save over a file that another program saved since then asks
+   first. Without such a change the file's own list is kept. */
+extern BOOL SettingsListChanged;
 
 BOOL LoadSettings(void);
 void SaveSettings(void);

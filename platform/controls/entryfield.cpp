@@ -642,6 +642,8 @@ MRESULT EntryField_Message(EntryField* ef, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Invalidate(ef);
             return MRFROMLONG(was);
         }
+        case kEmQueryAnchorCaret:
+            return MRFROM2SHORT(ef->anchor, ef->caret);
         case kEmSetHiliteLook:
             ef->hiliteLook = SHORT1FROMMP(mp1);
             Invalidate(ef);

@@ -13,6 +13,9 @@ namespace pm::controls {
 // The entry field draws its whole text highlighted, as a combo box shows its
 // focus and CBM_HILITE (mp1 TRUE/FALSE).
 constexpr ULONG kEmSetHiliteLook = 0x0f80;
+// Which end of an entry field's selection is the anchor and which the caret
+// (EM_QUERYSEL gives only the lower and the upper end): (anchor, caret).
+constexpr ULONG kEmQueryAnchorCaret = 0x0f81;
 // A list box that is part of a combo box: a press takes neither the focus nor the capture.
 constexpr ULONG kLsComboPopup = 0x00004000UL;
 

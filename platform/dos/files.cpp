@@ -9,8 +9,10 @@
 // the name meanwhile.
 //
 // Share modes (OPEN_SHARE_*) are accepted and checked for validity but not
-// enforced: Linux has no mandatory share locks. Extended attributes (peaop2)
-// are not supported and ignored.
+// enforced: Linux has no mandatory share locks. A file created for
+// exclusive use (OPEN_SHARE_DENYREADWRITE) is made for its owner alone
+// (mode 0600), the nearest a new file comes to that share mode here.
+// Extended attributes (peaop2) are not supported and ignored.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,13 +141,18 @@ APIRET ErrorFromErrno(int err, const char* path) {
 
 using namespace pm::dos;
 
-APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
-                        ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 /*peaop2*/) {
-    if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
-    APIRET injected;
-    if (InjectedFailure("DosOpen", &injected)) return injected;
-    if (!*pszFileName) return ERROR_INVALID_NAME;
+namespace {
 
+// What DosOpen's flags and mode ask for, once they are known to be valid.
+struct OpenRequest {
+    ULONG ifExists;  // OPEN_ACTION_*_IF_EXISTS
+    bool createIfNew;
+    ULONG access;  // OPEN_ACCESS_*
+    int flags;     // for open(2)
+    mode_t mode;   // of a created file
+};
+
+APIRET ReadOpenRequest(ULONG fsOpenFlags, ULONG fsOpenMode, ULONG ulAttribute, OpenRequest* req) {
     ULONG ifExists = fsOpenFlags & 0x000F;
     ULONG ifNew = (fsOpenFlags >> 4) & 0x000F;
     ULONG access = fsOpenMode & kAccessMask;
@@ -162,71 +169,84 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cb
     if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS && access == OPEN_ACCESS_READONLY) {
         return ERROR_INVALID_ACCESS;
     }
-
     int accessFlags = access == OPEN_ACCESS_READONLY    ? O_RDONLY
                       : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
                                                         : O_RDWR;
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
-    int base = accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     mode_t mode = (ulAttribute & FILE_READONLY) ? 0444 : 0666;
+    if (share == OPEN_SHARE_DENYREADWRITE) mode &= 0700;
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused after it.
+    *req = OpenRequest{ifExists, ifNew == 1, access, accessFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode};
+    return NO_ERROR;
+}
 
+// The file opened or created as asked. An existing file is opened first; the
+// create with O_EXCL tells a created file from one that appeared meanwhile,
+// so the action is exact.
+APIRET OpenOrCreate(PCSZ name, const OpenRequest& req, int* fd, ULONG* action) {
     struct stat st;
-    if (::stat(pszFileName, &st) == 0 && !S_ISREG(st.st_mode)) {
-        *pulAction = 0;
-        return ERROR_ACCESS_DENIED;
+    if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (req.ifExists != OPEN_ACTION_FAIL_IF_EXISTS) {
+            *fd = ::open(name, req.flags);
+            if (*fd >= 0) {
+                *action = FILE_EXISTED;
+                return NO_ERROR;
+            }
+            if (errno != ENOENT || !req.createIfNew) return ErrorFromErrno(errno, name);
+        }
+        *fd = ::open(name, req.flags | O_CREAT | O_EXCL, req.mode);
+        if (*fd >= 0) {
+            *action = FILE_CREATED;
+            return NO_ERROR;
+        }
+        if (errno != EEXIST || req.ifExists == OPEN_ACTION_FAIL_IF_EXISTS) {
+            *action = errno == EEXIST ? FILE_EXISTED : 0;
+            return ErrorFromErrno(errno, name);
+        }
     }
+    return ERROR_OPEN_FAILED;
+}
+
+// What was opened is a regular file, read and written blocking from now on;
+// a created or replaced file gets the size asked for (zero-filled).
+APIRET Settle(PCSZ name, int fd, const OpenRequest& req, ULONG cbFile, ULONG* action) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (*action == FILE_EXISTED && req.ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) *action = FILE_TRUNCATED;
+    if (*action == FILE_TRUNCATED || (*action == FILE_CREATED && cbFile > 0)) {
+        if (::ftruncate(fd, static_cast<off_t>(cbFile)) != 0) return ErrorFromErrno(errno, name);
+    }
+    return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+                        ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 /*peaop2*/) {
+    if (!pszFileName || !pHf || !pulAction) return ERROR_INVALID_PARAMETER;
+    APIRET injected;
+    if (InjectedFailure("DosOpen", &injected)) return injected;
+    if (!*pszFileName) return ERROR_INVALID_NAME;
+    OpenRequest req;
+    if (APIRET rc = ReadOpenRequest(fsOpenFlags, fsOpenMode, ulAttribute, &req)) return rc;
 
     int fd = -1;
     ULONG action = 0;
-    // An existing file is opened first; the create with O_EXCL tells a
-    // created file from one that appeared meanwhile, so the action is exact.
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        if (ifExists != OPEN_ACTION_FAIL_IF_EXISTS) {
-            fd = ::open(pszFileName, base);
-            if (fd >= 0) {
-                action = FILE_EXISTED;
-                break;
-            }
-            if (errno != ENOENT || ifNew == 0) {
-                *pulAction = 0;
-                return ErrorFromErrno(errno, pszFileName);
-            }
-        }
-        fd = ::open(pszFileName, base | O_CREAT | O_EXCL, mode);
-        if (fd >= 0) {
-            action = FILE_CREATED;
-            break;
-        }
-        if (errno != EEXIST || ifExists == OPEN_ACTION_FAIL_IF_EXISTS) {
-            *pulAction = errno == EEXIST ? FILE_EXISTED : 0;
-            return ErrorFromErrno(errno, pszFileName);
-        }
+    if (APIRET rc = OpenOrCreate(pszFileName, req, &fd, &action)) {
+        *pulAction = action;
+        return rc;
     }
-    if (fd < 0) return ERROR_OPEN_FAILED;
-
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (APIRET rc = Settle(pszFileName, fd, req, cbFile, &action)) {
         ::close(fd);
+        if (action == FILE_CREATED) ::unlink(pszFileName);
         *pulAction = 0;
-        return ERROR_ACCESS_DENIED;
+        return rc;
     }
-    int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-
-    if (action == FILE_EXISTED && ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) action = FILE_TRUNCATED;
-    if ((action == FILE_TRUNCATED || (action == FILE_CREATED && cbFile > 0))) {
-        // A created or replaced file gets the size asked for (zero-filled).
-        if (::ftruncate(fd, static_cast<off_t>(cbFile)) != 0) {
-            int err = errno;
-            ::close(fd);
-            if (action == FILE_CREATED) ::unlink(pszFileName);
-            *pulAction = 0;
-            return ErrorFromErrno(err, pszFileName);
-        }
-    }
-
     {
         std::lock_guard<std::mutex> guard(filesLock);
-        Files()[static_cast<HFILE>(fd)] = OpenFile{access, pszFileName};
+        Files()[static_cast<HFILE>(fd)] = OpenFile{req.access, pszFileName};
     }
     RecordCall("DosOpen", pszFileName);
     *pHf = static_cast<HFILE>(fd);

@@ -1,6 +1,8 @@
 // Choosing the host driver: PM_DRIVER names it ("sdl", the default, or
-// "headless"); a test may install its own.
+// "headless"); a test may install its own. A name that is none of them is
+// refused rather than taken for another.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,22 @@ std::unique_ptr<Driver>& Slot() {
     static std::unique_ptr<Driver> driver;
     return driver;
 }
+
+struct Bootstrap {
+    const char* name;
+    Driver* (*make)();
+};
+const Bootstrap kDrivers[] = {{"sdl", MakeSdlDriver}, {"headless", MakeHeadlessDriver}};
+
+Driver* MakeNamed(const char* name) {
+    if (name == nullptr || *name == '\0') return kDrivers[0].make();
+    for (const Bootstrap& b : kDrivers)
+        if (std::strcmp(name, b.name) == 0) return b.make();
+    std::fprintf(stderr, "PM_DRIVER=%s: there is no such driver; the drivers are", name);
+    for (const Bootstrap& b : kDrivers) std::fprintf(stderr, " %s", b.name);
+    std::fprintf(stderr, "\n");
+    std::exit(2);
+}
 }  // namespace
 
 std::uint32_t Driver::NowMs() {
@@ -25,12 +43,7 @@ std::uint32_t Driver::NowMs() {
 Driver& Current() {
     std::unique_ptr<Driver>& driver = Slot();
     if (!driver) {
-        const char* name = std::getenv("PM_DRIVER");
-        if (name && std::strcmp(name, "headless") == 0) {
-            driver.reset(MakeHeadlessDriver());
-        } else {
-            driver.reset(MakeSdlDriver());
-        }
+        driver.reset(MakeNamed(std::getenv("PM_DRIVER")));
     }
     return *driver;
 }

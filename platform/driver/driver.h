@@ -2,9 +2,10 @@
 // system. Everything above it is host-independent and never includes SDL.
 //
 // Coordinates at this boundary are the host's: pixels, origin at the top left
-// of the screen, y downwards. The window system converts to and from PM
+// of the screen, y downwards. The window manager converts to and from PM
 // coordinates (origin lower left, y upwards) when it calls the driver and
-// when it takes events; nowhere else. Host pixel row r (0 at the top) of a
+// when it takes events; drawing turns PM rows into a surface's rows in one
+// pair of helpers (gpi's SurfaceEdgeY and SurfaceRow). Host pixel row r (0 at the top) of a
 // window or screen h pixels high is PM row h-1-r; a host window whose top
 // left is (x, y) and which is cy high has its PM lower left at
 // (x, screenCy - y - cy).
@@ -27,6 +28,9 @@ struct Surface {
     int width = 0;
     int height = 0;
     int stride = 0;
+    // Changes whenever the host hands out new pixels, which may lie at the
+    // address of the ones it freed.
+    unsigned generation = 0;
 };
 
 enum class EventType {
@@ -164,8 +168,11 @@ public:
     virtual void SetHitTest(HitTestFn) {}
     virtual void SetWindowNamer(WindowNameFn) {}
 
-    // The pixels to draw a window into; valid until the next Present,
-    // PlaceWindow or DestroyWindow of that window.
+    // The pixels to draw a window into. They stay valid, and keep what was
+    // drawn into them, across Presents, until the window is resized
+    // (PlaceWindow with another size, or by the user) or destroyed; a host
+    // may also make itself new ones, so a caller that keeps drawing into
+    // them asks again before each frame and compares the pointer and size.
     virtual bool GetSurface(HostWindow, Surface*) { return false; }
     // Show the given rectangles (x, y, cx, cy quadruples, host coordinates of
     // the window) of what was drawn into the surface; count 0: all of it.

@@ -135,7 +135,7 @@ void DrawSurface(Ps* ps, cairo_surface_t* src, double sx, double sy, double sw, 
     double dw = double(dst.xRight) - dst.xLeft, dh = double(dst.yTop) - dst.yBottom;
     if (ps->measuring || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     double ox = double(ps->originX) + dst.xLeft;
-    double oy = double(ps->surfaceHeight) - (double(ps->originY) + dst.yTop);
+    double oy = SurfaceEdgeY(ps, dst.yTop);
     double vx0 = std::max(ox, 0.0), vy0 = std::max(oy, 0.0);
     double vx1 = std::min(ox + dw, double(ps->surfaceWidth));
     double vy1 = std::min(oy + dh, double(ps->surfaceHeight));

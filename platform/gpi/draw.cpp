@@ -57,8 +57,7 @@ struct Stipple {
 };
 
 void AddPixel(Ps* ps, LONG x, LONG y) {
-    cairo_rectangle(Context(ps), double(ps->originX) + x,
-                    double(ps->surfaceHeight) - (double(ps->originY) + y) - 1, 1, 1);
+    cairo_rectangle(Context(ps), double(ps->originX) + x, double(SurfaceRow(ps, y)), 1, 1);
 }
 
 using Wide = long long;
@@ -96,7 +95,7 @@ Wide Steps(Wide ax, Wide ay, Wide bx, Wide by) {
 // the pattern keeps its phase over the part cut off.
 void Line(Ps* ps, POINTL a, POINTL b, Stipple& stipple, bool skipFirst) {
     double x0 = -double(ps->originX) - 2, x1 = double(ps->surfaceWidth) - ps->originX + 2;
-    double y0 = -double(ps->originY) - 2, y1 = double(ps->surfaceHeight) - ps->originY + 2;
+    double y0 = -double(ps->originY) - 2, y1 = SurfaceEdgeY(ps, 0) + 2;
     double ax = a.x, ay = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     double t0 = 0, t1 = 1;
     auto clip = [&](double p, double q) {
@@ -139,8 +138,8 @@ void EndPixels(Ps* ps) {
 void RoundedBox(Ps* ps, LONG x0, LONG y0, LONG x1, LONG y1, LONG hRound, LONG vRound, bool fill, ULONG rgb) {
     cairo_t* cr = Context(ps);
     double left = double(ps->originX) + x0, right = double(ps->originX) + x1 + 1;
-    double top = double(ps->surfaceHeight) - (double(ps->originY) + y1) - 1;
-    double bottom = double(ps->surfaceHeight) - (double(ps->originY) + y0);
+    double top = double(SurfaceRow(ps, y1));
+    double bottom = SurfaceEdgeY(ps, y0);
     if (!fill) {
         left += 0.5;
         right -= 0.5;

@@ -249,6 +249,38 @@ std::string Utf8(const char* text, std::size_t len) {
 
 namespace {
 constexpr std::size_t kShapedPerFont = 512;
+std::size_t keptMaskBytes = 0;  // of every font's kept coverages
+
+std::size_t Bytes(const SurfaceOwner& mask) {
+    if (!mask) return 0;
+    return std::size_t(cairo_image_surface_get_stride(mask.get())) *
+           std::size_t(cairo_image_surface_get_height(mask.get()));
+}
+
+void DropMask(Font::Shaped* entry) {
+    keptMaskBytes -= Bytes(entry->mask);
+    entry->mask.reset();
+    entry->draws = 0;  // made again only after two more drawings
+}
+}  // namespace
+
+bool KeepMask(Font* font, Font::Shaped* shaped, SurfaceOwner mask) {
+    std::size_t need = Bytes(mask);
+    if (need > kMaskBudget) return false;
+    // The font's least recently drawn texts give up their coverage first.
+    for (auto it = font->shapedAge.rbegin();
+         keptMaskBytes + need > kMaskBudget && it != font->shapedAge.rend(); ++it) {
+        Font::Shaped& entry = font->shaped.find(*it)->second;
+        if (&entry != shaped) DropMask(&entry);
+    }
+    if (keptMaskBytes + need > kMaskBudget) return false;
+    keptMaskBytes += need;
+    shaped->mask = std::move(mask);
+    return true;
+}
+
+std::size_t KeptMaskBytes() {
+    return keptMaskBytes;
 }
 
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len) {
@@ -264,6 +296,7 @@ Font::Shaped* ShapedEntry(Font* font, const char* text, std::size_t len) {
     }
     if (font->shaped.size() >= kShapedPerFont) {
         auto oldest = font->shaped.find(font->shapedAge.back());
+        DropMask(&oldest->second);
         g_object_unref(oldest->second.layout);
         font->shaped.erase(oldest);
         font->shapedAge.pop_back();

@@ -72,9 +72,10 @@ LONG TextWidth(HPS hps, const char* text, LONG len);
 // PS's font, and in offsets[len] the text's width: len + 1 values, never
 // decreasing. The text is shaped once.
 void TextOffsets(HPS hps, const char* text, LONG len, LONG* offsets);
-// The lines of a word-breaking static in width pixels: line ends kept
-// (CR, LF or CR LF), words wrapped, a run of blanks shown as one, a word
-// longer than a line broken where it must.
+// The lines of a word-breaking static in width pixels, as WinDrawText's
+// DT_WORDBREAK | DT_MNEMONIC breaks them one at a time: line ends kept (CR,
+// LF or CR LF), words wrapped, the blanks at a break dropped, a word longer
+// than a line broken where it must.
 std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width);
 // Ascent and descent of the PS's font in pixels.
 void FontExtents(HPS hps, LONG* ascent, LONG* descent);

@@ -48,6 +48,22 @@ LONG AverageCharWidth(Font* f);
 // kept for the next time; valid until the next call for this font.
 PangoLayout* ShapedLayout(Font* font, const char* text, std::size_t len);
 Font::Shaped* ShapedEntry(Font* font, const char* text, std::size_t len);
+// The coverages kept for texts drawn again hold at most this many bytes in
+// all; the least recently drawn texts of the font give theirs up first.
+constexpr std::size_t kMaskBudget = 8u << 20;
+// Keeps the mask for the entry when it fits the budget.
+bool KeepMask(Font* font, Font::Shaped* shaped, SurfaceOwner mask);
+std::size_t KeptMaskBytes();
+
+struct Ps;
+// PM's y grows upward from the window's lower edge, a surface's rows
+// downward from its top: these two are where drawing turns one into the
+// other. The turn is its own inverse, so SurfaceEdgeY(ps, 0) is also the PM
+// y of the surface's top edge.
+// The surface y of the horizontal edge at PM y (the line between two rows).
+double SurfaceEdgeY(const Ps* ps, double y);
+// The surface row of PM's pixel row y (the row just above the edge at y).
+long SurfaceRow(const Ps* ps, long y);
 
 struct Ps {
     Ps() = default;
@@ -85,6 +101,13 @@ struct Ps {
     std::uint32_t* pixels = nullptr;
     int pixelsPerRow = 0;
 };
+
+inline double SurfaceEdgeY(const Ps* ps, double y) {
+    return double(ps->surfaceHeight) - (double(ps->originY) + y);
+}
+inline long SurfaceRow(const Ps* ps, long y) {
+    return long(ps->surfaceHeight) - (long(ps->originY) + y) - 1;
+}
 
 // The PS behind a handle, or nullptr after recording PMERR_INVALID_HPS.
 Ps* LookupPS(HPS hps);

@@ -71,7 +71,7 @@ void Dotted(Ps* ps, const RECTL& r, ULONG rgb) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     gpi::SetSource(cr, rgb);
     auto dot = [&](LONG x, LONG y) {
-        long sx = long(ps->originX) + x, sy = long(ps->surfaceHeight) - (long(ps->originY) + y) - 1;
+        long sx = long(ps->originX) + x, sy = gpi::SurfaceRow(ps, y);
         if (sx < 0 || sy < 0 || sx >= ps->surfaceWidth || sy >= ps->surfaceHeight) return;
         if (((sx + sy) & 1) == 0) cairo_rectangle(cr, double(sx), double(sy), 1, 1);
     };
@@ -79,7 +79,7 @@ void Dotted(Ps* ps, const RECTL& r, ULONG rgb) {
     LONG visX0 = std::max<LONG>(r.xLeft, -ps->originX - 1),
          visX1 = std::min<LONG>(r.xRight, ps->surfaceWidth - ps->originX + 1);
     LONG visY0 = std::max<LONG>(r.yBottom + 1, -ps->originY - 1);
-    LONG visY1 = std::min<LONG>(r.yTop - 1, ps->surfaceHeight - ps->originY + 1);
+    LONG visY1 = std::min<LONG>(r.yTop - 1, LONG(gpi::SurfaceEdgeY(ps, 0)) + 1);
     for (LONG x = visX0; x < visX1; ++x) {
         dot(x, r.yTop - 1);
         if (r.yTop - 1 > r.yBottom) dot(x, r.yBottom);

@@ -214,8 +214,8 @@ void PushClip(Ps* ps, const RECTL& rcl) {
     // that write pixels themselves keep the same rectangle, within the one
     // pushed before.
     auto cut = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
-    double top = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop);
-    double bottom = double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom);
+    double top = SurfaceEdgeY(ps, rcl.yTop);
+    double bottom = SurfaceEdgeY(ps, rcl.yBottom);
     int x0 = cut(double(ps->originX) + rcl.xLeft, ps->surfaceWidth);
     int x1 = std::max(x0, cut(double(ps->originX) + rcl.xRight, ps->surfaceWidth));
     int y0 = cut(top, ps->surfaceHeight), y1 = std::max(y0, cut(bottom, ps->surfaceHeight));
@@ -255,7 +255,7 @@ void ToSurface(HPS hps, LONG x, LONG y, double* sx, double* sy) {
         return;
     }
     *sx = double(ps->originX) + x;
-    *sy = double(ps->surfaceHeight) - (double(ps->originY) + y);
+    *sy = SurfaceEdgeY(ps, y);
 }
 
 void RectToSurface(HPS hps, const RECTL& rcl, double* x, double* y, double* w, double* h) {
@@ -308,9 +308,8 @@ void FillRect(Ps* ps, const RECTL& rcl, ULONG rgb) {
     // Cut to the surface: cairo's fixed-point coordinates end near 2^23.
     double x0 = std::max(0.0, double(ps->originX) + rcl.xLeft);
     double x1 = std::min(double(ps->surfaceWidth), double(ps->originX) + rcl.xRight);
-    double y0 = std::max(0.0, double(ps->surfaceHeight) - (double(ps->originY) + rcl.yTop));
-    double y1 =
-        std::min(double(ps->surfaceHeight), double(ps->surfaceHeight) - (double(ps->originY) + rcl.yBottom));
+    double y0 = std::max(0.0, SurfaceEdgeY(ps, rcl.yTop));
+    double y1 = std::min(double(ps->surfaceHeight), SurfaceEdgeY(ps, rcl.yBottom));
     if (x1 <= x0 || y1 <= y0) return;
     if (ps->pixels) {
         FillClipped(ps, cairo_rectangle_int_t{int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, rgb);

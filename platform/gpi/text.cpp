@@ -149,8 +149,8 @@ SurfaceOwner TrimmedCoverage(cairo_surface_t* mask, int* x, int* y) {
 // texts again): compositing the colour through one mask costs a fraction of
 // compositing every glyph anew, and gives the same pixels, as cairo itself
 // adds the glyphs of a text into one mask before compositing it. Null the
-// first time, or for a text too large to keep.
-cairo_surface_t* CoverageOf(Font::Shaped* shaped) {
+// first time, or for a text too large to keep or that the budget cannot hold.
+cairo_surface_t* CoverageOf(Font* font, Font::Shaped* shaped) {
     if (shaped->mask || ++shaped->draws < 2) return shaped->mask.get();
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(shaped->layout, &ink, &logical);
@@ -168,7 +168,10 @@ cairo_surface_t* CoverageOf(Font::Shaped* shaped) {
     cairo_destroy(cr);
     if (!drawn) return nullptr;
     cairo_surface_flush(mask.get());
-    shaped->mask = TrimmedCoverage(mask.get(), &x0, &y0);
+    if (!KeepMask(font, shaped, TrimmedCoverage(mask.get(), &x0, &y0))) {
+        shaped->draws = 0;
+        return nullptr;
+    }
     shaped->maskX = x0;
     shaped->maskY = y0;
     return shaped->mask.get();
@@ -181,14 +184,14 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
     Font::Shaped* shaped = ShapedEntry(ps->font, text.data(), text.size());
     PangoLayout* layout = shaped->layout;
     double sx = double(ps->originX) + x;
-    double baseline = double(ps->surfaceHeight) - (double(ps->originY) + y);
+    double baseline = SurfaceEdgeY(ps, y);
     if (std::abs(sx) > kFarAway || std::abs(baseline) > kFarAway) return;
     int layoutBaseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
     cairo_t* cr = Context(ps);
     cairo_save(cr);
     SetSource(cr, rgb);
     // The mask is in whole pixels: only where a PM pixel is a surface pixel.
-    cairo_surface_t* coverage = ps->pixels ? CoverageOf(shaped) : nullptr;
+    cairo_surface_t* coverage = ps->pixels ? CoverageOf(ps->font, shaped) : nullptr;
     if (coverage) {
         cairo_mask_surface(cr, coverage, sx + shaped->maskX, baseline - layoutBaseline + shaped->maskY);
     } else {
@@ -209,40 +212,14 @@ void DrawTextAt(Ps* ps, LONG x, LONG y, const std::string& text, int underline, 
 
 std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width) {
     std::vector<std::string> lines;
-    std::string line;
-    auto fits = [&](const std::string& t) {
-        return TextWidth(hps, t.data(), static_cast<LONG>(t.size())) <= width;
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++i;
-            continue;
-        }
-        std::size_t end = text.find_first_of(" \r\n", i);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(i, end - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (fits(candidate)) {
-            line = candidate;
-        } else {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            while (!word.empty() && !fits(word)) {
-                std::size_t n = word.size() - 1;
-                while (n > 1 && !fits(word.substr(0, n))) --n;
-                lines.push_back(word.substr(0, n));
-                word.erase(0, n);
-            }
-            line = word;
-        }
-        i = end;
-        while (i < text.size() && text[i] == ' ') ++i;
+    Ps* ps = LookupPS(hps);
+    if (!ps) return {text};
+    for (std::size_t done = 0; done < text.size();) {
+        Piece piece = FirstLine(ps->font, text.data() + done, text.size() - done, true, width, true);
+        lines.push_back(text.substr(done, piece.length));
+        done += piece.consumed;
     }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
+    if (lines.empty()) lines.emplace_back();
     return lines;
 }
 

@@ -389,6 +389,10 @@ bool HostMinimized(HWND hwndTop) {
     return ActiveHeadless().WindowState(HostOf(hwndTop), &state) && state.minimized;
 }
 
+void SetScale(double scale) {
+    ActiveHeadless().SetScale(scale);
+}
+
 void MapWithFirstFrame(bool on) {
     ActiveHeadless().SetMapWithFirstFrame(on);
 }

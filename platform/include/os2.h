@@ -1649,6 +1649,7 @@ typedef struct _PIB {
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_INVALID_CODE_PAGE 470
 #define ERROR_INVALID_ADDRESS 487
 #define ERROR_RESOURCE_NOT_FOUND 1812
 
@@ -1858,6 +1859,22 @@ HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 /* ---- API: window list ---- */
 HSWITCH APIENTRY WinAddSwitchEntry(PSWCNTRL pswctl);
 ULONG APIENTRY WinRemoveSwitchEntry(HSWITCH hsw);
+
+/* ---- API: code pages ---- */
+/* Text is one byte a character in the process code page. cp 0 names it. */
+/* arCP[0] receives the process code page; *pcCP the bytes filled in. */
+APIRET APIENTRY DosQueryCp(ULONG cb, PULONG arCP, PULONG pcCP);
+/* ERROR_INVALID_CODE_PAGE, with nothing changed, for a code page that is
+   unknown or not one byte a character. */
+APIRET APIENTRY DosSetProcessCp(ULONG cp);
+/* A character cpDst lacks becomes its one-letter stand-in (Ł L), else '?',
+   and the result is FALSE; so is it for an unknown code page. */
+UCHAR APIENTRY WinCpTranslateChar(HAB hab, ULONG cpSrc, UCHAR chSrc, ULONG cpDst);
+/* Byte for byte, up to the NUL or cchDestMax - 1 bytes, always
+   terminated. FALSE when a character had no place in cpDst (it became its
+   stand-in) or a code page is unknown (nothing is written but the NUL). */
+BOOL APIENTRY WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
+                                   PSZ pchDest);
 
 /* ---- API: clipboard ---- */
 BOOL APIENTRY WinOpenClipbrd(HAB hab);

@@ -116,6 +116,10 @@ bool HostMinimized(HWND hwndTop);
 // when its first frame is composed. HostShown: the host window is mapped.
 void MapWithFirstFrame(bool on);
 bool HostShown(HWND hwndTop);
+// Host pixels per PM pixel (1 until the next Use), as PM_SCALE gives a real
+// host; set before the first window. Screenshots of a window then have the
+// host's pixels; the desktop and PixelAt stay in PM pixels.
+void SetScale(double scale);
 // Whether the host shows minimized windows (as a window manager does; the
 // default) or leaves that to the platform (a bare X server). Use resets it.
 void SetHostShowsMinimized(bool on);

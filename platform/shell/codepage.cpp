@@ -5,11 +5,14 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -114,16 +117,58 @@ bool SingleByte(const std::string& charset) {
     return single;
 }
 
+// Tables are built once per code page and kept for the life of the process,
+// so that text converted before a change of the process code page stays valid.
+struct Registry {
+    std::mutex lock;
+    std::map<int, std::unique_ptr<Tables>> byCodePage;
+    std::atomic<Tables*> current{nullptr};
+};
+
+Registry& TheRegistry() {
+    static Registry* registry = new Registry;
+    return *registry;
+}
+
+Tables& TablesFor(int codePage, const std::string& charset) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.lock);
+    std::unique_ptr<Tables>& slot = r.byCodePage[codePage];
+    if (!slot) {
+        slot = std::make_unique<Tables>();
+        slot->codePage = codePage;
+        slot->charset = charset;
+        BuildTables(slot.get());
+    }
+    return *slot;
+}
+
 Tables& Get() {
-    static Tables* tables = [] {
-        auto* t = new Tables;
-        std::string complaint;
-        t->codePage = ChooseCodePage(std::getenv("PM_CODEPAGE"), &t->charset, &complaint);
+    static std::once_flag chosen;
+    std::call_once(chosen, [] {
+        std::string charset, complaint;
+        int codePage = ChooseCodePage(std::getenv("PM_CODEPAGE"), &charset, &complaint);
         if (!complaint.empty()) std::fprintf(stderr, "quilpost: %s\n", complaint.c_str());
-        BuildTables(t);
-        return t;
-    }();
-    return *tables;
+        Tables* expected = nullptr;
+        TheRegistry().current.compare_exchange_strong(expected, &TablesFor(codePage, charset));
+    });
+    return *TheRegistry().current.load();
+}
+
+// The tables of a code page the process may use; null when it may not.
+Tables* Usable(int codePage) {
+    if (codePage == 0) return &Get();
+    {
+        Registry& r = TheRegistry();
+        std::lock_guard<std::mutex> lock(r.lock);
+        auto it = r.byCodePage.find(codePage);
+        if (it != r.byCodePage.end()) return it->second.get();
+    }
+    std::string charset, complaint;
+    if (ChooseCodePage(std::to_string(codePage).c_str(), &charset, &complaint) != codePage ||
+        !complaint.empty())
+        return nullptr;
+    return &TablesFor(codePage, charset);
 }
 
 // Code page bytes of an ASCII text, "" when the code page lacks one of them.
@@ -195,6 +240,34 @@ int ChooseCodePage(const char* setting, std::string* charset, std::string* compl
 
 int CodePage() {
     return Get().codePage;
+}
+
+bool UseCodePage(int codePage) {
+    Get();
+    Tables* t = Usable(codePage);
+    if (!t) return false;
+    TheRegistry().current.store(t);
+    return true;
+}
+
+bool IsUsable(int codePage) {
+    return Usable(codePage) != nullptr;
+}
+
+bool TranslateChar(int from, int to, unsigned char in, unsigned char* out) {
+    Tables* source = Usable(from);
+    Tables* target = Usable(to);
+    if (!source || !target) return false;
+    char32_t c;
+    Decode(reinterpret_cast<const unsigned char*>(source->toUtf8[in]), source->toUtf8Len[in], &c);
+    auto it = target->fromUnicode.find(c);
+    if (it != target->fromUnicode.end()) {
+        *out = it->second;
+        return true;
+    }
+    const std::string& standIn = Transliterate(*target, c);
+    *out = standIn.size() == 1 ? static_cast<unsigned char>(standIn[0]) : '?';
+    return false;
 }
 
 std::string ToUtf8(const char* bytes, std::size_t length) {

@@ -7,8 +7,22 @@
 
 namespace pm::cp {
 
-// The process code page number (850 unless PM_CODEPAGE names another).
+// The process code page number (850 unless PM_CODEPAGE names another, or
+// UseCodePage chose one).
 int CodePage();
+
+// Makes codePage the process code page, from now on, for text converted
+// from then on; false, with nothing changed, when it is no code page the
+// process can use (as ChooseCodePage refuses). 0 names the current one.
+bool UseCodePage(int codePage);
+
+// Whether the process can use the code page (0: the current one).
+bool IsUsable(int codePage);
+
+// One byte of code page `from` as a byte of code page `to` (0: the process
+// code page). False when `to` lacks the character: *out is then its
+// one-letter stand-in, or '?'; or when either is no usable code page.
+bool TranslateChar(int from, int to, unsigned char in, unsigned char* out);
 
 // The code page a PM_CODEPAGE setting asks for (null or "": the default),
 // and its iconv name. A setting that is no number, names a code page iconv

@@ -161,6 +161,7 @@ bool DrawFirstFrameInHost(TopLevel* t, int cx, int cy) {
     std::memset(host.pixels, 0, static_cast<std::size_t>(host.stride) * cy);
     t->backing = std::move(wrapped);
     t->hostPixels = host.pixels;
+    t->hostGeneration = host.generation;
     return true;
 }
 
@@ -351,7 +352,8 @@ namespace {
 
 bool DrawnInHost(const TopLevel* t, const driver::Surface& host) {
     cairo_surface_t* b = t->backing.get();
-    return t->hostPixels && t->hostPixels == host.pixels && cairo_image_surface_get_width(b) == host.width &&
+    return t->hostPixels && t->hostPixels == host.pixels && t->hostGeneration == host.generation &&
+           cairo_image_surface_get_width(b) == host.width &&
            cairo_image_surface_get_height(b) == host.height &&
            cairo_image_surface_get_stride(b) == host.stride;
 }
@@ -383,6 +385,7 @@ bool MoveIntoHost(Window* top, const driver::Surface& host) {
     cairo_surface_mark_dirty(wrapped.get());
     t->backing = std::move(wrapped);
     t->hostPixels = host.pixels;
+    t->hostGeneration = host.generation;
     return true;
 }
 

@@ -41,6 +41,7 @@ struct TopLevel {
     // The host's pixels when the backing is drawn straight into them, so
     // composing copies nothing; null while the backing is the platform's own.
     void* hostPixels = nullptr;
+    unsigned hostGeneration = 0;  // of the host's pixels drawn in
     // The host replaced the surface drawn in without a resize: from then on
     // the backing stays the platform's own and frames are copied.
     bool hostPixelsUnsteady = false;

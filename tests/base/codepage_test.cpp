@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "os2.h"
+
 namespace {
 
 using pm::cp::FromUtf8;
@@ -154,6 +156,51 @@ TEST(CodePageDeathTest, ARefusedSettingIsSaidOnStandardError) {
             std::exit(pm::cp::CodePage() == 850 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "quilpost: PM_CODEPAGE=UTF-8 is not a code page number; using 850");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePage, TheProcessCodePageChangesOnlyToAUsableOne) {
+    ASSERT_EQ(DosSetProcessCp(852), NO_ERROR);
+    ULONG cp[1] = {0}, got = 0;
+    EXPECT_EQ(DosQueryCp(sizeof cp, cp, &got), NO_ERROR);
+    EXPECT_EQ(cp[0], 852u);
+    EXPECT_EQ(ToUtf8("\x9d\xa2\x64\xab"), "\xc5\x81\xc3\xb3\x64\xc5\xba");  // Łódź
+    for (ULONG refused : {0UL, 932UL, 99999UL, 1200UL}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(DosSetProcessCp(refused), ERROR_INVALID_CODE_PAGE);
+        EXPECT_EQ(pm::cp::CodePage(), 852);
+    }
+    ASSERT_EQ(DosSetProcessCp(850), NO_ERROR);
+    EXPECT_EQ(ToUtf8("\x9d"), "\xc3\x98");  // Ø in 850
+}
+
+TEST(CodePage, TranslatingBetweenCodePagesKeepsLengthAndSaysWhatWasLost) {
+    struct Case {
+        ULONG from, to;
+        std::string in, out;
+        BOOL whole;
+    } cases[] = {
+        {852, 1250, "\x9d\xa2\x64\xab", "\xa3\xf3\x64\x9f", TRUE},  // Łódź
+        {852, 850, "\x9d\xa2\x64\xab", "L\xa2\x64z", FALSE},
+        {1251, 866, "\xcc\xee\xf1\xea\xe2\xe0", "\x8c\xae\xe1\xaa\xa2\xa0", TRUE},  // Москва
+        {1251, 850, "\xd9", "?", FALSE},  // Щ has no one-letter stand-in
+        {850, 850, "M\x81ller", "M\x81ller", TRUE},
+        {0, 852, "abc", "abc", TRUE},
+        {850, 99999, "abc", "", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        char out[32];
+        EXPECT_EQ(WinCpTranslateString(0, c.from, c.in.c_str(), c.to, sizeof out, out), c.whole);
+        EXPECT_EQ(std::string(out), c.out);
+    }
+    char small[3];
+    EXPECT_TRUE(WinCpTranslateString(0, 850, "abcdef", 852, sizeof small, small));
+    EXPECT_EQ(std::string(small), "ab");
+    EXPECT_EQ(WinCpTranslateChar(0, 852, 0x9d, 1250), 0xa3);
 }
 
 }  // namespace

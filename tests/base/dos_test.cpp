@@ -564,3 +564,32 @@ TEST(DosProcess, InfoBlocksNameThisProcessAndThread) {
 }
 
 }  // namespace
+
+// A file made for exclusive use is its owner's alone from its first moment;
+// any other new file takes the usual mode.
+TEST_F(DosFiles, AFileCreatedForExclusiveUseIsTheOwnersAlone) {
+    struct Case {
+        const char* name;
+        ULONG share;
+        mode_t mode;
+    } cases[] = {
+        {"exclusive", OPEN_SHARE_DENYREADWRITE, 0600},
+        {"shared", OPEN_SHARE_DENYNONE, 0644},
+        {"deny_write", OPEN_SHARE_DENYWRITE, 0644},
+    };
+    mode_t old = umask(022);
+    for (const Case& c : cases) {
+        HFILE hf;
+        ULONG action;
+        ASSERT_EQ(DosOpen(Path(c.name).c_str(), &hf, &action, 0, FILE_NORMAL,
+                          OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                          OPEN_ACCESS_WRITEONLY | c.share, nullptr),
+                  (APIRET)NO_ERROR)
+            << c.name;
+        struct stat st = {};
+        ASSERT_EQ(stat(Path(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.name;
+        DosClose(hf);
+    }
+    umask(old);
+}

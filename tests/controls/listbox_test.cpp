@@ -429,3 +429,61 @@ TEST_F(ComboBox, DropDownIsEditableAndTheListReplacesItsText) {
     WinSendMsg(cb, EM_CLEAR, 0, 0);
     EXPECT_EQ(Text(cb), "10");
 }
+
+// Keys in a list of 40 items, each case from a selection and a top item: the
+// selection, the top item and the notifications after one key.
+TEST_F(ListBox, KeyTable) {
+    struct Case {
+        const char* name;
+        SHORT selected, top;
+        unsigned vk;
+        SHORT selectedAfter;  // -2: an item further down the first page
+        SHORT topAfter;       // -1: only that the selection is in view
+        std::vector<USHORT> notes;
+    };
+    const Case cases[] = {
+        {"Down", 3, 0, VK_DOWN, 4, 0, {LN_SELECT}},
+        {"Up at the top stays", 0, 0, VK_UP, 0, 0, {}},
+        {"Down at the end stays", 39, -1, VK_DOWN, 39, -1, {}},
+        {"Home", 20, -1, VK_HOME, 0, 0, {LN_SELECT, LN_SCROLL}},
+        {"End", 3, 0, VK_END, 39, -1, {LN_SELECT, LN_SCROLL}},
+        {"Home at the top", 0, 0, VK_HOME, 0, 0, {}},
+        {"End at the end", 39, -1, VK_END, 39, -1, {}},
+        {"Page down goes to the page's last item", 0, 0, VK_PAGEDOWN, -2, 0, {LN_SELECT}},
+    };
+    HWND lb = MakeList();
+    for (int i = 0; i < 40; ++i) Insert(lb, ("Item " + std::to_string(i)).c_str());
+    Focus(lb);
+    Pump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(c.selected), MPFROMSHORT(TRUE));
+        if (c.top >= 0) WinSendMsg(lb, LM_SETTOPINDEX, MPFROMSHORT(c.top), 0);
+        Pump();
+        ClearLog();
+        headless::Key(c.vk);
+        Pump();
+        SHORT selected = Selection(lb);
+        SHORT top = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYTOPINDEX, 0, 0)));
+        if (c.selectedAfter >= 0) {
+            EXPECT_EQ(selected, c.selectedAfter);
+        } else {
+            EXPECT_GT(selected, 2) << "a page holds several items";
+            EXPECT_LT(selected, 10);
+        }
+        if (c.topAfter >= 0) {
+            EXPECT_EQ(top, c.topAfter);
+        }
+        EXPECT_LE(top, selected) << "the selection is in view";
+        EXPECT_LT(selected - top, 10) << "the selection is in view (the list shows fewer than ten)";
+        std::vector<USHORT> codes = Codes(kList);
+        std::vector<USHORT> notes;
+        for (USHORT code : codes)
+            if (code == LN_SELECT || code == LN_SCROLL) notes.push_back(code);
+        std::sort(notes.begin(), notes.end());
+        notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+        std::vector<USHORT> want = c.notes;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(notes, want);
+    }
+}

@@ -337,6 +337,31 @@ TEST(Text, WordBreakDrawsOneLineAndCountsWhatItUsed) {
     EXPECT_EQ(WinDrawText(c.hps, -1, "one\ntwo", &wide, CLR_BLACK, CLR_WHITE, 0), 4);
 }
 
+// Statics and message boxes wrap their text into lines with the same rule
+// as WinDrawText's word break; the width is given in words that must fit.
+TEST(Text, WrapLinesBreaksAsTheDrawingDoes) {
+    Canvas c(300, 100, kWhite);
+    auto width = [&](const char* t) { return pm::gpi::TextWidth(c.hps, t, -1); };
+    struct Case {
+        const char* text;
+        const char* fits;  // the widest line that must fit
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", "x", {""}},
+        {"alpha beta gamma", "alpha beta", {"alpha beta", "gamma"}},
+        {"alpha   beta alpha", "alpha", {"alpha", "beta", "alpha"}},
+        {"one\r\ntwo\nthree", "one two three", {"one", "two", "three"}},
+        {"one\n\ntwo\n", "one two", {"one", "", "two"}},
+        {"~File opens files", "File opens", {"~File opens", "files"}},
+        {"Wide", "Wi", {"Wi", "de"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(pm::gpi::WrapLines(c.hps, k.text, width(k.fits)), k.lines);
+    }
+}
+
 TEST(Text, EraseRectHalftoneAndColours) {
     Canvas c(100, 30, kWhite);
     RECTL r{10, 5, 90, 25};
@@ -486,4 +511,25 @@ TEST(Text, ATextDrawnAgainGivesTheSamePixels) {
         EXPECT_EQ(differ, 0);
         EXPECT_GT(ink, 20);
     }
+}
+
+// Long texts each drawn twice: the coverages kept stay within their budget in
+// bytes, the latest text keeps its own, and the oldest have given theirs up.
+TEST(Text, KeptCoveragesStayWithinTheirBudget) {
+    Canvas c(200, 40, kWhite);
+    pm::gpi::Font* font = pm::gpi::LookupPS(c.hps)->font;
+    auto text = [](int i) { return std::to_string(i) + std::string(900, 'W'); };
+    const int kTexts = 150;
+    for (int i = 0; i < kTexts; ++i) {
+        std::string t = text(i);
+        for (int draw = 0; draw < 2; ++draw) {
+            RECTL r{0, 0, 200, 40};
+            WinDrawText(c.hps, -1, t.c_str(), &r, CLR_BLACK, CLR_WHITE, DT_LEFT | DT_VCENTER);
+        }
+        ASSERT_LE(pm::gpi::KeptMaskBytes(), pm::gpi::kMaskBudget) << "after text " << i;
+    }
+    std::string last = text(kTexts - 1), first = text(0);
+    EXPECT_NE(pm::gpi::ShapedEntry(font, last.data(), last.size())->mask, nullptr);
+    EXPECT_EQ(pm::gpi::ShapedEntry(font, first.data(), first.size())->mask, nullptr);
+    EXPECT_GT(pm::gpi::KeptMaskBytes(), pm::gpi::kMaskBudget / 2) << "the budget is used, not left idle";
 }

@@ -254,6 +254,16 @@ TEST_F(PrintCommandTest, TemplateProblemsStopThePrint) {
     }
 }
 
+// A hand-edited path longer than a path's room names no file that can be
+// opened: the print says so instead of doing nothing.
+TEST_F(PrintCommandTest, ATemplatePathLongerThanItsRoomSaysErrorOnFileOpen) {
+    StartMainWindow(folder_ + "/" + std::string(304, 'p') + ".BIN");
+    SetAddress(kAddress);
+    AnswerBoxes(1);
+    PressPrint();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error on File Open"});
+}
+
 TEST_F(PrintCommandTest, PrintingAgainAfterAFailureWorks) {
     SetDefaultPrinter("DESK;", "LPT1;CUPS.x;raw;;");
     StartMainWindow(WriteTemplate());

@@ -72,6 +72,25 @@ TEST_F(MainWindowTest, AddingRefusesAnEmptyNameAndANameWithTheSeparator) {
     EXPECT_FALSE(SettingsDirty);
 }
 
+// A list that holds all it can takes no more: the Add says so, and
+// nothing is marked or asked.
+TEST_F(MainWindowTest, AddingToAFullListIsRefusedWithAMessage) {
+    std::string file = "      -1      -1  --\r\nRem\r\n";
+    for (int i = 0; i < 65532; i++)
+        file += Entry("T" + std::to_string(i), "/t/" + std::to_string(i)) + "\r\n";
+    Start(file);
+    std::string said;
+    AnswerBox("OK", &said);
+    AddThroughTheDialog("One more", "/t/more.BIN");
+    EXPECT_EQ(
+        said,
+        "The list of envelope types is full: it holds 65532 of them.\nDelete one before adding another.");
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(MainControl(IDC_ENVTYPE), LM_QUERYITEMCOUNT, 0, 0)), 65532);
+    EXPECT_FALSE(SettingsDirty);
+    SaveSettings();
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), file);
+}
+
 TEST_F(MainWindowTest, ALongPathPassesEveryOperationWhole) {
     Start(kPlainSettings);
     std::string longPath = "/" + std::string(CCHMAXPATH - 2, 'p');
@@ -177,8 +196,11 @@ TEST_F(MainWindowTest, ATemplatePathIsGivenWholeOrNotAtAll) {
         SCOPED_TRACE(c.entry.size());
         Start("      -1      -1  --\r\nRem\r\n" + c.entry + "\r\n");
         CHAR path[CCHMAXPATH];
+        std::string said;
+        if (!c.path) AnswerBox("OK", &said);  // the print says why it stops
         BOOL given = QueryTemplatePath(path);
         EXPECT_EQ(given != FALSE, c.path != nullptr);
+        EXPECT_EQ(said, c.path ? "" : "Error on File Open");
         if (given) {
             EXPECT_EQ(std::string(path), c.entry.substr(c.entry.find(">>") + 2));
         }

@@ -149,7 +149,10 @@ TEST_F(SettingsSaveTest, ASaveChangesTheContentsAndNothingElse) {
          [] { EXPECT_EQ(Stat("QUILPOST.INI").st_mode & 07777, 0644u); }},
         {"in_place_a_shorter_text_cuts_the_old_tail",
          [] {
-             WriteFile("QUILPOST.INI", kOld + std::string(500, 'x'));
+             // Another program saved a longer reminder meanwhile; this
+             // window's edited one wins, and the list is the file's.
+             WriteFile("QUILPOST.INI", "     120     340  AI\r\nRem" + std::string(500, ' ') + "\r\n" +
+                                           Entry("Com 10", "/t/us10.BIN") + "\r\n");
              FolderTakesNoNewFile();
          },
          [] {}},
@@ -201,18 +204,18 @@ TEST_F(SettingsSaveTest, TheNewContentsAreFlushedBeforeTheRenameAndTheFolderAfte
 
     // In place: the room is taken before a byte is written, and the data
     // flushed before the file is closed.
-    WriteFile("QUILPOST.INI", "short\r\nRem\r\n");
+    SetField(IDC_REMINDER, "Something new");
     FolderTakesNoNewFile();
     pm::dos::StartRecordingCalls();
     SaveSettings();
     calls = pm::dos::StopRecordingCalls();
     expected = {
-        "DosOpen " + target,  "DosSetFileSize " + target + " " + std::to_string(kOld.size()),
+        "DosOpen " + target,  "DosSetFileSize " + target + " " + std::to_string(kNew.size()),
         "DosWrite " + target, "DosResetBuffer " + target,
         "DosClose " + target,
     };
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(ReadFile("QUILPOST.INI"), kOld);
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), kNew);
 }
 
 // The new file's name cannot be guessed from the last one, so no one can
@@ -306,6 +309,9 @@ TEST_F(SettingsSaveTest, AFileThatCannotBeHeldWholeIsNeverWrittenOver) {
                        "       1       2  --\r\nRem\r\nName" + std::string(1, '\0') + "more>>/t/x.BIN\r\n");
          },
          true},
+        {"reminder_longer_than_its_field",
+         [] { WriteFile("QUILPOST.INI", "       1       2  --\r\n" + std::string(100, 'r') + "\r\n"); },
+         true},
         {"reminder_holding_a_nul",
          [] { WriteFile("QUILPOST.INI", "       1       2  --\r\nRe" + std::string(1, '\0') + "m\r\n"); },
          true},
@@ -358,6 +364,73 @@ TEST_F(SettingsSaveTest, AListAtItsLargestIsSavedWhole) {
     EXPECT_FALSE(SettingsFileKept);
     SaveSettings();
     EXPECT_EQ(ReadFile("QUILPOST.INI"), file);
+}
+
+}  // namespace
+}  // namespace qtest
+
+namespace qtest {
+namespace {
+
+void Age(const char* name, int seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, name, times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+// A save killed on its way leaves its new file behind; the next save
+// removes such files of its own, and nothing else.
+TEST_F(SettingsSaveTest, TheNextSaveRemovesOldLeftoversOfKilledSaves) {
+    struct Leftover {
+        const char* name;
+        int age;  // seconds
+        bool symlink;
+        bool otherOwner;  // needs root to make
+        bool removed;
+    };
+    const Leftover cases[] = {
+        {"QUILPOST.INI.0123456789abcdef.tmp", 120, false, false, true},
+        {"QUILPOST.INI.fedcba9876543210.tmp", 3600 * 24, false, false, true},
+        {"QUILPOST.INI.00000000000000ff.tmp", 5, false, false, false},      // a save may still write it
+        {"QUILPOST.INI.0123456789abcdeg.tmp", 120, false, false, false},    // not the pattern
+        {"QUILPOST.INI.0123456789abcde.tmp", 120, false, false, false},     // one digit short
+        {"QUILPOST.INI.0123456789abcdef.tmp.x", 120, false, false, false},  // not the pattern
+        {"OTHER.INI.0123456789abcdef.tmp", 120, false, false, false},       // another file's
+        {"QUILPOST.INI.1111111111111111.tmp", 120, true, false, false},     // a link
+        {"QUILPOST.INI.2222222222222222.tmp", 120, false, true, false},     // another user's
+    };
+    Start(kOld);
+    for (const Leftover& c : cases) {
+        if (c.otherOwner && !IsRoot()) continue;
+        if (c.symlink) {
+            ASSERT_EQ(symlink("QUILPOST.INI", c.name), 0);
+        } else {
+            WriteFile(c.name, "left over");
+        }
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(c.name, 4321, 4321), 0);
+        }
+        Age(c.name, c.age);
+    }
+    SaveSettings();
+    for (const Leftover& c : cases) {
+        if (c.otherOwner && !IsRoot()) continue;
+        struct stat st;
+        EXPECT_EQ(lstat(c.name, &st) != 0, c.removed) << c.name;
+    }
+    EXPECT_EQ(ReadFile("QUILPOST.INI"), kOld);
+}
+
+// The new file is its owner's alone until it takes its final mode: a new
+// settings file ends with the usual mode, an old one keeps its own.
+TEST_F(SettingsSaveTest, ANewSettingsFileTakesTheUsualModeInTheEnd) {
+    mode_t mask = umask(027);
+    AnswerBox("~Yes");  // create one now
+    StartWithoutFile();
+    EXPECT_EQ(Stat("QUILPOST.INI").st_mode & 07777, 0640u);
+    umask(mask);
 }
 
 }  // namespace

@@ -225,6 +225,13 @@ TEST_F(ProgramResources, MessageCatalogue) {
         {10177, "01:16404 Would you like to save the latest changes to QUILPOST settings?"},
         {10178, "02:16448 The name of an envelope type may not contain \">>\"."},
         {10179, "02:16448 QUILPOST settings could not be saved to QUILPOST.INI."},
+        {10250,
+         "02:16448 The list of envelope types is full: it holds 65532 of them.\nDelete one before adding "
+         "another."},
+        {10251,
+         "00:16404 QUILPOST.INI was saved by another program since QUILPOST read it.  \nReplace its envelope "
+         "types "
+         "with the ones shown here?"},
     };
     for (const auto& e : entries) {
         char buf[256];
@@ -238,7 +245,7 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
     std::vector<std::uint16_t> rows;
     for (USHORT w : {10004, 10050, 10086, 10090, 10094}) rows.insert(rows.end(), {w, 10000, w});
     rows.insert(rows.end(), {10500, 10000, 21600});
-    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179})
+    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251})
         rows.insert(rows.end(), {m, 10000, 10000});
     rows.insert(rows.end(), {0, 0, 0});
     EXPECT_EQ(ReadWords(RT_HELPTABLE, IDH_TABLE), rows);

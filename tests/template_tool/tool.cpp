@@ -29,9 +29,9 @@ std::string Slurp(FILE* p) {
 
 }  // namespace
 
-Result Tool(const std::vector<std::string>& args) {
+Result Tool(const std::vector<std::string>& args, const std::string& runner) {
     std::string command =
-        "env -u PM_CODEPAGE " + Quoted(std::string(QUILPOST_BINARY_DIR) + "/quilpost-template");
+        runner + " env -u PM_CODEPAGE " + Quoted(std::string(QUILPOST_BINARY_DIR) + "/quilpost-template");
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " 2>&1";
     Result r;

@@ -13,8 +13,9 @@ struct Result {
     std::string output;  // standard output and error
 };
 
-// The tool with these arguments, each quoted for the shell.
-Result Tool(const std::vector<std::string>& args);
+// The tool with these arguments, each quoted for the shell; `runner` (a
+// command line of its own) starts it, such as one that drops root.
+Result Tool(const std::vector<std::string>& args, const std::string& runner = "");
 
 // A folder of this test's own, removed afterwards.
 class ToolTest : public ::testing::Test {

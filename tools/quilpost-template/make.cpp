@@ -16,7 +16,7 @@ const char* kOptionsHelp =
     "  --size NAME          the envelope: DL, C5, \"#10\", Monarch, ... (see\n"
     "                       quilpost-template sizes), or WxH in mm or in\n"
     "  --language LANG      postscript or pcl5\n"
-    "  -o, --output FILE    the template to write (.BIN)\n"
+    "  -o, --output FILE    the template to write (.BIN; - for standard output)\n"
     "  --feed short|long    the edge that goes into the printer first (short):\n"
     "                       short turns the text a quarter on a tall page\n"
     "  --page SHEET         PostScript: the sheet the printer takes the envelope\n"

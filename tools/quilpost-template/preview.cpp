@@ -53,6 +53,11 @@ cairo_surface_t* InTheHand(cairo_surface_t* page, const std::optional<LayoutInfo
     return out;
 }
 
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 int Render(const std::string& file, const std::string& printData, const std::optional<LayoutInfo>& layout,
            int dpi, const std::string& output) {
     std::string gs = FindProgram("gs");
@@ -86,12 +91,16 @@ int Render(const std::string& file, const std::string& printData, const std::opt
     }
     cairo_surface_t* shown = InTheHand(page, layout, dpi);
     cairo_surface_destroy(page);
-    std::string temp = output + ".new";
-    cairo_status_t written = cairo_surface_write_to_png(shown, temp.c_str());
+    std::string picture;
+    cairo_status_t drawn = cairo_surface_write_to_png_stream(shown, AppendPng, &picture);
     cairo_surface_destroy(shown);
-    if (written != CAIRO_STATUS_SUCCESS || std::rename(temp.c_str(), output.c_str()) != 0) {
-        std::remove(temp.c_str());
-        FileError(output, std::string("cannot be written: ") + cairo_status_to_string(written));
+    std::string error;
+    if (drawn != CAIRO_STATUS_SUCCESS) {
+        FileError(output, std::string("cannot be written: ") + cairo_status_to_string(drawn));
+        return kExitFound;
+    }
+    if (!WriteWholeFile(output, picture, &error)) {
+        FileError(output, error);
         return kExitFound;
     }
     return kExitOk;
@@ -117,7 +126,7 @@ int PreviewCommand(const std::vector<std::string>& args) {
         "  --codepage N       the code page of the template's text (as the\n"
         "                     template says, else the program's: 850)\n"
         "  --resolution DPI   pixels per inch (150)\n"
-        "  -o, --output FILE  the PNG to write\n"
+        "  -o, --output FILE  the PNG to write (- for standard output)\n"
         "\n"
         "A PCL template cannot be rendered here; preview then prints what\n"
         "check finds and exits with 1.\n";

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "print/print.h"
+#include "settings/safewrite.h"
 
 namespace qt {
 
@@ -147,26 +148,55 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
+namespace {
+
+bool WriteToStandardOutput(const std::string& bytes, std::string* error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = std::string("cannot be written to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string CommitFailure(APIRET rc) {
+    switch (rc) {
+        case ERROR_DISK_FULL:
+            return "the disk is full";
+        case ERROR_ACCESS_DENIED:
+            return "the folder or the file may not be written";
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return "no such folder";
+        default:
+            return "error " + std::to_string(rc);
+    }
+}
+
+}  // namespace
+
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
-    std::string temp = path + ".new";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        *error = std::string("cannot be written: ") + std::strerror(errno);
-        return false;
+    if (path == kStandardOutput) return WriteToStandardOutput(bytes, error);
+    APIRET rc = NO_ERROR;
+    switch (CommitFileContents(path.c_str(), bytes.data(), static_cast<ULONG>(bytes.size()), &rc)) {
+        case COMMIT_WRITTEN:
+            return true;
+        case COMMIT_NOT_ALLOWED: {
+            struct stat st = {};
+            bool regular = stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+            *error = regular ? "not written: the file is read-only"
+                             : "not written: it is not a regular file (-o - writes to standard output)";
+            return false;
+        }
+        default:
+            *error = "cannot be written: " + CommitFailure(rc);
+            return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    if (!ok) *error = std::string("cannot be written: ") + std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        *error = std::string("cannot be written: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        *error = std::string("cannot be replaced: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
 }
 
 std::vector<size_t> MarkerOffsets(const std::string& data) {

@@ -28,7 +28,13 @@ private:
 };
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
-// Writes through a temporary file beside it, so a failure leaves the old file as it was.
+// The output name that means standard output.
+inline const char kStandardOutput[] = "-";
+// Writes as the program writes its settings: a new file beside it, made by
+// this call alone, flushed and renamed over the old one; only a regular
+// file (or none) is replaced, so a failure leaves the old file as it was
+// and a device, a pipe or a folder is never touched. kStandardOutput
+// writes to standard output.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error);
 
 // The print data the program makes of the template: its first six markers

@@ -60,6 +60,7 @@ void HeadlessDriver::Reset(int screenCx, int screenCy) {
     tones_.clear();
     pointer_ = SPTR_ARROW;
     mapWithFirstFrame_ = false;
+    scale_ = 1;
     captureHost = 0;
     buttonsDown = 0;
     heldMods = 0;
@@ -95,7 +96,7 @@ HostWindow HeadlessDriver::CreateWindow(int x, int y, int cx, int cy) {
     w.y = y;
     w.cx = std::max(1, cx);
     w.cy = std::max(1, cy);
-    w.back.assign(static_cast<std::size_t>(w.cx) * w.cy, kWhite);
+    w.back.assign(static_cast<std::size_t>(Px(w.cx)) * Px(w.cy), kWhite);
     w.front = w.back;
     zOrder_.push_back(id);
     return id;
@@ -116,8 +117,9 @@ void HeadlessDriver::PlaceWindow(HostWindow window, int x, int y, int cx, int cy
     cx = std::max(1, cx);
     cy = std::max(1, cy);
     if (cx != w->cx || cy != w->cy) {
-        w->back = Resized(w->back, w->cx, w->cy, cx, cy);
-        w->front = Resized(w->front, w->cx, w->cy, cx, cy);
+        w->back = Resized(w->back, Px(w->cx), Px(w->cy), Px(cx), Px(cy));
+        ++w->surfaceGeneration;
+        w->front = Resized(w->front, Px(w->cx), Px(w->cy), Px(cx), Px(cy));
     }
     w->x = x;
     w->y = y;
@@ -175,13 +177,16 @@ bool HeadlessDriver::GetSurface(HostWindow window, Surface* surface) {
     HeadlessWindow* w = Find(window);
     if (!w || !surface) return false;
     if (w->renewSurface) {
-        w->back = std::vector<std::uint32_t>(w->back.size(), 0);
+        // As SDL's may, the new pixels lie where the freed ones did.
+        std::fill(w->back.begin(), w->back.end(), 0);
+        ++w->surfaceGeneration;
         w->renewSurface = false;
     }
     surface->pixels = w->back.data();
-    surface->width = w->cx;
-    surface->height = w->cy;
-    surface->stride = w->cx * 4;
+    surface->width = Px(w->cx);
+    surface->height = Px(w->cy);
+    surface->stride = Px(w->cx) * 4;
+    surface->generation = w->surfaceGeneration;
     return true;
 }
 
@@ -191,7 +196,8 @@ void HeadlessDriver::Present(HostWindow window, const int* rects, int count) {
     if (!w) return;
     ++w->presents;
     if (w->visible) framePresented_ = true;
-    const int whole[4] = {0, 0, w->cx, w->cy};
+    int pcx = Px(w->cx), pcy = Px(w->cy);
+    const int whole[4] = {0, 0, pcx, pcy};
     if (!rects || count <= 0) {
         rects = whole;
         count = 1;
@@ -199,9 +205,9 @@ void HeadlessDriver::Present(HostWindow window, const int* rects, int count) {
     for (int i = 0; i < count; ++i) {
         const int* r = rects + 4 * i;
         int x0 = std::max(0, r[0]), y0 = std::max(0, r[1]);
-        int x1 = std::min(w->cx, r[0] + r[2]), y1 = std::min(w->cy, r[1] + r[3]);
+        int x1 = std::min(pcx, r[0] + r[2]), y1 = std::min(pcy, r[1] + r[3]);
         for (int row = y0; row < y1; ++row) {
-            std::size_t at = static_cast<std::size_t>(row) * w->cx;
+            std::size_t at = static_cast<std::size_t>(row) * pcx;
             std::copy(w->back.begin() + at + x0, w->back.begin() + at + std::max(x0, x1),
                       w->front.begin() + at + x0);
         }
@@ -463,15 +469,23 @@ bool HeadlessDriver::WindowPixels(HostWindow window, int x, int y, int cx, int c
     std::lock_guard lock(mutex_);
     HeadlessWindow* w = Find(window);
     if (!w) return false;
+    // The rectangle in host pixels.
+    int pcx = Px(w->cx), pcy = Px(w->cy);
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(w->cx, x + cx), y1 = std::min(w->cy, y + cy);
     if (x1 <= x0 || y1 <= y0) return false;
+    if (scale_ != 1) {
+        x0 = std::min(pcx, static_cast<int>(std::floor(x0 * scale_)));
+        y0 = std::min(pcy, static_cast<int>(std::floor(y0 * scale_)));
+        x1 = std::min(pcx, Px(x1));
+        y1 = std::min(pcy, Px(y1));
+    }
     if (gotCx) *gotCx = x1 - x0;
     if (gotCy) *gotCy = y1 - y0;
     pixels->clear();
     pixels->reserve(static_cast<std::size_t>(x1 - x0) * (y1 - y0));
     for (int row = y0; row < y1; ++row) {
-        auto from = w->front.begin() + static_cast<std::ptrdiff_t>(row) * w->cx;
+        auto from = w->front.begin() + static_cast<std::ptrdiff_t>(row) * pcx;
         pixels->insert(pixels->end(), from + x0, from + x1);
     }
     return true;
@@ -488,10 +502,21 @@ void HeadlessDriver::ComposeDesktop(std::vector<std::uint32_t>* pixels, int* cx,
         int x0 = std::max(0, w.x), x1 = std::min(screenCx_, w.x + w.cx);
         int y0 = std::max(0, w.y), y1 = std::min(screenCy_, w.y + w.cy);
         if (x1 <= x0) continue;
+        int pcx = Px(w.cx), pcy = Px(w.cy);
         for (int row = y0; row < y1; ++row) {
-            auto from = w.front.begin() + static_cast<std::ptrdiff_t>(row - w.y) * w.cx + (x0 - w.x);
-            std::copy(from, from + (x1 - x0),
-                      pixels->begin() + static_cast<std::ptrdiff_t>(row) * screenCx_ + x0);
+            if (scale_ == 1) {
+                auto from = w.front.begin() + static_cast<std::ptrdiff_t>(row - w.y) * w.cx + (x0 - w.x);
+                std::copy(from, from + (x1 - x0),
+                          pixels->begin() + static_cast<std::ptrdiff_t>(row) * screenCx_ + x0);
+                continue;
+            }
+            // A scaled window shows on the PM-sized desktop one host pixel per PM pixel.
+            int hostRow = std::min(pcy - 1, static_cast<int>((row - w.y) * scale_));
+            for (int col = x0; col < x1; ++col) {
+                int hostCol = std::min(pcx - 1, static_cast<int>((col - w.x) * scale_));
+                (*pixels)[static_cast<std::size_t>(row) * screenCx_ + col] =
+                    w.front[static_cast<std::size_t>(hostRow) * pcx + hostCol];
+            }
         }
     }
 }

@@ -3,8 +3,10 @@
 // and reads the desktop back.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,6 +30,7 @@ struct HeadlessWindow {
     std::vector<std::uint32_t> front;  // what was presented: what the screen shows
     int presents = 0;
     bool renewSurface = false;  // the next GetSurface hands out new pixels
+    unsigned surfaceGeneration = 0;
 };
 
 struct HeadlessTone {
@@ -49,6 +52,10 @@ public:
     void ShowWindow(HostWindow window, bool show) override;
     void MinimizeWindow(HostWindow window) override;
     bool ShowsMinimized() override { return showsMinimized_; }
+    // Host pixels per PM pixel, as PM_SCALE gives the SDL host; set before
+    // any window is made.
+    double Scale() override { return scale_; }
+    void SetScale(double scale) { scale_ = scale > 0 ? scale : 1; }
     void SetShowsMinimized(bool on) { showsMinimized_ = on; }
     void RestoreWindow(HostWindow window) override;
     void RaiseWindow(HostWindow window) override;
@@ -138,7 +145,11 @@ private:
     std::chrono::steady_clock::time_point pollingSince_, lastPoll_;
     std::atomic<std::uint32_t> clock_{0};
 
+    // A window's size in host pixels, as the platform draws it.
+    int Px(int pm) const { return std::max(1, static_cast<int>(std::ceil(pm * scale_ - 1e-6))); }
+
     int screenCx_, screenCy_;
+    double scale_ = 1;
     std::map<HostWindow, HeadlessWindow> windows_;
     std::atomic<WindowNameFn> namer_{nullptr};
     std::vector<HostWindow> zOrder_;  // bottom first

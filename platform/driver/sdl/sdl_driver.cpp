@@ -279,16 +279,25 @@ bool SdlDriver::GetSurface(HostWindow window, Surface* surface) {
     if (!w || !surface) return false;
     SDL_Surface* s = SDL_GetWindowSurface(w->window);
     if (!s) return false;
+    // A surface SDL made anew carries no mark of ours yet.
+    if (!s->userdata) {
+        s->userdata = this;
+        ++w->surfaceGeneration;
+    }
     if (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         // Another visual: draw into an XRGB8888 copy and convert on present.
         if (w->shadow && (w->shadow->w != s->w || w->shadow->h != s->h)) {
             SDL_FreeSurface(w->shadow);
             w->shadow = nullptr;
         }
-        if (!w->shadow) w->shadow = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!w->shadow) {
+            w->shadow = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGB888);
+            ++w->surfaceGeneration;
+        }
         if (!w->shadow) return false;
         s = w->shadow;
     }
+    surface->generation = w->surfaceGeneration;
     surface->pixels = s->pixels;
     surface->width = s->w;
     surface->height = s->h;

@@ -40,6 +40,9 @@ struct SdlWindow {
     HostWindow transientFor = 0;
     // Drawing goes here when the window surface is not XRGB8888.
     SDL_Surface* shadow = nullptr;
+    // Counts the surfaces handed out: SDL renews a window's surface on its
+    // own (a late resize echo, say), often at the freed one's address.
+    unsigned surfaceGeneration = 0;
 };
 
 class SdlDriver : public Driver {
