@@ -1872,7 +1872,10 @@ APIRET APIENTRY DosSetProcessCp(ULONG cp);
 UCHAR APIENTRY WinCpTranslateChar(HAB hab, ULONG cpSrc, UCHAR chSrc, ULONG cpDst);
 /* Byte for byte, up to the NUL or cchDestMax - 1 bytes, always
    terminated. FALSE when a character had no place in cpDst (it became its
-   stand-in) or a code page is unknown (nothing is written but the NUL). */
+   stand-in) or a code page is unknown (nothing is written but the NUL).
+   Either side may also be CP_UTF8: then the text is converted as the
+   clipboard converts it, stand-ins of a few letters ("EUR") included. */
+#define CP_UTF8 1208 /* UTF-8, by its OS/2 number */
 BOOL APIENTRY WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
                                    PSZ pchDest);
 
@@ -1884,16 +1887,6 @@ BOOL APIENTRY WinEmptyClipbrd(HAB hab);
 BOOL APIENTRY WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo);
 uintptr_t APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
 BOOL APIENTRY WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
-
-/* ---- API: code page translation ---- */
-#define CP_UTF8 1208 /* UTF-8, by its OS/2 number */
-/* Text from one code page to another; each of cpSrc and cpDst is 0 (the
-   process code page), the process code page's number, or CP_UTF8. A
-   character the target lacks becomes its stand-in, exactly as on the
-   clipboard; the result is cut to cchDestMax - 1 bytes and terminated.
-   FALSE for another code page or no room at all. The hab is not used. */
-BOOL APIENTRY WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
-                                   PSZ pchDest);
 
 /* ---- API: profile and printing ---- */
 ULONG APIENTRY PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,

@@ -7,10 +7,10 @@
 #include <cairo.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -129,7 +129,8 @@ void WriteWalkScript(const std::string& path) {
 
 TEST(WindowWalk, EveryWindowIsDrawnWholeAndItsPictureKept) {
     std::string out = Env("QUILPOST_PICTURES");
-    double scale = Env("QUILPOST_PICTURES_SCALE").empty() ? 1 : std::atof(Env("QUILPOST_PICTURES_SCALE").c_str());
+    double scale =
+        Env("QUILPOST_PICTURES_SCALE").empty() ? 1 : std::atof(Env("QUILPOST_PICTURES_SCALE").c_str());
     std::string prefix = out.empty() ? "headless-" : "";
     std::unique_ptr<TempFolder> temp;
     std::filesystem::path previous = std::filesystem::current_path();
