@@ -6,6 +6,7 @@
 #include "common/help.h"
 #include "mainwindow/mainwindow.h"
 #include "settings/codepagerecord.h"
+#include "settings/dialogs.h"
 #include "settings/settingsfile.h"
 #include "ui/toolkit.h"
 
@@ -64,6 +65,7 @@ void InitProgramGlobals(int argc, char** argv) {
     memset(&SwitchEntry, 0, sizeof SwitchEntry);
     CopySwitchTitle();
     ResetSettingsState();
+    ForgetTemplateFolder();
 }
 
 namespace {

@@ -14,6 +14,10 @@
 //                  against a shell loop of `lp -o raw` over the same print
 //                  files; its peak memory against a list of 10; the Print
 //                  Address List dialog opened on 10,000 addresses
+//   newenvelope   File > Preview of the DL sample until its window is drawn,
+//                  against `gs` rendering the same print data from a shell;
+//                  the New Envelope Type dialog opened over 40,000 envelope
+//                  types against one type
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
@@ -664,6 +668,94 @@ void XRows() {
     RepaintRow(x);
 }
 
+// ---- the New Envelope Type dialog and the preview
+
+// Milliseconds from the command until its window is drawn and waits for
+// input (headless), which Esc then closes.
+double UntilWaiting(const std::function<void()>& command) {
+    double ms = -1;
+    auto start = Clock::now();
+    headless::Step([&] {
+        ms = Seconds(start) * 1e3;
+        headless::Key(VK_ESC);
+    });
+    command();
+    return ms;
+}
+
+// The main window over the folder's settings, for the time of a measurement.
+struct MainWindowIn {
+    std::string previous;
+    explicit MainWindowIn(const std::string& folder) {
+        previous = fs::current_path().string();
+        fs::current_path(folder);
+        static char program[] = "quilpost";
+        static char* argv[] = {program, nullptr};
+        InitProgramGlobals(1, argv);
+        InitToolkitQueue(hab, hmq);
+        CreateMainWindow(0);
+        ShowMainWindow(0);
+        QMSG qmsg;
+        while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    }
+    ~MainWindowIn() {
+        if (hwndMainFrame) WinDestroyWindow(hwndMainFrame);
+        TermToolkitQueue(hab, hmq);
+        fs::current_path(previous);
+    }
+};
+
+void NewEnvelopeRows() {
+    const char* driver = std::getenv("PM_DRIVER");
+    std::string sample = BesideMe("templates/dl-postscript.BIN");
+    if (!driver || std::strcmp(driver, "headless") != 0 || access(sample.c_str(), R_OK) != 0 ||
+        access("/usr/bin/gs", X_OK) != 0) {
+        rows.push_back(Row{"preview and dialog (not headless, no sample or no gs)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    Server server;  // the preview asks the default printer, as Print does
+    {
+        RunFolder folder(0);
+        std::ofstream(folder.Path() + "/QUILPOST.INI", std::ios::app | std::ios::binary)
+            << std::string("DL sample").append(51, ' ') << ">>" << sample << "\r\n";
+        std::string printData = folder.Path() + "/print.ps";
+        {
+            PVOID block = nullptr;
+            PCHAR data;
+            ULONG length;
+            BOOL postScript = FALSE;
+            if (PreparePrintData(sample.c_str(), &block, &data, &length, kLines, &postScript) != TEMPLATE_OK)
+                return;
+            std::ofstream(printData, std::ios::binary).write(data, length);
+            DosFreeMem(block);
+        }
+        MainWindowIn main(folder.Path());
+        for (USHORT id : {10010, 10012, 10014, 10015, 10016, 10019})  // the print data's address
+            WinSetWindowText(WinWindowFromID(hwndMainClient, id), kLine);
+        auto ours = [] { return UntilWaiting(PreviewSelectedType); };
+        std::string command =
+            "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=png16m -r96 "
+            "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile='" +
+            folder.Path() + "/shell.png' '" + printData + "'";
+        auto floor = [&] {
+            auto start = Clock::now();
+            return std::system(command.c_str()) == 0 ? Seconds(start) * 1e3 : -1.0;
+        };
+        Paired("File > Preview of the DL sample drawn / gs from a shell", "ms", 0, 11, ours, floor,
+               "(goal: drawn within 300 ms)");
+    }
+    RunFolder one(1), many(40000);
+    auto open = [](const RunFolder& f) {
+        return [&f] {
+            MainWindowIn main(f.Path());
+            return UntilWaiting([] { RunNewEnvDialog(0); });
+        };
+    };
+    Paired("New Envelope Type drawn, 40,000 types / 1 type", "ms", 0, 15, open(many), open(one),
+           "(the dialog reads no list)");
+}
+
 // ---- address lists
 
 std::string AddressCsv(int n) {
@@ -786,7 +878,7 @@ std::string LoadAverage() {
 
 }  // namespace
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, print, list, x).
+// bench_table [GROUP...]: only the groups named (substitution, startup, print, list, newenvelope, x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -813,6 +905,7 @@ int main(int argc, char** argv) {
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
     if (Wanted(argc, argv, "list")) AddressListRows();
+    if (Wanted(argc, argv, "newenvelope")) NewEnvelopeRows();
     if (Wanted(argc, argv, "x")) XRows();
 
     PrintTable();

@@ -17,3 +17,5 @@ HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 HWND hwndDelEnvFrame, hwndDelEnvClient;
 HWND hwndAddEnvFrame, hwndAddEnvClient;
 HWND hwndAddrListFrame, hwndAddrListClient;
+HWND hwndNewEnvFrame, hwndNewEnvClient;
+HWND hwndPreviewFrame, hwndPreviewClient;

@@ -22,5 +22,7 @@ extern HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 extern HWND hwndDelEnvFrame, hwndDelEnvClient;
 extern HWND hwndAddEnvFrame, hwndAddEnvClient;
 extern HWND hwndAddrListFrame, hwndAddrListClient;
+extern HWND hwndNewEnvFrame, hwndNewEnvClient;
+extern HWND hwndPreviewFrame, hwndPreviewClient;
 
 #endif

@@ -75,6 +75,10 @@ void ShowKeysHelp(void) {
         DisplayPanel(IDH_GENERAL);
 }
 
+void ShowPanelHelp(USHORT panel, HWND hwnd) {
+    if (HelpInstance && !DisplayPanel(panel)) ShowWindowHelp(hwnd);
+}
+
 void ShowWindowHelp(HWND hwnd) {
     HAB habWindow = WinQueryAnchorBlock(hwnd);
     if (!habWindow || !HelpInstance) return;

@@ -10,6 +10,9 @@ void ShowGeneralHelp(void);
 void ShowUsingHelp(void);
 void ShowKeysHelp(void);
 void ShowWindowHelp(HWND hwnd);
+/* A window whose panel is not numbered as the window: that panel, else as
+   ShowWindowHelp. */
+void ShowPanelHelp(USHORT panel, HWND hwnd);
 /* The help manager's questions and reports, answered for every window. */
 MRESULT HandleHelpMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

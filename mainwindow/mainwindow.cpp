@@ -53,6 +53,12 @@ void Main_DeleteEnvelopeType(PWINDOWCONTEXT) {
 void Main_PrintList(PWINDOWCONTEXT) {
     ChooseAddressList();
 }
+void Main_NewEnvelopeType(PWINDOWCONTEXT) {
+    RunNewEnvDialog(0);
+}
+void Main_Preview(PWINDOWCONTEXT) {
+    PreviewSelectedType();
+}
 void Main_SaveChanges(PWINDOWCONTEXT) {
     SaveSettings();
 }
@@ -92,6 +98,8 @@ const COMMANDENTRY kMainCommands[] = {
     {IDM_USINGHELP, CODES_MENU, Main_UsingHelp},
     {IDM_KEYSHELP, CODES_MENU, Main_KeysHelp},
     {IDM_PRODUCTINFO, CODES_MENU, Main_ProductInformation},
+    {IDM_NEWENVTYPE, CODES_MENU, Main_NewEnvelopeType},
+    {IDM_PREVIEW, CODES_MENU, Main_Preview},
 };
 
 /* "/C" in the first argument: print the clipboard's address at start. */

@@ -50,3 +50,21 @@ void PrintEnvelope(void) {
     PrintSteps();
     WinSetPointer(HWND_DESKTOP, before);
 }
+
+BOOL PrintMemoryTemplate(const char* tmpl, ULONG size) {
+    BOOL postScript = FALSE;
+    ReadAddress();
+    if (!FindDefaultPrinter(hab, &postScript)) {
+        ErrorBox("Printer Error");
+        return FALSE;
+    }
+    PVOID block = NULL;
+    PCHAR data = NULL;
+    ULONG length = 0;
+    TEMPLATEERROR error =
+        PrepareMemoryPrintData(tmpl, size, &block, &data, &length, AddressBlock, &postScript);
+    if (error != TEMPLATE_OK) ErrorBox(TemplateErrorText(error));
+    BOOL printed = error == TEMPLATE_OK && SpoolPrintData(hab, data, length);
+    if (block) DosFreeMem(block);
+    return printed;
+}

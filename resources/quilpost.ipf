@@ -337,6 +337,9 @@ envelope types&colon.
 :dd.Adds a new type&colon. a template file and a name for it.
 :dt.:link reftype=hd res=10085.Delete envelope type:elink.
 :dd.Takes a type out of the list.
+:dt.:link reftype=hd res=21400.New envelope type:elink.
+:dd.Makes a new template from a size, a printer language and your own
+address, and adds it as a type.
 :edl.
 :p.After each change QUILPOST asks "Save changes now?". See
 :link reftype=hd res=10076.Save changes now?:elink.&period.
@@ -363,7 +366,9 @@ appears in the :hp2.Envelope Type:ehp2. list.
 :li.Choose :hp2.File:ehp2., :hp2.Change setup:ehp2., :hp2.Add envelope
 type:ehp2.&period.
 :li.The :hp2.Template File Name:ehp2. window shows the template files
-(files ending in .BIN, in small or capital letters) of a folder. Pick the
+(files ending in .BIN, in small or capital letters) of a folder&colon. the
+folder of the last file you chose since QUILPOST started, else the folder of
+QUILPOST.INI. Pick the
 template file and press :hp2.OK:ehp2.&period. To look in another folder,
 double-click it in the :hp2.Folders:ehp2. list (".." is the folder above),
 or type the folder's path in the :hp2.Open filename:ehp2. field and press
@@ -400,6 +405,29 @@ where you take an envelope type out of the list.
 file has moved&colon. delete it, then add it again.
 :p.Only the entry in the list goes; the template file itself stays on the
 disk.
+
+:h3 res=21400.New envelope type
+:i2 refid=envtype.making a new one
+:i1.new envelope type
+:i1.template, making one in the window
+:p.Opens the :link reftype=hd res=21402.New Envelope Type:elink. dialog,
+where QUILPOST makes a template for an envelope of your choice (size,
+printer language, the sender's address and where the address goes), shows
+it, writes it beside QUILPOST.INI and adds it as an envelope type. No
+command line is needed.
+:p.Use :link reftype=hd res=10084.Add envelope type:elink. instead for a
+template file you already have.
+
+:h3 res=21401.Preview
+:i1 id=preview.preview
+:i2 refid=preview.of the envelope
+:i1.showing the envelope before printing
+:p.Opens the :link reftype=hd res=21440.Preview:elink. window&colon. the
+envelope type chosen in the :hp2.Envelope Type:ehp2. list, with the address
+in the six address lines, as it will print on the default printer.
+Shortcut&colon. Alt+F, then V.
+:p.Nothing is printed. A PCL template, or a computer without Ghostscript,
+gets a window that says why there is no picture.
 
 :h3 res=10009.Save changes
 :i1 id=save.saving the settings
@@ -731,6 +759,163 @@ used, the message says so and nothing is printed.
 :p.While the list prints&colon. stops after the envelope being printed.
 Otherwise closes the dialog (as Alt+F4 or Esc).
 
+:h1 res=21402.New Envelope Type dialog
+:i2 refid=envtype.New Envelope Type dialog
+:i1.New Envelope Type
+:i1.calibration
+:p.Here QUILPOST makes a template for a new envelope type. Open it with
+:hp2.File:ehp2., :hp2.Change setup:ehp2., :hp2.New envelope type:ehp2.&period.
+:p.To make an envelope type&colon.
+:ol.
+:li.Choose the :link reftype=hd res=21404.Size:elink. of the envelope, or
+a custom size.
+:li.Choose the :link reftype=hd res=21412.Printer language:elink. and the
+:link reftype=hd res=21415.Feed:elink.&period.
+:li.Type your own address under
+:link reftype=hd res=21418.Sender's address:elink. if it should be printed
+in the top left corner.
+:li.If the address should go elsewhere, change the
+:link reftype=hd res=21424.Address position:elink. or the
+:link reftype=hd res=21427.Font size:elink.&period.
+:li.Press :link reftype=hd res=21431.Calibration page:elink. once, and
+enter what it shows as the :link reftype=hd res=21429.Printer
+offset:elink.&period.
+:li.Press :link reftype=hd res=21432.Preview:elink. to see the envelope.
+:li.Press :link reftype=hd res=21433.Create:elink. (or Enter) and answer
+"Save changes now?".
+:eol.
+:p.:hp2.Cancel:ehp2., Esc, Alt+F4 and the Close of its system menu close
+the dialog and make nothing. :hp2.Help:ehp2. shows this text.
+
+:h2 res=21404.Size
+:i2 refid=envtype.sizes
+:i1.envelope sizes
+:i1.C5, DL, #10
+:p.The envelope's size. The list has the common envelopes by their usual
+name and, in brackets, the name printers use for them (such as
+iso_c5_162x229mm). Only DL, C5, B5, #10 and Monarch can be printed in
+PCL 5.
+:p.For an envelope that is not listed, choose :hp2.Custom size:ehp2. at
+the end and type its width and height under
+:link reftype=hd res=21406.Width and height:elink.&period.
+:p.Choosing a size sets the :link reftype=hd res=21424.Address
+position:elink. to where the address goes on that envelope.
+
+:h2 res=21406.Width and height
+:p.The sides of the envelope as it is read, the longer side being the
+width. For a size from the list they are shown and cannot be changed; for
+:hp2.Custom size:ehp2. type them, in the
+:link reftype=hd res=21409.unit:elink. chosen beside them, such as 229 and 162 (millimetres)
+or 9.5 and 4.125 (inches). Write decimals with a point.
+
+:h2 res=21409.Millimetres or inches
+:p.The unit of the width and the height. Changing it converts the numbers
+shown. The positions and the offset are always in millimetres.
+
+:h2 res=21412.Printer language
+:i1.PostScript
+:i1.PCL 5
+:p.What the printer understands&colon. :hp2.PostScript:ehp2. (most laser
+printers, and every printer through CUPS) or :hp2.PCL 5:ehp2. (HP
+LaserJet and the printers that copy it). A template in the wrong language
+prints pages of text, or nothing.
+:p.Only a PostScript template can be shown in the
+:link reftype=hd res=21440.Preview:elink.&period.
+
+:h2 res=21415.Feed
+:p.Which edge of the envelope goes into the printer first&colon. the
+:hp2.short edge:ehp2. (usual for envelopes in a tray) or the :hp2.long
+edge:ehp2.&period. The text is turned to match, so the address stands
+upright on the envelope either way.
+
+:h2 res=21418.Sender's address
+:i1.sender's address
+:i1.return address
+:p.Up to five lines of your own address, printed small in the top left
+corner of every envelope of this type. Leave all of them empty for no
+sender. Empty lines at the end are left out.
+:p.The lines are part of the template; to change them, make a new
+envelope type.
+
+:h2 res=21424.Address position
+:p.Where the send-to address starts&colon. X millimetres from the
+envelope's left edge and Y millimetres from its top edge, to the top of the
+first line. Choosing a :link reftype=hd res=21404.Size:elink. puts it where
+the postal services want the address on that envelope.
+:p.Six lines must fit below it and right of it; otherwise
+:hp2.Create:ehp2. says by how much they do not.
+
+:h2 res=21427.Font size
+:p.The size of the send-to address in points (11 unless you change it),
+from 4 to 72. The lines are 1.23 times as far apart.
+
+:h2 res=21429.Printer offset
+:i1.offset, printer
+:p.Millimetres by which everything is moved, to make up for a printer that
+puts the envelope a little off&colon. X to the right, Y down (negative
+numbers to the left and up). Read them off the
+:link reftype=hd res=21431.Calibration page:elink.&period.
+
+:h2 res=21431.Calibration page
+:p.Prints a ruled frame 10 millimetres inside the edges of an envelope of
+the size chosen, on the default printer, the same way an address is
+printed. Put an envelope through as you will for addresses, measure the
+gaps the page names, and enter the differences as the
+:link reftype=hd res=21429.Printer offset:elink.&period. Shortcut&colon.
+Alt+C.
+
+:h2 res=21432.Preview (New Envelope Type)
+:p.Shows the template being made, with the address of the main window, in
+the :link reftype=hd res=21440.Preview:elink. window. Nothing is written
+or printed. Shortcut&colon. Alt+V.
+
+:h2 res=21433.Create
+:p.Makes the template, runs the template check on it, writes it into the
+folder of QUILPOST.INI and adds it as an envelope type, then asks "Save
+changes now?". Shortcut&colon. Enter or Alt+R.
+:p.The file is named after the size and the language, such as
+C5-postscript.BIN. A file of that name is never written over&colon. the
+next one is C5-postscript-2.BIN, and so on. The envelope type takes the
+same name.
+:p.What can go wrong&colon.
+:ul.
+:li.A position, size or offset that does not fit is refused with "This
+envelope type cannot be made&colon." and what is wrong; change it and press
+:hp2.Create:ehp2. again.
+:li.When the folder does not take new files (it is read-only, or the disk
+is full), "The template could not be written beside QUILPOST.INI." says so.
+Nothing changes and the dialog keeps what you entered; start QUILPOST in
+a folder you can write to.
+:eul.
+
+:h2 res=21434.Cancel (New Envelope Type)
+:p.Closes the dialog; nothing is written or added.
+
+:h1 res=21440.Preview window
+:i2 refid=preview.window
+:i1.Ghostscript
+:p.The envelope as it will print&colon. the template with the address of
+the main window put in by the same steps as :hp2.Print:ehp2., drawn by
+Ghostscript at the screen's resolution and turned upright as you hold the
+envelope. The dark line is the envelope's edge; where the printer takes a
+larger sheet, a red line shows where the envelope lies on it.
+:p.The line under the picture says for which printer it is drawn&colon.
+for a PostScript printer the brackets and backslashes of the address are
+sent as PostScript needs them.
+:p.There is no picture&colon.
+:ul.
+:li.for a PCL 5 template, because Ghostscript reads PostScript only. A
+PostScript template of the same envelope shows the layout;
+:li.when Ghostscript is not installed. Install the Debian package
+ghostscript;
+:li.when Ghostscript cannot read the template. The window shows its
+message; run the template check on the file.
+:eul.
+
+:h2 res=21443.Close (Preview)
+:p.Closes the preview. Shortcut&colon. Enter or Esc.
+
+.* ------------------------------------------------------------------
 :h1 res=9999.Keys
 :i1 id=keys.keys
 :i2 refid=keys.list of keys

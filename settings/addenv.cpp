@@ -1,4 +1,5 @@
 /* The Add Envelope Type dialog and the template file choice before it. */
+#include <stdio.h>
 #include <string.h>
 
 #include "common/catalogue.h"
@@ -11,6 +12,9 @@
 #include "ui/toolkit.h"
 
 CHAR ChosenTemplatePath[CCHMAXPATH];
+/* The folder of the last file chosen in this run; empty: the current
+   folder, where QUILPOST.INI is. */
+static CHAR LastTemplateFolder[CCHMAXPATH];
 
 namespace {
 
@@ -62,7 +66,28 @@ BOOL CanRead(PCSZ path) {
     return TRUE;
 }
 
+/* The file dialog starts in the folder last used, with the pattern "*.BIN". */
+void StartPattern(PSZ fullFile) {
+    if (LastTemplateFolder[0] && strlen(LastTemplateFolder) + sizeof "/*.BIN" <= CCHMAXPATH)
+        snprintf(fullFile, CCHMAXPATH, "%s/*.BIN", LastTemplateFolder);
+    else
+        strcpy(fullFile, "*.BIN");
+}
+
+void RememberFolder(PCSZ fullFile) {
+    const char* slash = strrchr(fullFile, '/');
+    if (!slash) return;
+    size_t length = slash == fullFile ? 1 : (size_t)(slash - fullFile);
+    if (length >= sizeof LastTemplateFolder) return;
+    memcpy(LastTemplateFolder, fullFile, length);
+    LastTemplateFolder[length] = '\0';
+}
+
 }  // namespace
+
+void ForgetTemplateFolder(void) {
+    LastTemplateFolder[0] = '\0';
+}
 
 MRESULT EXPENTRY FNWPADDENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return ContextWindowProc(hwnd, msg, mp1, mp2, &kClass);
@@ -79,8 +104,9 @@ void ChooseTemplateFile(PVOID pCreateParams) {
     fild.fl = FDS_CENTER | FDS_OPEN_DIALOG;
     fild.pszTitle = (PSZ) "Template File Name";
     for (;;) {
-        strcpy(fild.szFullFile, "*.BIN");
+        StartPattern(fild.szFullFile);
         if (!WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fild) || fild.lReturn != DID_OK) return;
+        RememberFolder(fild.szFullFile);
         if (CanRead(fild.szFullFile)) break;
         ShowMessage(IDS_CANNOTREADFILE);
     }

@@ -9,6 +9,8 @@ USHORT RunSetDefaultDialog(PVOID pCreateParams);
 USHORT RunDelEnvDialog(PVOID pCreateParams);
 USHORT RunAddEnvDialog(PVOID pCreateParams);
 void ChooseTemplateFile(PVOID pCreateParams);
+/* The next file dialog starts beside QUILPOST.INI again (a new run). */
+void ForgetTemplateFolder(void);
 
 MRESULT EXPENTRY FNWPSETDEFAULT(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY FNWPDELENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

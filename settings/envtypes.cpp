@@ -66,32 +66,41 @@ BOOL QueryTemplatePathAt(SHORT index, PSZ path) {
 
 void AddEnvelopeType(HWND hwndDialog) {
     CHAR name[NAME_ROOM] = "";
+    CHAR path[CCHMAXPATH] = "";
     WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVNAME), sizeof name, name);
+    WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVPATH), sizeof path, path);
+    AddEnvelopeTypeEntry(name, path);
+}
+
+BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path) {
     if (name[0] == '\0') {
         ShowMessage(IDS_NAMENEEDED);
-        return;
+        return FALSE;
     }
     /* A name holding ">>" would bind the wrong template. */
     if (strstr(name, ">>")) {
         ShowMessage(IDS_NAMEHASMARKER);
-        return;
+        return FALSE;
     }
     CHAR entry[ENVTYPE_ENTRY_ROOM + NAME_ROOM];
-    size_t length = strlen(name);
+    size_t length = strnlen(name, NAME_ROOM - 1);
     memcpy(entry, name, length);
     while (length < ENVTYPE_NAME_BLOCK) entry[length++] = ' ';
     memcpy(entry + length, ">>", 2);
     length += 2;
-    WinQueryWindowText(WinWindowFromID(hwndDialog, IDC_ADDENVPATH), CCHMAXPATH, entry + length);
+    size_t pathLength = strnlen(path, CCHMAXPATH - 1);
+    memcpy(entry + length, path, pathLength);
+    entry[length + pathLength] = '\0';
 
     HWND hwndBox = EnvelopeTypeBox();
     SHORT index = SHORT1FROMMR(WinSendMsg(hwndBox, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry)));
     if (index == LIT_MEMERROR || index == LIT_ERROR) {
         ShowMessage(IDS_LISTFULL);
-        return;
+        return FALSE;
     }
     if (SHORT1FROMMR(WinSendMsg(hwndBox, LM_QUERYITEMCOUNT, 0, 0)) == 1) SelectDefault(hwndBox);
     OfferSave();
+    return TRUE;
 }
 
 void DeleteEnvelopeType(HWND hwndDialog) {

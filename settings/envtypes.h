@@ -13,6 +13,9 @@ BOOL QueryTemplatePath(PSZ path);
 /* The same for the envelope type at index. */
 BOOL QueryTemplatePathAt(SHORT index, PSZ path);
 void AddEnvelopeType(HWND hwndDialog);
+/* Adds the entry of this name and template path at the end of the list, then
+   asks "Save changes now?"; FALSE when the name was refused or the list is full. */
+BOOL AddEnvelopeTypeEntry(PCSZ name, PCSZ path);
 void DeleteEnvelopeType(HWND hwndDialog);
 void SetDefaultEnvelopeType(HWND hwndDialog);
 void FillEnvelopeTypeList(HWND hwndDialog, USHORT idListBox);

@@ -291,6 +291,54 @@ using namespace pm::gpi;
 
 extern "C" {
 
+HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
+                                 PBITMAPINFO2 pbmiInfoTable) {
+    if (hps != NULLHANDLE && !IsValidPS(hps)) {
+        Fail(PMERR_INVALID_HPS);
+        return NULLHANDLE;
+    }
+    if (!pbmpNew || pbmpNew->cbFix < 16 || pbmpNew->cx < 1 || pbmpNew->cy < 1 ||
+        pbmpNew->cx > kMaxImageSide || pbmpNew->cy > kMaxImageSide || pbmpNew->cPlanes != 1 ||
+        pbmpNew->cBitCount != 24) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    const bool init = (flOptions & CBM_INIT) != 0;
+    if (init && (!pbInitData || !pbmiInfoTable || pbmiInfoTable->cx != pbmpNew->cx ||
+                 pbmiInfoTable->cy != pbmpNew->cy || pbmiInfoTable->cBitCount != 24)) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    const int cx = int(pbmpNew->cx), cy = int(pbmpNew->cy);
+    auto pic = std::make_unique<Picture>();
+    pic->image.cx = cx;
+    pic->image.cy = cy;
+    pic->image.bitCount = 24;
+    pic->image.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy));
+    cairo_surface_t* s = pic->image.surface.get();
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        Fail(PMERR_PARAMETER_OUT_OF_RANGE);
+        return NULLHANDLE;
+    }
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const std::size_t rowBytes = (std::size_t(cx) * 3 + 3) & ~std::size_t(3);
+    for (int y = 0; y < cy; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+        // The first stored row is the bottom one.
+        const unsigned char* in = init ? pbInitData + std::size_t(cy - 1 - y) * rowBytes : nullptr;
+        for (int x = 0; x < cx; ++x)
+            row[x] = in ? 0xFF000000u | (std::uint32_t(in[3 * x + 2]) << 16) |
+                              (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x]
+                        : 0xFF000000u;
+    }
+    cairo_surface_mark_dirty(s);
+    HBITMAP h = NextHandle(0x60000000);
+    Bitmaps()[h] = std::move(pic);
+    return h;
+}
+
 BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm) {
     if (Bitmaps().erase(hbm) == 0) {
         Fail(PMERR_INVALID_HBITMAP);

@@ -1310,6 +1310,63 @@ typedef struct _BITMAPINFOHEADER {
     USHORT cBitCount;
 } BITMAPINFOHEADER, *PBITMAPINFOHEADER;
 
+/* The header of a bitmap made in memory (GpiCreateBitmap). Rows are stored
+   bottom row first, each padded to a multiple of four bytes; a 24-bit
+   pixel is blue, green, red. */
+typedef struct _BITMAPINFOHEADER2 {
+    ULONG cbFix;
+    ULONG cx;
+    ULONG cy;
+    USHORT cPlanes;
+    USHORT cBitCount;
+    ULONG ulCompression;
+    ULONG cbImage;
+    ULONG cxResolution;
+    ULONG cyResolution;
+    ULONG cclrUsed;
+    ULONG cclrImportant;
+    USHORT usUnits;
+    USHORT usReserved;
+    USHORT usRecording;
+    USHORT usRendering;
+    ULONG cSize1;
+    ULONG cSize2;
+    ULONG ulColorEncoding;
+    ULONG ulIdentifier;
+} BITMAPINFOHEADER2, *PBITMAPINFOHEADER2;
+
+typedef struct _RGB2 {
+    BYTE bBlue;
+    BYTE bGreen;
+    BYTE bRed;
+    BYTE fcOptions;
+} RGB2, *PRGB2;
+
+typedef struct _BITMAPINFO2 {
+    ULONG cbFix;
+    ULONG cx;
+    ULONG cy;
+    USHORT cPlanes;
+    USHORT cBitCount;
+    ULONG ulCompression;
+    ULONG cbImage;
+    ULONG cxResolution;
+    ULONG cyResolution;
+    ULONG cclrUsed;
+    ULONG cclrImportant;
+    USHORT usUnits;
+    USHORT usReserved;
+    USHORT usRecording;
+    USHORT usRendering;
+    ULONG cSize1;
+    ULONG cSize2;
+    ULONG ulColorEncoding;
+    ULONG ulIdentifier;
+    RGB2 argbColor[1];
+} BITMAPINFO2, *PBITMAPINFO2;
+
+#define CBM_INIT 0x0004L /* GpiCreateBitmap: fill the bitmap from pbInitData */
+
 #define GPI_ERROR 0L
 #define GPI_OK 1L
 #define GPI_ALTERROR (-1L)
@@ -1831,6 +1888,9 @@ LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptl, LONG lHRound, L
 LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCCH pchString);
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints);
 HBITMAP APIENTRY GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight);
+/* Only 24-bit bitmaps (cPlanes 1, cBitCount 24) are made here. */
+HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
+                                 PBITMAPINFO2 pbmiInfoTable);
 BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm);
 BOOL APIENTRY GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData);
 

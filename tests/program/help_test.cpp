@@ -61,6 +61,7 @@ TEST_F(HelpRouting, F1OnAMenuItemShowsItsPanelAndEndsTheMenu) {
     bool menuOpen = true;
     headless::Step([] { headless::Key(VK_F10); });
     headless::Step([] { headless::Key(VK_DOWN); });
+    headless::Step([] { headless::Key(VK_DOWN); });  // Preview
     headless::Step([] { headless::Key(VK_DOWN); });  // Save changes
     headless::Step([] { headless::Key(VK_F1); });
     int shown = 0;

@@ -207,5 +207,62 @@ TEST_F(HelpWindow, PicturesOfAPanelAndTheIndex) {
     EXPECT_TRUE(heading);
 }
 
+// The shipped library: the New Envelope Type dialog's Help button and F1 on
+// its fields show their panels, and the index and the search lead there.
+class ShippedHelp : public HelpTest {
+protected:
+    void SetUp() override {
+        HelpTest::SetUp();
+        UseShippedLibrary();
+    }
+};
+
+TEST_F(ShippedHelp, TheNewEnvelopeTypeDialogAndThePreviewHaveTheirPanels) {
+    std::vector<int> shown;
+    auto record = [&shown] { shown.push_back(ShownPanel()); };
+    headless::Step([] { MenuKeys("fgn"); });
+    headless::Step([] { headless::Key(VK_F1); });  // on the size list, which has the focus
+    headless::Step([&] {
+        record();
+        headless::Key(VK_ESC);
+    });
+    headless::Step([] { PressButton("Help"); });
+    headless::Step([&] {
+        record();
+        headless::Key(VK_ESC);
+    });
+    headless::Step([] { headless::Char('o', KC_ALT); });
+    headless::Step([] { headless::Key(VK_F1); });
+    headless::Step([&] {
+        record();
+        headless::Key(VK_ESC);
+    });
+    headless::Step([] { headless::Key(VK_ESC); });  // the dialog
+    // The index, narrowed by typing, and the search.
+    headless::Step([] { headless::Key(VK_F11); });
+    headless::Step([] { headless::Type("New Envelope Type"); });
+    headless::Step([] { headless::Key(VK_NEWLINE); });
+    headless::Step([&] {
+        record();
+        headless::Char('s', KC_CTRL);
+    });
+    headless::Step([] { headless::Type("ruled frame"); });
+    headless::Step([&] {
+        EXPECT_GT(Links(), 0);
+        headless::Key(VK_NEWLINE);
+    });
+    headless::Step([&] {
+        record();
+        headless::Key(VK_ESC);
+    });
+    headless::Step([] {
+        WinSetActiveWindow(HWND_DESKTOP, hwndMainFrame);
+        headless::Key(VK_F4, KC_ALT);
+    });
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_EQ(shown, (std::vector<int>{IDH_NEWENVSIZE, IDH_NEWENV, IDH_NEWENVOFFSET, IDH_NEWENV,
+                                       IDH_NEWENVCALIBRATE}));
+}
+
 }  // namespace
 }  // namespace qtest

@@ -50,6 +50,8 @@ const std::vector<WalkStep>& WindowWalk() {
         {"help", {"alt+F4"}},
         {nullptr, {"click 233 170"}},
         {"combo-list", {"Escape"}},
+        {nullptr, {"alt+f", "g", "n"}},
+        {"new-envelope", {"Escape"}},
     };
     return walk;
 }

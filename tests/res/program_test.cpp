@@ -185,12 +185,13 @@ TEST_F(ProgramResources, MainMenu) {
     for (const MenuEntry& e : menu[0].submenu) file.push_back(item(e));
     for (const MenuEntry& e : menu[0].submenu.at(0).submenu) setup.push_back(item(e));
     for (const MenuEntry& e : menu[1].submenu) help.push_back(item(e));
-    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10009, "~Save changes"),
-                                              text(10520, "Print address ~list..."), sep(10011),
-                                              text(10013, "~Close\tAlt+F4")}));
-    EXPECT_EQ(setup, std::vector<std::string>({text(10083, "~Set default envelope"),
-                                               text(10084, "~Add envelope type"),
-                                               text(10085, "~Delete envelope type")}));
+    // Preview, Print address list and New envelope type come beside the items of old.
+    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
+                                              text(10520, "Print address ~list..."), text(10009, "~Save changes"),
+                                              sep(10011), text(10013, "~Close\tAlt+F4")}));
+    EXPECT_EQ(setup, std::vector<std::string>(
+                         {text(10083, "~Set default envelope"), text(10084, "~Add envelope type"),
+                          text(10085, "~Delete envelope type"), text(10400, "~New envelope type...")}));
     EXPECT_EQ(item(menu[1]), sub(10034, "~Help"));
     EXPECT_EQ(help, std::vector<std::string>({text(10035, "Help ~index"), text(10036, "~General help"),
                                               text(10037, "~Using help"), text(10038, "~Keys help"),
@@ -247,6 +248,9 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
     rows.insert(rows.end(), {10500, 10000, 21600});
     for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251})
         rows.insert(rows.end(), {m, 10000, 10000});
+    // New Envelope Type, Preview, and the messages of the dialog.
+    rows.insert(rows.end(), {10402, 10000, 21402, 10440, 10000, 21440, 10450, 10000, 21402, 10451, 10000,
+                             21402, 10452, 10000, 21402, 10453, 10000, 21431});
     rows.insert(rows.end(), {0, 0, 0});
     EXPECT_EQ(ReadWords(RT_HELPTABLE, IDH_TABLE), rows);
 
@@ -260,6 +264,16 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
     // The Print Address List dialog and its menu item have panels of their own range.
     items.insert(items.end(), {10520, 21607, 10506, 21604, 10502, 21601, 10501, 21608, 10507, 21608,
                                10503, 21602, 10504, 21603, 10508, 21605, 10509, 21606, 10500, 21600});
+    // The new items have panels of their own range; fields that belong
+    // together (width and height, the two radio buttons, the sender's lines,
+    // X and Y) share one.
+    const std::uint16_t added[][2] = {
+        {10400, 21400}, {10401, 21401}, {10404, 21404}, {10406, 21406}, {10408, 21406}, {10409, 21409},
+        {10410, 21409}, {10412, 21412}, {10413, 21412}, {10415, 21415}, {10416, 21415}, {10418, 21418},
+        {10419, 21418}, {10420, 21418}, {10421, 21418}, {10422, 21418}, {10424, 21424}, {10425, 21424},
+        {10427, 21427}, {10429, 21429}, {10430, 21429}, {10431, 21431}, {10432, 21432}, {10433, 21433},
+        {10434, 21434}, {10443, 21443}, {10402, 21402}, {10440, 21440}};
+    for (const auto& a : added) items.insert(items.end(), {a[0], a[1]});
     items.insert(items.end(), {0, 0});
     EXPECT_EQ(ReadWords(RT_HELPSUBTABLE, IDH_SUBTABLE), items);
 }

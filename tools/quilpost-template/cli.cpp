@@ -53,6 +53,10 @@ std::string Options::Value(const std::string& name, const std::string& fallback)
 }
 
 int Options::Wrong(const std::string& what) const {
+    if (collected_) {
+        *collected_ = what;
+        return kExitUsage;
+    }
     std::fprintf(stderr, "quilpost-template %s: %s\n(quilpost-template %s --help shows the options)\n",
                  command_.c_str(), what.c_str(), command_.c_str());
     return kExitUsage;

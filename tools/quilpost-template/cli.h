@@ -25,12 +25,15 @@ public:
     const std::vector<std::string>& Positional() const { return positional_; }
     // Reports a wrong command line and returns kExitUsage.
     int Wrong(const std::string& what) const;
+    // Wrong keeps its text there instead of printing it (a program's own dialog).
+    void CollectErrors(std::string* into) { collected_ = into; }
 
 private:
     std::string command_;
     std::string help_;
     std::map<std::string, std::string> values_;
     std::vector<std::string> positional_;
+    std::string* collected_ = nullptr;
 };
 
 bool ParseNumber(const std::string& text, double* value);

@@ -199,27 +199,41 @@ int CheckFit(const Options& opts, const Spec& spec) {
     return -1;
 }
 
+const std::set<std::string> kValued = {"--size",           "--language",     "--output",     "--feed",
+                                       "--align",          "--page",         "--address-at", "--font",
+                                       "--font-size",      "--line-spacing", "--from",       "--from-at",
+                                       "--from-font-size", "--offset",       "--codepage"};
+
+// The template or calibration page the parsed options describe; -1 when it
+// was made, else the exit status (the options' error, or *unfit says why
+// the template would not work).
+int MakeData(const Options& opts, bool calibration, Made* made, std::string* data, std::string* unfit) {
+    if (int status = ReadSpec(opts, made); status >= 0) return status;
+    if (int status = CheckFit(opts, made->spec); status >= 0) return status;
+    const Spec& spec = made->spec;
+    *data = spec.language == Language::PostScript
+                ? (calibration ? PostScriptCalibration(spec) : PostScriptTemplate(spec))
+                : (calibration ? PclCalibration(spec) : PclTemplate(spec));
+    // What is written must pass the check itself. A sender's "aaa" comes
+    // after the six markers and is printed as it is.
+    Analysis a = Analyse(*data, false);
+    if (a.HasErrors() || a.markers < kAddressLines) {
+        *unfit = Report(made->output, a);
+        return kExitFound;
+    }
+    return -1;
+}
+
 int Make(const std::vector<std::string>& args, bool calibration, const std::string& command,
          const std::string& help) {
     Options opts(command, help);
-    std::set<std::string> valued = {"--size",           "--language",     "--output",     "--feed",
-                                    "--align",          "--page",         "--address-at", "--font",
-                                    "--font-size",      "--line-spacing", "--from",       "--from-at",
-                                    "--from-font-size", "--offset",       "--codepage"};
-    if (int status = opts.Parse(args, valued, {}); status >= 0) return status;
+    if (int status = opts.Parse(args, kValued, {}); status >= 0) return status;
     Made made;
-    if (int status = ReadSpec(opts, &made); status >= 0) return status;
-    if (int status = CheckFit(opts, made.spec); status >= 0) return status;
-    const Spec& spec = made.spec;
-    std::string data = spec.language == Language::PostScript
-                           ? (calibration ? PostScriptCalibration(spec) : PostScriptTemplate(spec))
-                           : (calibration ? PclCalibration(spec) : PclTemplate(spec));
-    // What is written must pass the check itself. A sender's "aaa" comes
-    // after the six markers and is printed as it is.
-    Analysis a = Analyse(data, false);
-    if (a.HasErrors() || a.markers < kAddressLines) {
-        FileError(made.output, "not written: the template made would not work:\n" + Report(made.output, a));
-        return kExitFound;
+    std::string data, unfit;
+    if (int status = MakeData(opts, calibration, &made, &data, &unfit); status >= 0) {
+        if (!unfit.empty())
+            FileError(made.output, "not written: the template made would not work:\n" + unfit);
+        return status;
     }
     std::string error;
     if (!WriteWholeFile(made.output, data, &error)) {
@@ -245,6 +259,20 @@ int NewCommand(const std::vector<std::string>& args) {
                        "  quilpost-template new --size DL --language postscript \\\n"
                        "      --from \"A. Sender|1 High Street|Oxford OX1 1AA\" --offset 1.5,-2 -o dl.BIN\n";
     return Make(args, false, "new", help);
+}
+
+bool MakeFromOptions(const std::vector<std::string>& args, bool calibration, std::string* data,
+                     std::string* error) {
+    Options opts(calibration ? "calibrate" : "new", "");
+    opts.CollectErrors(error);
+    std::vector<std::string> withOutput = args;
+    withOutput.insert(withOutput.end(), {"--output", "-"});
+    if (opts.Parse(withOutput, kValued, {}) >= 0) return false;
+    Made made;
+    std::string unfit;
+    if (MakeData(opts, calibration, &made, data, &unfit) < 0) return true;
+    if (!unfit.empty()) *error = "the template made would not work:\n" + unfit;
+    return false;
 }
 
 int CalibrateCommand(const std::vector<std::string>& args) {

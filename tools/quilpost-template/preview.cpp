@@ -11,6 +11,7 @@
 #include "layout.h"
 #include "make.h"
 #include "programs.h"
+#include "render.h"
 
 namespace qt {
 namespace {
@@ -60,37 +61,12 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
 
 int Render(const std::string& file, const std::string& printData, const std::optional<LayoutInfo>& layout,
            int dpi, const std::string& output) {
-    std::string gs = FindProgram("gs");
-    if (gs.empty()) {
-        FileError(file,
-                  "Ghostscript (gs) is not installed; it renders the preview (Debian package ghostscript)");
+    std::string why;
+    cairo_surface_t* shown = RenderInTheHand(printData, layout, dpi, &why);
+    if (!shown) {
+        FileError(file, why);
         return kExitFound;
     }
-    TempFile ps(".ps"), png(".png");
-    if (!ps.Write(printData) || png.Path().empty()) {
-        FileError(file, "no temporary file for Ghostscript");
-        return kExitFound;
-    }
-    std::string out;
-    int status = RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dLastPage=1", "-sDEVICE=png16m",
-                             "-r" + std::to_string(dpi), "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                             "-sOutputFile=" + png.Path(), ps.Path()},
-                            kGhostscriptSeconds, &out);
-    size_t err = out.find("Error:");
-    if (status != 0 || err != std::string::npos) {
-        std::string why = err != std::string::npos ? out.substr(err, out.find('\n', err) - err)
-                                                   : "status " + std::to_string(status);
-        FileError(file, "Ghostscript cannot render the print data: " + why);
-        return kExitFound;
-    }
-    cairo_surface_t* page = cairo_image_surface_create_from_png(png.Path().c_str());
-    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(page);
-        FileError(file, "Ghostscript printed no page");
-        return kExitFound;
-    }
-    cairo_surface_t* shown = InTheHand(page, layout, dpi);
-    cairo_surface_destroy(page);
     std::string picture;
     cairo_status_t drawn = cairo_surface_write_to_png_stream(shown, AppendPng, &picture);
     cairo_surface_destroy(shown);
@@ -107,6 +83,41 @@ int Render(const std::string& file, const std::string& printData, const std::opt
 }
 
 }  // namespace
+
+cairo_surface_t* RenderInTheHand(const std::string& printData, const std::optional<LayoutInfo>& layout,
+                                 int dpi, std::string* why) {
+    std::string gs = FindProgram("gs");
+    if (gs.empty()) {
+        *why = "Ghostscript (gs) is not installed; it renders the preview (Debian package ghostscript)";
+        return nullptr;
+    }
+    TempFile ps(".ps"), png(".png");
+    if (!ps.Write(printData) || png.Path().empty()) {
+        *why = "no temporary file for Ghostscript";
+        return nullptr;
+    }
+    std::string out;
+    int status = RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dLastPage=1", "-sDEVICE=png16m",
+                             "-r" + std::to_string(dpi), "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                             "-sOutputFile=" + png.Path(), ps.Path()},
+                            kGhostscriptSeconds, &out);
+    size_t err = out.find("Error:");
+    if (status != 0 || err != std::string::npos) {
+        *why = "Ghostscript cannot render the print data: " +
+               (err != std::string::npos ? out.substr(err, out.find('\n', err) - err)
+                                         : "status " + std::to_string(status));
+        return nullptr;
+    }
+    cairo_surface_t* page = cairo_image_surface_create_from_png(png.Path().c_str());
+    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(page);
+        *why = "Ghostscript printed no page";
+        return nullptr;
+    }
+    cairo_surface_t* shown = InTheHand(page, layout, dpi);
+    cairo_surface_destroy(page);
+    return shown;
+}
 
 int PreviewCommand(const std::vector<std::string>& args) {
     static const char* help =
