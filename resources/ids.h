@@ -83,6 +83,7 @@
 #define IDC_ADDRLISTHELP 10510
 #define IDC_ADDRLISTLABEL 10511
 #define IDM_PRINTLIST 10520
+
 /* File menu: New envelope type and Preview */
 #define IDM_NEWENVTYPE 10400
 #define IDM_PREVIEW 10401
@@ -162,6 +163,7 @@
 #define IDH_ADDRLISTCANCEL 21606
 #define IDH_PRINTLIST 21607
 #define IDH_ADDRLISTCOUNT 21608
+
 /* Panels of New envelope type and Preview: the id of the item plus 11000 */
 #define IDH_NEWENVTYPE 21400
 #define IDH_PREVIEWCMD 21401

@@ -186,9 +186,10 @@ TEST_F(ProgramResources, MainMenu) {
     for (const MenuEntry& e : menu[0].submenu.at(0).submenu) setup.push_back(item(e));
     for (const MenuEntry& e : menu[1].submenu) help.push_back(item(e));
     // Preview, Print address list and New envelope type come beside the items of old.
-    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
-                                              text(10520, "Print address ~list..."), text(10009, "~Save changes"),
-                                              sep(10011), text(10013, "~Close\tAlt+F4")}));
+    EXPECT_EQ(file,
+              std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
+                                        text(10520, "Print address ~list..."), text(10009, "~Save changes"),
+                                        sep(10011), text(10013, "~Close\tAlt+F4")}));
     EXPECT_EQ(setup, std::vector<std::string>(
                          {text(10083, "~Set default envelope"), text(10084, "~Add envelope type"),
                           text(10085, "~Delete envelope type"), text(10400, "~New envelope type...")}));
