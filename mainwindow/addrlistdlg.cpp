@@ -35,8 +35,8 @@ struct AddrListState {
 AddrListState* state;
 
 /* The controls that wait while a list prints; Cancel and Help stay. */
-const USHORT kIdleControls[] = {IDC_ADDRLISTTYPE, IDC_ADDRLISTBOX, IDC_ADDRLISTALL, IDC_ADDRLISTCLEAR,
-                                IDC_ADDRLISTPRINT};
+const USHORT kIdleControls[] = {IDC_ADDRLISTTYPE,  IDC_ADDRLISTBOX,   IDC_ADDRLISTALL,
+                                IDC_ADDRLISTCLEAR, IDC_ADDRLISTPRINT, IDC_ADDRLISTPREVIEW};
 
 HWND Control(USHORT id) {
     return WinWindowFromID(hwndAddrListClient, id);
@@ -183,15 +183,19 @@ void EnableIdleControls(BOOL enable) {
     for (USHORT id : kIdleControls) WinEnableWindow(Control(id), enable);
 }
 
+/* The template of the envelope type chosen in the dialog; FALSE when none is. */
+BOOL ChosenTemplate(PSZ path) {
+    SHORT type =
+        SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (type != LIT_NONE && QueryTemplatePathAt(type, path)) return TRUE;
+    ErrorBox("Choose an envelope type to print on.");
+    return FALSE;
+}
+
 void PrintChecked(void) {
     CHAR path[CCHMAXPATH];
     LISTRESULT result;
-    SHORT type =
-        SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTTYPE), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
-    if (type == LIT_NONE || !QueryTemplatePathAt(type, path)) {
-        ErrorBox("Choose an envelope type to print on.");
-        return;
-    }
+    if (!ChosenTemplate(path)) return;
     state->printing = TRUE;
     state->stopAsked = FALSE;
     EnableIdleControls(FALSE);
@@ -221,6 +225,18 @@ void AddrList_Print(PWINDOWCONTEXT) {
     PrintChecked();
 }
 
+/* The highlighted address on the chosen envelope type, as it will print. */
+void AddrList_Preview(PWINDOWCONTEXT) {
+    CHAR path[CCHMAXPATH];
+    SHORT index =
+        SHORT1FROMMR(WinSendMsg(Control(IDC_ADDRLISTBOX), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (state->printing || index < 0 || (ULONG)index >= state->list.entries.size() || !ChosenTemplate(path))
+        return;
+    PSZ lines[addrlist::kLines];
+    for (ULONG k = 0; k < addrlist::kLines; k++) lines[k] = (PSZ)state->list.entries[index].lines[k].c_str();
+    PreviewAddress(path, lines);
+}
+
 /* While a list prints, Cancel (and Esc, and closing) stops after the envelope under way. */
 void AddrList_Cancel(PWINDOWCONTEXT) {
     if (state->printing) {
@@ -236,10 +252,10 @@ void AddrList_Help(PWINDOWCONTEXT) {
 }
 
 const COMMANDENTRY kCommands[] = {
-    {IDC_ADDRLISTBOX, LN_ENTER, AddrList_Toggle},        {IDC_ADDRLISTALL, CODES_BUTTON, AddrList_All},
-    {IDC_ADDRLISTCLEAR, CODES_BUTTON, AddrList_Clear},   {IDC_ADDRLISTPRINT, CODES_BUTTON, AddrList_Print},
-    {IDC_ADDRLISTCANCEL, CODES_BUTTON, AddrList_Cancel}, {DID_CANCEL, CODES_BUTTON, AddrList_Cancel},
-    {IDC_ADDRLISTHELP, CODES_BUTTON, AddrList_Help},
+    {IDC_ADDRLISTBOX, LN_ENTER, AddrList_Toggle},          {IDC_ADDRLISTALL, CODES_BUTTON, AddrList_All},
+    {IDC_ADDRLISTCLEAR, CODES_BUTTON, AddrList_Clear},     {IDC_ADDRLISTPRINT, CODES_BUTTON, AddrList_Print},
+    {IDC_ADDRLISTCANCEL, CODES_BUTTON, AddrList_Cancel},   {DID_CANCEL, CODES_BUTTON, AddrList_Cancel},
+    {IDC_ADDRLISTPREVIEW, CODES_BUTTON, AddrList_Preview}, {IDC_ADDRLISTHELP, CODES_BUTTON, AddrList_Help},
 };
 
 const WINDOWCLASSSPEC kClass = {

@@ -18,6 +18,8 @@ USHORT RunNewEnvDialog(PVOID pCreateParams);
 MRESULT EXPENTRY FNWPNEWENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* Preview: the envelope as it will print with the main window's address. */
 void PreviewSelectedType(void);
+/* The same for the template at path with these six lines (an address of a list). */
+void PreviewAddress(PCSZ path, PSZ* lines);
 void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title);
 MRESULT EXPENTRY FNWPPREVIEW(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

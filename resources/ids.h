@@ -82,6 +82,7 @@
 #define IDC_ADDRLISTCANCEL 10509
 #define IDC_ADDRLISTHELP 10510
 #define IDC_ADDRLISTLABEL 10511
+#define IDC_ADDRLISTPREVIEW 10512
 #define IDM_PRINTLIST 10520
 
 /* File menu: New envelope type and Preview */
@@ -163,6 +164,7 @@
 #define IDH_ADDRLISTCANCEL 21606
 #define IDH_PRINTLIST 21607
 #define IDH_ADDRLISTCOUNT 21608
+#define IDH_ADDRLISTPREVIEW 21609
 
 /* Panels of New envelope type and Preview: the id of the item plus 11000 */
 #define IDH_NEWENVTYPE 21400

@@ -698,6 +698,8 @@ checked at first.
 :li.Choose the :link reftype=hd res=21604.Envelope type:elink.&period.
 :li.Check the addresses to print, and uncheck the others (Space, Enter or a
 double click, or :hp2.Select all:ehp2. and :hp2.Clear:ehp2.).
+:li.To see one address on its envelope first, highlight it and press
+:hp2.Preview:ehp2.&period.
 :li.Press :hp2.Print:ehp2.&period.
 :eol.
 :p.Each envelope is its own print job "QUILPOST PRINT" on the default
@@ -754,6 +756,11 @@ prints, which envelope is being printed.
 While it prints, the dialog answers&colon. :hp2.Cancel:ehp2. stops after the
 envelope being printed. When no printer is found or the template cannot be
 used, the message says so and nothing is printed.
+
+:h2 res=21609.Preview (Print Address List)
+:p.Shows the highlighted address on the chosen envelope type as it will
+print, in the :link reftype=hd res=21440.Preview:elink. window. Close it to
+come back to the list.
 
 :h2 res=21606.Cancel (Print Address List)
 :p.While the list prints&colon. stops after the envelope being printed.

@@ -307,7 +307,7 @@ TEST_F(ListPrintTest, TheDialogChecksWhatIsToPrintOnTheTypeChosenThere) {
               "BEGIN:VCARD\nVERSION:4.0\nFN:Cy\nADR:;;2 Oak Rd;Lyon;;69001;FR\nEND:VCARD\n");
     int since = LastJobId();
     std::vector<std::string> counts;
-    std::string bob, bobAfter, result;
+    std::string bob, bobAfter, result, previewTitle;
     SHORT mainType = -1;
     auto count = [&] { counts.push_back(Text(DialogControl(IDC_ADDRLISTCOUNT))); };
     OpenList("three.vcf");
@@ -342,6 +342,14 @@ TEST_F(ListPrintTest, TheDialogChecksWhatIsToPrintOnTheTypeChosenThere) {
         headless::ClickCentre(DialogControl(IDC_ADDRLISTPRINT));
     });
     ReadResult(&result);
+    headless::Step([&] {  // Cy, the highlighted one, on its envelope
+        WinSendMsg(DialogControl(IDC_ADDRLISTBOX), LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+        headless::ClickCentre(DialogControl(IDC_ADDRLISTPREVIEW));
+    });
+    headless::Step([&] {
+        previewTitle = hwndPreviewFrame ? Text(hwndPreviewFrame) : "";
+        if (hwndPreviewFrame) headless::ClickCentre(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWCLOSE));
+    });
     headless::Step([&] {
         mainType = SHORT1FROMMR(
             WinSendDlgItemMsg(hwndMainClient, IDC_ENVTYPE, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
@@ -359,6 +367,7 @@ TEST_F(ListPrintTest, TheDialogChecksWhatIsToPrintOnTheTypeChosenThere) {
     EXPECT_EQ(bobAfter, "[  ]  Bob  [no address]");
     EXPECT_EQ(result, "2 envelopes printed.");
     EXPECT_EQ(mainType, 0);  // the main window keeps its own type
+    EXPECT_EQ(previewTitle, "Preview - O.BIN");
     EXPECT_EQ(PrintedSince(*server_, since, 2),
               (std::vector<std::string>{"[Ann 1 Elm St 75001 Paris FR  ]", "[Cy 2 Oak Rd 69001 Lyon FR  ]"}));
 }

@@ -186,10 +186,9 @@ TEST_F(ProgramResources, MainMenu) {
     for (const MenuEntry& e : menu[0].submenu.at(0).submenu) setup.push_back(item(e));
     for (const MenuEntry& e : menu[1].submenu) help.push_back(item(e));
     // Preview, Print address list and New envelope type come beside the items of old.
-    EXPECT_EQ(file,
-              std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
-                                        text(10520, "Print address ~list..."), text(10009, "~Save changes"),
-                                        sep(10011), text(10013, "~Close\tAlt+F4")}));
+    EXPECT_EQ(file, std::vector<std::string>(
+                        {sub(10007, "Chan~ge setup"), text(10401, "Pre~view"), text(10009, "~Save changes"),
+                         text(10520, "Print address ~list..."), sep(10011), text(10013, "~Close\tAlt+F4")}));
     EXPECT_EQ(setup, std::vector<std::string>(
                          {text(10083, "~Set default envelope"), text(10084, "~Add envelope type"),
                           text(10085, "~Delete envelope type"), text(10400, "~New envelope type...")}));
@@ -263,8 +262,8 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
         items.insert(items.end(), {id, id});
     }
     // The Print Address List dialog and its menu item have panels of their own range.
-    items.insert(items.end(), {10520, 21607, 10506, 21604, 10502, 21601, 10501, 21608, 10507, 21608,
-                               10503, 21602, 10504, 21603, 10508, 21605, 10509, 21606, 10500, 21600});
+    items.insert(items.end(), {10520, 21607, 10506, 21604, 10502, 21601, 10501, 21608, 10507, 21608, 10503,
+                               21602, 10504, 21603, 10508, 21605, 10509, 21606, 10512, 21609, 10500, 21600});
     // The new items have panels of their own range; fields that belong
     // together (width and height, the two radio buttons, the sender's lines,
     // X and Y) share one.
