@@ -27,12 +27,14 @@ void ClearAddress(void) {
 namespace {
 
 /* Splits the text into lines: CR, LF or CR LF end a line; after every
-   break one LF is stepped over. Lines beyond the sixth are dropped. */
+   break one LF is stepped over. Lines beyond the sixth are dropped. A tab
+   inside a line becomes a blank, as a field takes no control character. */
 void FillAddressFromText(char* text) {
     char* current = text;
     for (int line = 0; *current && line < ADDRESS_LINES; line++) {
         char* cut = current + strcspn(current, "\n\r");
         *cut = '\0';
+        for (char* tab = strchr(current, '\t'); tab; tab = strchr(tab + 1, '\t')) *tab = ' ';
         WinSetWindowText(WinWindowFromID(hwndMainClient, AddressFieldIds[line]), current);
         current = cut + 1;
         if (*current == '\n') current++;
@@ -43,7 +45,9 @@ void FillAddressFromText(char* text) {
 
 void GetClipboardText(void) {
     WinOpenClipbrd(hab);
+    WinGetLastError(hab); /* cleared: a warning below is this query's */
     PSZ text = (PSZ)WinQueryClipbrdData(hab, CF_TEXT);
+    BOOL cut = text && WinGetLastError(hab) == PMERR_CLIPBOARD_TEXT_CUT;
     if (!text) {
         WinCloseClipbrd(hab);
         ShowMessage(IDS_NOCLIPBOARDTEXT);
@@ -61,4 +65,5 @@ void GetClipboardText(void) {
     copy[length + 1] = '\0';
     FillAddressFromText(copy);
     free(copy);
+    if (cut) ShowMessage(IDS_CLIPBOARDCUT);
 }

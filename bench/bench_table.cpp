@@ -9,6 +9,10 @@
 //                  30,000 envelope types against one type
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
+<<<<<<< HEAD
+//                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
+//                  template the tool made with an embedded font
+=======
 //                  job and `lp -o raw` of the same bytes
 //   address list   "/L" with 1,000 addresses, to the last job submitted,
 //                  against a shell loop of `lp -o raw` over the same print
@@ -18,6 +22,7 @@
 //                  against `gs` rendering the same print data from a shell;
 //                  the New Envelope Type dialog opened over 40,000 envelope
 //                  types against one type
+>>>>>>> main
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
@@ -40,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -376,6 +382,18 @@ struct Server {
     }
 };
 
+// A template the tool makes for code page 852, with its font embedded; empty when the tool is not built.
+std::string EmbeddedFontTemplate(const std::string& dir) {
+    std::error_code ec;
+    fs::path tool = fs::read_symlink("/proc/self/exe", ec).parent_path() / "quilpost-template";
+    std::string path = dir + "/embedded.BIN";
+    std::string command = "'" + tool.string() + "' new --size DL --language postscript --codepage 852 -o '" +
+                          path + "' >/dev/null 2>&1";
+    if (ec || std::system(command.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void PrintRows(HAB hab) {
     Server server;
     if (!server.running) {
@@ -383,12 +401,21 @@ void PrintRows(HAB hab) {
         rows.back().failed = true;
         return;
     }
+    std::vector<std::pair<std::string, std::string>> templates;
     for (size_t size : {size_t{2} << 10, size_t{70000}, size_t{200} << 10, size_t{10} << 20}) {
         std::string label = size == 70000      ? "70 KB"
                             : size < (1 << 20) ? std::to_string(size >> 10) + " KB"
                                                : std::to_string(size >> 20) + " MB";
-        std::string templatePath = server.dir + "/T" + std::to_string(size) + ".BIN";
-        std::ofstream(templatePath, std::ios::binary) << MakeTemplate(size);
+        templates.push_back({label, MakeTemplate(size)});
+    }
+    std::string embedded = EmbeddedFontTemplate(server.dir);
+    if (!embedded.empty())
+        templates.push_back({std::to_string(embedded.size() >> 10) + " KB font", embedded});
+    for (size_t t = 0; t < templates.size(); t++) {
+        const std::string& label = templates[t].first;
+        size_t size = templates[t].second.size();
+        std::string templatePath = server.dir + "/T" + std::to_string(t) + ".BIN";
+        std::ofstream(templatePath, std::ios::binary) << templates[t].second;
         // The bytes the print sends, for the floors.
         std::string printed;
         {
@@ -402,7 +429,7 @@ void PrintRows(HAB hab) {
             printed.assign(data, length);
             DosFreeMem(block);
         }
-        std::string lpInput = server.dir + "/lp" + std::to_string(size) + ".bin";
+        std::string lpInput = server.dir + "/lp" + std::to_string(t) + ".bin";
         std::ofstream(lpInput, std::ios::binary) << printed;
 
         auto ours = [&] {

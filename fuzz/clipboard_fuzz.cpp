@@ -23,8 +23,8 @@ bool ClipboardCodePageText(std::string* text) {
 }
 
 // CR, LF or CR LF end a line (after each break one LF is stepped over); the
-// text ends with a break of its own; at most six lines; a field drops control
-// characters and keeps 50 characters.
+// text ends with a break of its own; at most six lines; a tab becomes a
+// blank; a field drops control characters and keeps 50 characters.
 std::vector<std::string> ExpectedFields(const std::string& text) {
     std::vector<std::string> fields;
     std::string all = text + "\n";
@@ -34,6 +34,7 @@ std::vector<std::string> ExpectedFields(const std::string& text) {
         std::string field;
         for (size_t k = at; k < cut; k++) {
             unsigned char c = static_cast<unsigned char>(all[k]);
+            if (c == '\t') c = ' ';
             if (c >= 0x20 && c != 0x7F) field += static_cast<char>(c);
         }
         if (field.size() > ADDRESS_LINE_ROOM - 1) field.resize(ADDRESS_LINE_ROOM - 1);
@@ -73,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text;
     bool hasText = ClipboardCodePageText(&text);
     std::string boxText;
-    if (!hasText) {
+    // Text after a NUL is left out, and a note says so.
+    bool cut = hasText && std::memchr(data, 0, size) != nullptr;
+    if (!hasText || cut) {
         headless::Step([&boxText] {
             boxText = StaticTexts(WinQueryActiveWindow(HWND_DESKTOP));
             headless::Key(VK_NEWLINE);
@@ -87,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.size() > 50) Fail("a field holds %zu characters: %s", f.size(), Shown(f).c_str());
         for (unsigned char c : f)
             if (c < 0x20 || c == 0x7F) Fail("a field holds a control character: %s", Shown(f).c_str());
+    }
+    if (cut) {
+        if (headless::PendingSteps() != 0) Fail("no note for a text cut at its NUL");
+        if (boxText.rfind("Only the start of the clipboard text was taken", 0) != 0)
+            Fail("the note said %s", Shown(boxText).c_str());
     }
     if (!hasText) {
         if (headless::PendingSteps() != 0) Fail("no message for a clipboard without text");

@@ -142,13 +142,22 @@ bool IsFrame(HWND hwnd) {
     return std::string(cls) == "#1";
 }
 
+// Once shown, the help window is kept, hidden, for the next request: it is
+// no window left behind.
+bool IsKeptHelpWindow(HWND hwnd) {
+    if (WinIsWindowVisible(hwnd)) return false;
+    CHAR cls[32] = "";
+    HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+    return client && WinQueryClassName(client, sizeof cls, cls) > 0 && std::string(cls) == "PM_HelpWindow";
+}
+
 // Top-level frames (a dialog or box left behind is one), and all top-level
 // windows: pull-downs and lists are made when first needed and then kept,
 // so those may grow, but only a little.
 int DesktopWindows(bool framesOnly) {
     int n = 0;
     for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
-        if (!framesOnly || IsFrame(w)) n++;
+        if ((!framesOnly || IsFrame(w)) && !IsKeptHelpWindow(w)) n++;
     return n;
 }
 
@@ -253,6 +262,9 @@ void Start() {
     started = true;
     WorkFolder();
     WriteTemplates();
+    // The program's own help library, found through HELP as an installed one is.
+    WriteFile("Quilpost.Hlp", ReadFile(QUILPOST_SOURCE_DIR "/resources/quilpost.ipf"));
+    setenv("HELP", WorkFolder().c_str(), 1);
     StartPm();
     CreateHelp();
     StartMainWindow(settingsText);

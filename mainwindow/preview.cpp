@@ -136,6 +136,18 @@ void Show(PreviewContent* content) {
     if (content->bitmap) GpiDeleteBitmap(content->bitmap);
 }
 
+/* The resolution at which a picture made at PREVIEW_DPI fits the screen
+   with the window around it. */
+int FittingDpi(const qt::PreviewImage& image) {
+    LONG roomCx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - 4 * PREVIEW_MARGIN;
+    LONG roomCy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - PREVIEW_BUTTON_ROW - PREVIEW_NOTE_HEIGHT -
+                  8 * PREVIEW_MARGIN;
+    if (image.width <= 0 || image.height <= 0 || (image.width <= roomCx && image.height <= roomCy))
+        return PREVIEW_DPI;
+    double fit = std::min((double)roomCx / image.width, (double)roomCy / image.height);
+    return std::max(20, (int)(PREVIEW_DPI * fit));
+}
+
 /* Renders the print data and shows it; postScript tells how the address was escaped. */
 void RenderAndShow(PCHAR data, ULONG length, BOOL printerKnown, BOOL postScript, PCSZ title) {
     PreviewContent content;
@@ -144,7 +156,11 @@ void RenderAndShow(PCHAR data, ULONG length, BOOL printerKnown, BOOL postScript,
     std::string why;
     HPOINTER before = WinQueryPointer(HWND_DESKTOP);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-    BOOL drawn = qt::RenderPreview(std::string(data, length), PREVIEW_DPI, &content.image, &why);
+    std::string printData(data, length);
+    BOOL drawn = qt::RenderPreview(printData, PREVIEW_DPI, &content.image, &why);
+    /* An envelope larger than the screen is drawn again at the resolution that fits. */
+    int dpi = FittingDpi(content.image);
+    if (drawn && dpi < PREVIEW_DPI) drawn = qt::RenderPreview(printData, dpi, &content.image, &why);
     WinSetPointer(HWND_DESKTOP, before);
     if (!drawn) {
         content.image = qt::PreviewImage();
@@ -156,6 +172,9 @@ void RenderAndShow(PCHAR data, ULONG length, BOOL printerKnown, BOOL postScript,
                                   : "As it prints on the default printer, which is not known as a PostScript "
                                     "printer: the address's ( ) and \\ go to it as they are.";
     }
+    if (drawn && dpi < PREVIEW_DPI)
+        content.note +=
+            " Shown at " + std::to_string(100 * dpi / PREVIEW_DPI) + "% of its size, to fit the screen.";
     Show(&content);
 }
 

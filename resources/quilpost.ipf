@@ -1233,8 +1233,9 @@ long line.
 :li.Every other byte of the file goes to the printer unchanged, control
 characters and zero bytes included.
 :eul.
-:p.The address lines are sent in code page 850, one byte for each character,
-so the template's font must print those bytes; see
+:p.The address lines are sent in the code page, 850 unless the folder has
+another, one byte for each character, so the template's font must print
+those bytes; see
 :link reftype=hd res=20050.Characters and the code page:elink.&period.
 
 :h2 res=20003.Templates for PostScript printers
@@ -1448,6 +1449,8 @@ QUILPOST.INI.:elink.
 :li.:link reftype=hd res=10250.The list of envelope types is full.:elink.
 :li.:link reftype=hd res=10251.QUILPOST.INI was saved by another program
 since QUILPOST read it.:elink.
+:li.:link reftype=hd res=10252.Only the start of the clipboard text was
+taken.:elink.
 :eul.
 :p.Messages while printing&colon.
 :ul compact.
@@ -1609,6 +1612,20 @@ shows the settings from the file, and your changes here are dropped.
 :p.Without changes of its own to the list, QUILPOST asks nothing&colon. it
 keeps the envelope types from the file and saves only its window place, its
 after-printing options and a reminder that you edited.
+
+:h2 res=10252.Only the start of the clipboard text was taken.
+:i2 refid=messages.start of the clipboard text
+:i2 refid=clipboard.cut
+:p.:hp2.Get Clipboard Text:ehp2. filled the address lines from the
+clipboard, but the text there goes on further than QUILPOST takes it&colon.
+:ul.
+:li.it holds a NUL character (a zero byte), as some programs put behind a
+text, and the text after it is left out; or
+:li.it is longer than 64 MiB, and the rest is left out.
+:eul.
+:p.The lines come from what was taken. Look at them before you print; if
+the address was in the part left out, copy the address alone and press
+:hp2.Get Clipboard Text:ehp2. again.
 
 :h2 res=20021.Messages about the printer
 :i2 refid=messages.about the printer
@@ -1820,7 +1837,10 @@ Macs).
 where lines end with a plain line feed (the Linux custom), two line breaks
 in a row count as one, so the empty line is lost.
 :li.Text that ends with a line break, or without one, gives the same result.
-:li.Blanks at the start or end of a line are kept.
+:li.Blanks at the start or end of a line are kept, and a tab becomes a
+blank.
+:li.A text that holds a NUL character, or is longer than 64 MiB, is taken up
+to there, and a message says so.
 :eul.
 :p.So copy just the address, without an empty line in front of it, and look
 over the six lines before you print.
@@ -1840,18 +1860,28 @@ Shift+Insert); only the first line of the text is pasted.
 :i1.euro sign
 :i1.PM_CODEPAGE (environment variable)
 :p.QUILPOST keeps and prints text in a :hp2.code page:ehp2.&colon. a set of
-256 characters, one byte each. It is code page 850 unless the environment
-variable PM_CODEPAGE names another (858, for example, is 850 with the euro
-sign in place of the dotless i). Code page 850 holds the letters of most
+256 characters, one byte each. Code page 850 holds the letters of most
 western European languages&colon. ä, é, ñ, ø, ß, ü and their capitals, and
-more.
+more. Code page 852 holds those of Polish, Czech, Slovak, Hungarian,
+Slovene, Croatian and Romanian (ą, č, ő, ł, ř, ż), and code page 866 those
+of Russian and, but for і and ґ, Ukrainian.
+:p.The code page belongs to the folder of QUILPOST.INI, which is written in
+it. A new folder takes 852 when the system speaks one of those Central
+European languages, 866 when it speaks Russian, Ukrainian, Bulgarian or
+Serbian, and 850 otherwise; a folder in another code page than 850 keeps
+its number in QUILPOST.CP beside QUILPOST.INI. The environment variable
+PM_CODEPAGE names another for one run (858, for example, is 850 with the
+euro sign in place of the dotless i; 1250 and 1251 are the Windows code
+pages of Central Europe and of Cyrillic).
 :p.A character that the code page lacks, typed or taken from the clipboard,
 is replaced by a near equivalent where there is one, or else left out&colon.
 :ul compact.
 :li.the euro sign becomes EUR (in code page 850);
 :li.typographic quotes become plain ones, and a long dash becomes --;
 :li.a letter such as Ł becomes L;
-:li.Chinese, Greek or Cyrillic letters are left out.
+:li.Cyrillic letters are spelt in Latin ones where the code page lacks them
+(Москва becomes Moskva);
+:li.Chinese or Greek letters are left out.
 :eul.
 :p.Check the address lines before you print&colon. what you see there is
 what is sent.
@@ -1859,8 +1889,10 @@ what is sent.
 template decides how that byte is printed. The sample templates print every
 character of code page 850 (the PostScript samples re-encode their font, the
 PCL samples select the PC-850 symbol set). A template of your own must do
-the same, or accented letters come out wrong; with another PM_CODEPAGE, the
-template must use that code page. See
+the same, or accented letters come out wrong; in another code page, the
+template must use that one. quilpost-template makes templates for the
+code page QUILPOST uses in its folder, and for 852, 1250, 866 and 1251 puts
+a font with those letters into PostScript templates. See
 :link reftype=hd res=20002.Making a template of your own:elink.&period.
 
 .* ------------------------------------------------------------------

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "common/globals.h"
-#include "settings/safewrite.h"
 #include "settings/settingsfile.h"
 
 #define FOLDER_DEFAULT_CP 850UL
@@ -62,6 +61,12 @@ PCSZ LocaleName(void) {
 }
 
 }  // namespace
+
+void ResetCodePageRecord(void) {
+    SettingsCodePage = FOLDER_DEFAULT_CP;
+    RecordKnown = TRUE;
+    RecordRead = 0;
+}
 
 ULONG LocaleCodePage(PCSZ locale) {
     static const char* const centralEuropean[] = {"pl", "cs", "sk", "hu", "sl", "hr", "ro"};
@@ -125,20 +130,18 @@ void LineToSettingsCodePage(PCSZ text, char* out, ULONG room) {
     WinCpTranslateString(hab, 0, text, SettingsCodePage, room, out);
 }
 
-APIRET KeepCodePageRecord(void) {
+COMMITRESULT KeepCodePageRecord(APIRET* error) {
     LONG record = RecordRead;
     if (record == (LONG)SettingsCodePage || (record == 0 && SettingsCodePage == FOLDER_DEFAULT_CP))
-        return NO_ERROR;
-    if (!RecordKnown) return NO_ERROR; /* the settings file is kept as it is, and so is its record */
+        return COMMIT_WRITTEN;
+    if (!RecordKnown)
+        return COMMIT_NOT_ALLOWED; /* the settings file is kept as it is, and so is its record */
     char text[16];
     snprintf(text, sizeof text, "%lu\r\n", SettingsCodePage);
     SETTINGSWRITER writer;
     BeginSettingsText(&writer);
     AppendSettingsText(&writer, text);
-    APIRET error = NO_ERROR;
-    COMMITRESULT result = CommitSettingsText(&writer, CODEPAGE_RECORD_FILE, &error);
-    if (result == COMMIT_FAILED) return error ? error : ERROR_WRITE_FAULT;
-    if (result == COMMIT_NOT_ALLOWED) return ERROR_ACCESS_DENIED;
-    RecordRead = (LONG)SettingsCodePage;
-    return NO_ERROR;
+    COMMITRESULT result = CommitSettingsText(&writer, CODEPAGE_RECORD_FILE, error);
+    if (result == COMMIT_WRITTEN) RecordRead = (LONG)SettingsCodePage;
+    return result;
 }

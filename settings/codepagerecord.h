@@ -6,6 +6,7 @@
 #ifndef QUILPOST_CODEPAGERECORD_H
 #define QUILPOST_CODEPAGERECORD_H
 #include "os2.h"
+#include "settings/safewrite.h"
 
 #define CODEPAGE_RECORD_FILE "QUILPOST.CP"
 
@@ -19,6 +20,10 @@ extern ULONG SettingsCodePage;
    languages, 866 for Cyrillic ones, else 850. */
 void ChooseCodePageAtStart(void);
 
+/* The folder's code page back to 850, its record unread, as before
+   ChooseCodePageAtStart. */
+void ResetCodePageRecord(void);
+
 /* The code page a locale name ("pl_PL.UTF-8") asks for. */
 ULONG LocaleCodePage(PCSZ locale);
 
@@ -30,7 +35,8 @@ BOOL LineFromSettingsCodePage(char* line);
 void LineToSettingsCodePage(PCSZ text, char* out, ULONG room);
 
 /* Before the settings file is written: the record, where the folder needs
-   one and does not have it yet. NO_ERROR, or why it could not be written. */
-APIRET KeepCodePageRecord(void);
+   one and does not have it yet; as CommitSettingsText, with *error saying
+   why a write failed. */
+COMMITRESULT KeepCodePageRecord(APIRET* error);
 
 #endif

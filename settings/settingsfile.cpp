@@ -301,11 +301,16 @@ void WriteSettings(LINEREADER* disk) {
         return;
     }
     /* The record first: a file in another code page than 850 is never
-       there without it. */
-    APIRET error = KeepCodePageRecord();
-    if (error != NO_ERROR) {
+       there without it. A folder that takes no record takes no file. */
+    APIRET error = NO_ERROR;
+    COMMITRESULT record = KeepCodePageRecord(&error);
+    if (record != COMMIT_WRITTEN) {
         free(writer.text);
-        ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
+        if (record == COMMIT_FAILED) {
+            ShowMessageDetail(IDS_SAVEFAILED, SaveFailureReason(error));
+            return;
+        }
+        SettingsDirty = FALSE;
         return;
     }
 

@@ -1,10 +1,10 @@
 # The sample templates, written by the template tool beside the program.
 set(SAMPLE_DIR ${CMAKE_BINARY_DIR}/templates)
 set(SAMPLES
-  "us10-postscript.BIN|--size|#10|--language|postscript"
-  "dl-postscript.BIN|--size|DL|--language|postscript"
-  "us10-pcl5.BIN|--size|#10|--language|pcl5"
-  "dl-pcl5.BIN|--size|DL|--language|pcl5")
+  "us10-postscript.BIN|--size|#10|--language|postscript|--codepage|850"
+  "dl-postscript.BIN|--size|DL|--language|postscript|--codepage|850"
+  "us10-pcl5.BIN|--size|#10|--language|pcl5|--codepage|850"
+  "dl-pcl5.BIN|--size|DL|--language|pcl5|--codepage|850")
 set(SAMPLE_OUTPUTS)
 set(SAMPLE_COMMANDS)
 foreach(sample ${SAMPLES})

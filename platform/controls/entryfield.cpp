@@ -91,13 +91,15 @@ bool IsControlChar(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-// Control characters never enter a field. A paste takes only the first line.
-std::string Clean(const char* s, std::size_t n, bool firstLineOnly) {
+// Control characters never enter a field. A paste takes only the first
+// line, and keeps its tabs as blanks.
+std::string Clean(const char* s, std::size_t n, bool pasted) {
     std::string out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (firstLineOnly && (c == '\r' || c == '\n')) break;
+        if (pasted && (c == '\r' || c == '\n')) break;
+        if (pasted && c == '\t') c = ' ';
         if (!IsControlChar(c)) out.push_back(static_cast<char>(c));
     }
     return out;

@@ -1730,6 +1730,9 @@ typedef struct _PIB {
 #define PMERR_CLIPBOARD_BUSY 0x103e      /* platform: already open on this thread */
 #define PMERR_CLIPBOARD_NO_DATA 0x103f   /* platform: no data of that format */
 #define PMERR_INVALID_HSWITCH 0x1040     /* platform: not a window-list entry */
+/* platform, a warning: WinQueryClipbrdData gave the text only up to a NUL
+   it held, or its first 64 MiB */
+#define PMERR_CLIPBOARD_TEXT_CUT 0x1041
 #define PMERR_INVALID_HPS 0x207f
 #define PMERR_INVALID_HBITMAP 0x2085
 #define PMERR_INVALID_HPTR 0x101b

@@ -8,6 +8,10 @@
 //
 // Data given to WinSetClipbrdData is copied: the caller keeps its memory
 // (on PM the clipboard takes over a shared memory object instead).
+//
+// CF_TEXT ends at its first NUL, and a host text is taken up to 64 MiB: a
+// text cut either way is handed out all the same, with the warning
+// PMERR_CLIPBOARD_TEXT_CUT for the caller to tell the user.
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -21,6 +25,26 @@
 #include "win/wm_internal.h"
 
 namespace {
+
+constexpr std::size_t kTextBound = 64u * 1024 * 1024;
+
+// The part of a host text that CF_TEXT can hold; true when that is not all.
+bool CutToTextRoom(std::string* utf8) {
+    bool cut = false;
+    std::size_t nul = utf8->find('\0');
+    if (nul != std::string::npos) {
+        utf8->resize(nul);
+        cut = true;
+    }
+    if (utf8->size() > kTextBound) {
+        std::size_t end = kTextBound;
+        // Never half a character.
+        while (end > 0 && (static_cast<unsigned char>((*utf8)[end]) & 0xC0) == 0x80) end--;
+        utf8->resize(end);
+        cut = true;
+    }
+    return cut;
+}
 
 struct Clipboard {
     std::mutex lock;
@@ -117,9 +141,11 @@ uintptr_t APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt) {
         pm::win::SetLastError(PMERR_CLIPBOARD_NO_DATA);
         return 0;
     }
+    bool cut = CutToTextRoom(&utf8);
     // Line breaks and other control characters are kept as they are; the
     // entry fields decide what they accept.
     board.handedOut.push_back(pm::cp::FromUtf8(utf8));
+    if (cut) pm::win::SetLastError(PMERR_CLIPBOARD_TEXT_CUT);
     return reinterpret_cast<uintptr_t>(board.handedOut.back().c_str());
 }
 

@@ -117,6 +117,23 @@ bool SingleByte(const std::string& charset) {
     return single;
 }
 
+// Whether the printable ASCII characters, the tab and the line ends are
+// the same bytes in the charset: every text of the program (labels, the
+// settings file, the printer's markers) is ASCII.
+bool AsciiCompatible(const std::string& charset) {
+    iconv_t cd;
+    if (!OpenCharset(charset, &cd)) return false;
+    bool same = true;
+    for (int b = 0x09; b < 0x7F && same; ++b) {
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') continue;
+        char out[8];
+        ByteConversion conv = ConvertByte(cd, b, out);
+        same = conv.done && conv.len == 1 && out[0] == static_cast<char>(b);
+    }
+    iconv_close(cd);
+    return same;
+}
+
 // Tables are built once per code page and kept for the life of the process,
 // so that text converted before a change of the process code page stays valid.
 struct Registry {
@@ -232,6 +249,9 @@ int ChooseCodePage(const char* setting, std::string* charset, std::string* compl
     if (problem.empty() && !SingleByte(*charset))
         problem = "code page " + std::to_string(wanted) +
                   " has characters of more than one byte, and text here is one byte a character";
+    if (problem.empty() && !AsciiCompatible(*charset))
+        problem =
+            "code page " + std::to_string(wanted) + " does not keep the ASCII characters at their places";
     if (problem.empty()) return wanted;
     *complaint = problem + "; using " + std::to_string(kDefaultCodePage);
     FindCharset(kDefaultCodePage, charset);

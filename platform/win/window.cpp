@@ -121,8 +121,9 @@ void MoveFocusAway(Window* w) {
             if (Window* owner = TopOf(Find(w->owner)); owner && owner != w && IsShown(owner)) next = owner;
             if (!next && s.desktop) {
                 for (Window* c : s.desktop->children) {
+                    // A popup is never activated: it closes when its window loses the focus.
                     if (c != w && IsShown(c) && c->queue == w->queue && !(c->style & WS_DISABLED) &&
-                        !(c->style & WS_MINIMIZED)) {
+                        !(c->style & WS_MINIMIZED) && !IsPopup(c)) {
                         next = c;
                         break;
                     }

@@ -135,6 +135,10 @@ TEST(CodePage, SettingsThatAreNoSingleByteCodePageAreRefusedWithAReason) {
          "code page 932 has characters of more than one byte, and text here is one byte a character; using "
          "850"},
         {"1200", 850, nullptr},  // UTF-16: unknown or multi-byte, never accepted
+        {"1047", 850,
+         "code page 1047 does not keep the ASCII characters at their places; using 850"},  // EBCDIC
+        {"500", 850, "code page 500 does not keep the ASCII characters at their places; using 850"},
+        {"1026", 850, "code page 1026 does not keep the ASCII characters at their places; using 850"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "(unset)");

@@ -76,7 +76,7 @@ TEST_F(EntryField, ControlCharactersNeverEnter) {
                      "A\tB\x07"
                      "C\x7F");
     EXPECT_EQ(Text(ef), "ABC");
-    // Pasted: only the first line, without control characters.
+    // Pasted: only the first line, a tab as a blank, without control characters.
     Focus(ef);
     headless::Key(VK_END);
     headless::SetClipboardText(
@@ -84,7 +84,7 @@ TEST_F(EntryField, ControlCharactersNeverEnter) {
         "f\r\nsecond line");
     headless::Char('v', KC_CTRL);
     Pump();
-    EXPECT_EQ(Text(ef), "ABCdef");
+    EXPECT_EQ(Text(ef), "ABCd ef");
     // Typed: control characters and Tab, Enter and Esc are not characters of the field; they go to the owner.
     ClearLog();
     headless::Char('\x01');
@@ -93,7 +93,7 @@ TEST_F(EntryField, ControlCharactersNeverEnter) {
     headless::Key(VK_NEWLINE);
     headless::Key(VK_ESC);
     Pump();
-    EXPECT_EQ(Text(ef), "ABCdef");
+    EXPECT_EQ(Text(ef), "ABCd ef");
     EXPECT_EQ(Only(WM_CHAR).size(), 10u);  // each key down and up
 }
 

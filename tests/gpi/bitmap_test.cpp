@@ -1,4 +1,5 @@
 // Bitmaps and pointers from resource images, and drawing them.
+#include <cstring>
 #include <vector>
 
 #include "gpi_fixture.h"
@@ -198,4 +199,78 @@ TEST(Pointers, ImagesMasksAndSizes) {
 
     std::vector<unsigned char> cut(res.begin(), res.end() - 10);
     EXPECT_EQ(pm::gpi::PointerFromResource(cut.data(), cut.size()), NULLHANDLE);
+}
+
+namespace {
+
+BITMAPINFOHEADER2 Header(ULONG cx, ULONG cy, USHORT bits) {
+    BITMAPINFOHEADER2 h{};
+    h.cbFix = sizeof h;
+    h.cx = cx;
+    h.cy = cy;
+    h.cPlanes = 1;
+    h.cBitCount = bits;
+    return h;
+}
+
+}  // namespace
+
+// A 24-bit bitmap made in memory: rows bottom first, each padded to four
+// bytes, pixels blue, green, red.
+TEST(Bitmaps, MadeInMemoryFromTwentyFourBitRows) {
+    BITMAPINFOHEADER2 h = Header(3, 2, 24);
+    BITMAPINFO2 info{};
+    std::memcpy(&info, &h, sizeof h);
+    // Bottom row blue green red, top row red green blue; 9 bytes and 3 of padding each.
+    const unsigned char bits[] = {0xFF, 0, 0,    0, 0xFF, 0, 0,    0, 0xFF, 9, 9, 9,
+                                  0,    0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0,    9, 9, 9};
+    HBITMAP hbm = GpiCreateBitmap(NULLHANDLE, &h, CBM_INIT, const_cast<PBYTE>(bits), &info);
+    ASSERT_NE(hbm, NULLHANDLE);
+    BITMAPINFOHEADER bmp{};
+    ASSERT_TRUE(GpiQueryBitmapParameters(hbm, &bmp));
+    EXPECT_EQ(bmp.cx, 3);
+    EXPECT_EQ(bmp.cy, 2);
+    EXPECT_EQ(bmp.cBitCount, 24);
+    Canvas c(20, 20, 0xFFFFFF);
+    POINTL at{10, 5};
+    ASSERT_TRUE(WinDrawBitmap(c.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL));
+    EXPECT_EQ(c.At(10, 6), 0xFF0000u);
+    EXPECT_EQ(c.At(11, 6), 0x00FF00u);
+    EXPECT_EQ(c.At(12, 6), 0x0000FFu);
+    EXPECT_EQ(c.At(10, 5), 0x0000FFu);
+    EXPECT_EQ(c.At(12, 5), 0xFF0000u);
+    EXPECT_EQ(c.At(13, 5), 0xFFFFFFu);
+    EXPECT_TRUE(GpiDeleteBitmap(hbm));
+}
+
+TEST(Bitmaps, OnlyWhatCanBeMadeIsMade) {
+    const unsigned char bits[16] = {};
+    struct Case {
+        const char* what;
+        BITMAPINFOHEADER2 header;
+        bool info;
+    } cases[] = {
+        {"8 bits", Header(2, 2, 8), true},
+        {"no width", Header(0, 2, 24), true},
+        {"too tall", Header(2, 5000, 24), true},
+        {"CBM_INIT without a format", Header(2, 2, 24), false},
+    };
+    for (const Case& c : cases) {
+        BITMAPINFO2 info{};
+        std::memcpy(&info, &c.header, sizeof c.header);
+        BITMAPINFOHEADER2 header = c.header;
+        EXPECT_EQ(
+            GpiCreateBitmap(NULLHANDLE, &header, CBM_INIT, const_cast<PBYTE>(bits), c.info ? &info : nullptr),
+            NULLHANDLE)
+            << c.what;
+    }
+    // Without CBM_INIT the bitmap is made black.
+    BITMAPINFOHEADER2 h = Header(2, 2, 24);
+    HBITMAP hbm = GpiCreateBitmap(NULLHANDLE, &h, 0, nullptr, nullptr);
+    ASSERT_NE(hbm, NULLHANDLE);
+    Canvas c(4, 4, 0xFFFFFF);
+    POINTL at{0, 0};
+    ASSERT_TRUE(WinDrawBitmap(c.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL));
+    EXPECT_EQ(c.At(1, 1), 0x000000u);
+    GpiDeleteBitmap(hbm);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ids.h"
+#include "mainwindow/mainwindow.h"
 #include "print/print.h"
 #include "print_fixture.h"
 #include "support/texts.h"
@@ -186,6 +187,34 @@ TEST_F(PreviewTest, TheCalibrationPageGoesToTheDefaultPrinter) {
     Job job;
     EXPECT_TRUE(FindPrintedJob(*server_, since, bytes, &job));
     EXPECT_FALSE(hwndNewEnvFrame);
+}
+
+// An envelope larger than the screen is shown smaller, whole, and says so.
+TEST_F(PreviewTest, AnEnvelopeLargerThanTheScreenIsShownWholeAtAFittingSize) {
+    if (!HaveGhostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    StartMainWindow(std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN");
+    qt::EnvelopeRequest b4;
+    b4.size = "iso_b4_250x353mm";
+    b4.longEdgeFirst = true;
+    std::string data, error;
+    ASSERT_TRUE(qt::MakeEnvelopeTemplate(b4, false, &data, &error)) << error;
+    SWP frame = {}, picture = {};
+    std::string note;
+    headless::Step([&] {
+        ASSERT_TRUE(hwndPreviewFrame);
+        WinQueryWindowPos(hwndPreviewFrame, &frame);
+        WinQueryWindowPos(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWPICTURE), &picture);
+        note = pmtest::WindowText(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWNOTE));
+        headless::Key(VK_ESC);
+    });
+    PreviewTemplate(data.data(), (ULONG)data.size(), "Preview - B4");
+    EXPECT_GE(frame.x, 0);
+    EXPECT_GE(frame.y, 0);
+    EXPECT_LE(frame.x + frame.cx, 1024);
+    EXPECT_LE(frame.y + frame.cy, 768);
+    // Still the envelope's proportions: 353 x 250 mm.
+    EXPECT_NEAR(double(picture.cx - 2) / (picture.cy - 2), 353.0 / 250.0, 0.01);
+    EXPECT_NE(note.find("% of its size, to fit the screen."), std::string::npos) << note;
 }
 
 }  // namespace

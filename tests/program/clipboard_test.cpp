@@ -51,11 +51,51 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"M\x81ller",
                                  "Stra\xe1"
                                  "e 1"}},
-                      SplitCase{"controls_never_enter",
+                      SplitCase{"a_tab_becomes_a_blank_other_controls_never_enter",
                                 "A\tB\x01"
-                                "C\n",
-                                {"ABC"}}),
+                                "C\n\tD\t\n",
+                                {"A BC", " D "}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// CF_TEXT ends at a NUL, and a text is taken up to 64 MiB: the lines come
+// from what was taken, and a note says that the rest was left out.
+TEST_F(MainWindowTest, AClipboardTextThatWasCutFillsTheLinesAndSaysSo) {
+    const std::string k64MiB(64u << 20, 'y');
+    const struct {
+        const char* name;
+        std::string clipboard;
+        std::vector<std::string> lines;
+        bool note;
+    } cases[] = {
+        {"text_after_a_nul", std::string("A\nB", 3) + std::string(1, '\0') + "C\nD", {"A", "B"}, true},
+        {"nul_first", std::string(1, '\0') + "A", {}, true},
+        {"past_64_MiB", "A\nB\n" + k64MiB, {"A", "B", std::string(50, 'y')}, true},
+        {"exactly_64_MiB", k64MiB, {std::string(50, 'y')}, false},
+        {"cut_inside_a_character",
+         "A\n" + std::string((64u << 20) - 3, 'z') + "\xc3\xbc",
+         {"A", std::string(50, 'z')},
+         true},
+    };
+    const std::string kNote =
+        "Only the start of the clipboard text was taken:\nthe text goes on after a NUL character, or past 64 "
+        "MiB.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(kPlainSettings);
+        headless::SetClipboardText(c.clipboard);
+        std::string said;
+        if (c.note) AnswerBox("OK", &said);
+        GetClipboardText();
+        EXPECT_EQ(said, c.note ? kNote : "");
+        std::vector<std::string> lines, expected = c.lines;
+        for (USHORT id : AddressFieldIds) lines.push_back(Field(id));
+        expected.resize(6);
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(headless::PendingSteps(), 0);
+        TearDown();
+        SetUp();
+    }
+}
 
 TEST_F(MainWindowTest, NoTextOnTheClipboardShowsTheMessageAndKeepsTheAddress) {
     Start(kPlainSettings);

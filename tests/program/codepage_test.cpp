@@ -43,7 +43,7 @@ public:
                 unsetenv(s.name);
         }
         DosSetProcessCp(850);
-        SettingsCodePage = 850;
+        ResetCodePageRecord();
     }
 
 private:

@@ -1,4 +1,6 @@
 // The main window's commands and the dispatch scheme behind every window.
+#include <functional>
+
 #include "common/context.h"
 #include "fixture.h"
 #include "settings/settingsfile.h"
@@ -219,6 +221,42 @@ TEST_F(MainWindowTest, AltGAfterAltF4OnTheProductInformationPressesGetClipboardT
     RunLoopUntilStepsAreDone();
     EXPECT_EQ(Field(IDC_ADDRESS1), "Ann Smith");
     EXPECT_EQ(Field(IDC_ADDRESS2), "Main Street");
+}
+
+}  // namespace
+}  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// A window's popups go with it: minimizing the main window (Alt+F9, its
+// button, Auto-Minimize) while the Envelope Type list is dropped closes the
+// list, rather than leaving it alone on the screen.
+TEST_F(MainWindowTest, MinimizingClosesTheDroppedList) {
+    Start("      -1      -1  --\r\nRem\r\n" + Entry("A", "/t/a.BIN") + "\r\n" + Entry("B", "/t/b.BIN") +
+          "\r\n");
+    const struct {
+        const char* name;
+        std::function<void()> minimize;
+    } ways[] = {
+        {"alt_f9", [] { headless::Key(VK_F9, KC_ALT); }},
+        {"set_window_pos", [] { WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE | SWP_SHOW);
+        WinSetFocus(HWND_DESKTOP, MainControl(IDC_ENVTYPE));
+        headless::Key(VK_DOWN, KC_ALT);
+        Pump();
+        ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(MainControl(IDC_ENVTYPE), CBM_ISLISTSHOWING, 0, 0)));
+        way.minimize();
+        Pump();
+        EXPECT_TRUE(WinQueryWindowULong(hwndMainFrame, QWL_STYLE) & WS_MINIMIZED);
+        EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(MainControl(IDC_ENVTYPE), CBM_ISLISTSHOWING, 0, 0)));
+        for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+            EXPECT_FALSE(w != hwndMainFrame && WinIsWindowVisible(w)) << "a window is left on the screen";
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    }
 }
 
 }  // namespace

@@ -233,6 +233,10 @@ TEST_F(ProgramResources, MessageCatalogue) {
          "00:16404 QUILPOST.INI was saved by another program since QUILPOST read it.  \nReplace its envelope "
          "types "
          "with the ones shown here?"},
+        {10252,
+         "01:16416 Only the start of the clipboard text was taken:\nthe text goes on after a NUL character, "
+         "or past "
+         "64 MiB."},
     };
     for (const auto& e : entries) {
         char buf[256];
@@ -246,7 +250,7 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
     std::vector<std::uint16_t> rows;
     for (USHORT w : {10004, 10050, 10086, 10090, 10094}) rows.insert(rows.end(), {w, 10000, w});
     rows.insert(rows.end(), {10500, 10000, 21600});
-    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251})
+    for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251, 10252})
         rows.insert(rows.end(), {m, 10000, 10000});
     // New Envelope Type, Preview, and the messages of the dialog.
     rows.insert(rows.end(), {10402, 10000, 21402, 10440, 10000, 21440, 10450, 10000, 21402, 10451, 10000,

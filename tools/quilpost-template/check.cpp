@@ -1,6 +1,8 @@
 #include "check.h"
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 
 #include "cli.h"
 #include "layout.h"
@@ -240,6 +242,61 @@ void RunGhostscript(const std::string& d, Analysis* a) {
     a->findings.push_back({Finding::Error, "Ghostscript " + reason + " on " + what});
 }
 
+// Byte values as ranges: "0xB0-0xB2, 0xF5".
+std::string ByteRanges(const std::vector<int>& bytes) {
+    std::string s;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t j = i;
+        while (j + 1 < bytes.size() && bytes[j + 1] == bytes[j] + 1) j++;
+        char range[16];
+        if (j > i)
+            std::snprintf(range, sizeof range, "0x%02X-0x%02X", bytes[i], bytes[j]);
+        else
+            std::snprintf(range, sizeof range, "0x%02X", bytes[i]);
+        s += (s.empty() ? "" : ", ") + std::string(range);
+        i = j + 1;
+    }
+    return s;
+}
+
+// Which bytes of the code page the template's font prints, read from its
+// encoding vector and, for an embedded font, the glyphs it holds.
+void CheckFontCoverage(const std::string& d, int codePage, Analysis* a) {
+    size_t enc = d.find("/QPEncoding [");
+    size_t end = enc == std::string::npos ? enc : d.find("] def", enc);
+    if (end == std::string::npos) return;
+    std::vector<std::string> names;
+    std::istringstream list(d.substr(enc + 13, end - enc - 13));
+    for (std::string n; list >> n;) names.push_back(n.substr(1));
+    std::optional<CodePage> cp = FindCodePage(codePage);
+    if (names.size() != 256 || !cp) return;
+    std::set<std::string> glyphs;
+    size_t chars = d.find("/CharStrings ");
+    bool embedded = chars != std::string::npos && d.find("/FontType 42") != std::string::npos;
+    if (embedded) {
+        std::istringstream entries(d.substr(chars, d.find("end readonly def", chars) - chars));
+        for (std::string w; entries >> w;)
+            if (w.size() > 1 && w[0] == '/') glyphs.insert(w.substr(1));
+    }
+    std::vector<int> missing;
+    for (int b = 0x20; b < 256; b++) {
+        char32_t u = CodePoint(*cp, static_cast<unsigned char>(b));
+        if (u == 0 || b == 0x7F || (u >= 0x80 && u < 0xA0)) continue;  // undefined, or a control character
+        if (names[b] == ".notdef" || (embedded && !glyphs.count(names[b]))) missing.push_back(b);
+    }
+    std::string font = embedded ? "the embedded font" : "the printer's font";
+    a->findings.push_back(
+        {Finding::Note,
+         "code page " + std::to_string(codePage) + ": " + font +
+             (missing.empty() ? " prints every byte"
+                              : " cannot print bytes " + ByteRanges(missing) + ", which print as nothing")});
+    if (!embedded && !cp->residentFontsSuffice)
+        a->findings.push_back({Finding::Warning, "a printer's standard fonts may lack letters of code page " +
+                                                     std::to_string(codePage) +
+                                                     " (the template names them, a printer without them "
+                                                     "prints nothing there); make it with --embed-font"});
+}
+
 void CheckPostScript(const std::string& d, const std::vector<size_t>& markers, bool runGhostscript,
                      Analysis* a) {
     Lexed lx = LexPostScript(d);
@@ -259,6 +316,7 @@ void CheckPostScript(const std::string& d, const std::vector<size_t>& markers, b
                                                   Fixed(layout->placement.pageHeight, 1) + " mm" +
                                                   (layout->placement.turn ? ", turned a quarter" : "") +
                                                   ", text in code page " + std::to_string(layout->codePage)});
+        CheckFontCoverage(d, layout->codePage, a);
     } else if (size_t at = d.find("/PageSize"); at != std::string::npos) {
         double w = 0, h = 0;
         if (std::sscanf(d.c_str() + at, "/PageSize [%lf %lf]", &w, &h) == 2)
@@ -280,6 +338,23 @@ int PclValue(const std::string& d, const std::string& prefix, char letter) {
     return -1;
 }
 
+// The first symbol set chosen (ESC ( 17U) and the code page it holds.
+void CheckSymbolSet(const std::string& d, Analysis* a) {
+    for (size_t at = d.find("\x1b("); at != std::string::npos; at = d.find("\x1b(", at + 1)) {
+        size_t i = at + 2, j = i;
+        while (j < d.size() && d[j] >= '0' && d[j] <= '9') j++;
+        if (j == i || j >= d.size() || d[j] < 'A' || d[j] > 'Z') continue;
+        std::string set = d.substr(i, j + 1 - i);
+        std::optional<CodePage> cp = FindCodePageBySymbolSet(set);
+        a->findings.push_back(
+            {Finding::Note, "symbol set " + set +
+                                (cp ? " (code page " + std::to_string(cp->number) + ")"
+                                    : ": not one of the code pages the program writes in")});
+        return;
+    }
+    a->findings.push_back({Finding::Note, "no symbol set chosen: the printer's default prints the letters"});
+}
+
 void CheckPcl(const std::string& d, Analysis* a) {
     int size = PclValue(d, "\x1b&l", 'A');
     int orientation = PclValue(d, "\x1b&l", 'O');
@@ -291,6 +366,7 @@ void CheckPcl(const std::string& d, Analysis* a) {
                        : orientation == 0 ? "portrait"
                                           : "orientation not chosen";
     a->findings.push_back({Finding::Note, page + ", " + turn});
+    CheckSymbolSet(d, a);
     if (d.compare(0, 2,
                   "\x1b"
                   "E") != 0 &&

@@ -53,6 +53,10 @@ struct Spec {
     double offsetX = 0;  // millimetres added to every position
     double offsetY = 0;
     CodePage codePage;
+    // A Type 42 font's definition and name, for the address and the sender;
+    // empty: the printer's resident font, re-encoded.
+    std::string embeddedFont;
+    std::string embeddedFontName;
 };
 
 // Where the envelope lies on the printer's page, in millimetres; the page as

@@ -8,6 +8,7 @@
 #include "cli.h"
 #include "layout.h"
 #include "programs.h"
+#include "type42.h"
 
 namespace qt {
 namespace {
@@ -37,7 +38,16 @@ const char* kOptionsHelp =
     "  --from-font-size PT  their size (8)\n"
     "  --offset DX,DY       millimetres added to every position, to make up for\n"
     "                       the printer's placement (read off a calibration page)\n"
-    "  --codepage N         the code page of the address (the program's: 850)\n";
+    "  --codepage N         the code page of the address: 437, 850, 858, 819,\n"
+    "                       923, 1252, 852, 1250, 866 or 1251 (the program's:\n"
+    "                       PM_CODEPAGE, else QUILPOST.CP of the folder, else\n"
+    "                       850 beside a QUILPOST.INI, else the locale's)\n"
+    "  --embed-font FILE|none\n"
+    "                       PostScript: a TrueType font to put into the\n"
+    "                       template, cut down to the code page's letters, so\n"
+    "                       that any PostScript printer prints them; none keeps\n"
+    "                       the printer's own. By default 852, 1250, 866 and\n"
+    "                       1251 embed Liberation Sans or DejaVu Sans\n";
 
 struct Made {
     Spec spec;
@@ -54,6 +64,29 @@ bool Size(const Options& opts, const std::string& name, double low, double high,
 
 std::string Range(double low, double high) {
     return " (a number from " + Fixed(low, 0) + " to " + Fixed(high, 0) + ")";
+}
+
+// The font put into a PostScript template: the one named, or by default one
+// installed where the printer's standard fonts lack letters of the code page.
+int ChooseEmbeddedFont(const Options& opts, Spec* spec) {
+    std::string wanted = opts.Value("--embed-font");
+    if (spec->language == Language::Pcl5) {
+        if (opts.Has("--embed-font") && wanted != "none")
+            return opts.Wrong("--embed-font is for PostScript: a PCL 5 template uses the printer's fonts");
+        return -1;
+    }
+    if (wanted == "none" || (!opts.Has("--embed-font") && spec->codePage.residentFontsSuffice)) return -1;
+    std::string path = wanted, error;
+    if (path.empty() && !FindEmbedFont(&path, &error)) return opts.Wrong(error + ", or --embed-font none");
+    std::string ttf;
+    if (!ReadWholeFile(path, &ttf, &error)) return opts.Wrong("--embed-font " + path + ": " + error);
+    Type42 font;
+    std::string name = "QP-" + std::to_string(spec->codePage.number);
+    if (!MakeType42(ttf, spec->codePage, name, &font, &error))
+        return opts.Wrong("--embed-font " + path + " " + error);
+    spec->embeddedFont = font.resource;
+    spec->embeddedFontName = name;
+    return -1;
 }
 
 // The text of the command line as a Spec; the exit status when it is wrong.
@@ -129,6 +162,7 @@ int ReadSpec(const Options& opts, Made* made) {
                           " with --codepage");
     }
     spec.codePage = *cp;
+    if (int status = ChooseEmbeddedFont(opts, &spec); status >= 0) return status;
 
     spec.address = DefaultAddressBlock(spec.envelope);
     if (opts.Has("--address-at") && !ParsePoint(opts.Value("--address-at"), &spec.address.x, &spec.address.y))
@@ -202,7 +236,7 @@ int CheckFit(const Options& opts, const Spec& spec) {
 const std::set<std::string> kValued = {"--size",           "--language",     "--output",     "--feed",
                                        "--align",          "--page",         "--address-at", "--font",
                                        "--font-size",      "--line-spacing", "--from",       "--from-at",
-                                       "--from-font-size", "--offset",       "--codepage"};
+                                       "--from-font-size", "--offset",       "--codepage",   "--embed-font"};
 
 // The template or calibration page the parsed options describe; -1 when it
 // was made, else the exit status (the options' error, or *unfit says why

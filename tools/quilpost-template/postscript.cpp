@@ -31,18 +31,35 @@ std::string StringLiteral(const std::string& bytes) {
     return s + ")";
 }
 
-std::string EncodingVector(const CodePage& cp) {
-    std::vector<std::string> names = GlyphNames(cp);
+// An embedded font has a glyph of its own for every character, named uniXXXX where no standard name fits.
+std::string EncodingVector(const CodePage& cp, bool embedded) {
+    std::vector<std::string> names = GlyphNames(cp, embedded);
     std::string s = "/QPEncoding [\n";
     for (int i = 0; i < 256; i++) s += "/" + names[i] + (i % 8 == 7 ? "\n" : " ");
     return s + "] def\n";
 }
 
 std::string FontName(const Spec& spec) {
+    if (!spec.embeddedFontName.empty()) return spec.embeddedFontName;
     return spec.font.name + "-" + std::to_string(spec.codePage.number);
 }
 
-std::string Header(const Spec& spec, const Placement& p, const std::string& title) {
+// The font of the address: the resident one re-encoded, or the embedded one,
+// whose encoding is the code page's already.
+std::string FontSetup(const Spec& spec) {
+    if (!spec.embeddedFont.empty()) return spec.embeddedFont;
+    return "%%IncludeResource: font " + spec.font.name + "\n/" + FontName(spec) + " /" + spec.font.name +
+           " QPreencode\n";
+}
+
+std::string FontResources(const Spec& spec, bool calibration) {
+    if (spec.embeddedFont.empty()) return "%%DocumentNeededResources: font " + spec.font.name + "\n";
+    std::string s = "%%DocumentSuppliedResources: font " + spec.embeddedFontName + "\n";
+    if (calibration) s += "%%DocumentNeededResources: font Helvetica\n";
+    return s;
+}
+
+std::string Header(const Spec& spec, const Placement& p, const std::string& title, bool calibration) {
     std::string w = Pt(p.pageWidth), h = Pt(p.pageHeight);
     std::string media = spec.page ? spec.page->name : spec.envelope.pwgName;
     return "%!PS-Adobe-3.0\n"
@@ -58,13 +75,8 @@ std::string Header(const Spec& spec, const Placement& p, const std::string& titl
            w + " " + h +
            "\n"
            "%%DocumentMedia: " +
-           media + " " + w + " " + h +
-           " 0 () ()\n"
-           "%%DocumentNeededResources: font " +
-           spec.font.name +
-           "\n"
-           "%%Orientation: " +
-           (p.turn ? "Landscape" : "Portrait") +
+           media + " " + w + " " + h + " 0 () ()\n" + FontResources(spec, calibration) +
+           "%%Orientation: " + (p.turn ? "Landscape" : "Portrait") +
            "\n"
            "%%Pages: 1\n"
            "%%EndComments\n"
@@ -74,7 +86,7 @@ std::string Header(const Spec& spec, const Placement& p, const std::string& titl
            "%%BeginProlog\n"
            "% Code page " +
            std::to_string(spec.codePage.number) + " byte values to glyph names.\n" +
-           EncodingVector(spec.codePage) +
+           EncodingVector(spec.codePage, !spec.embeddedFont.empty()) +
            "% newname font QPreencode: the font with the code page's encoding\n"
            "/QPreencode {\n"
            "  findfont dup length dict begin\n"
@@ -91,15 +103,8 @@ std::string Header(const Spec& spec, const Placement& p, const std::string& titl
            "  { pop show } ifelse\n"
            "} bind def\n"
            "%%EndProlog\n"
-           "%%BeginSetup\n"
-           "%%IncludeResource: font " +
-           spec.font.name +
-           "\n"
-           "/" +
-           FontName(spec) + " /" + spec.font.name +
-           " QPreencode\n"
-           "{ << /PageSize [" +
-           w + " " + h +
+           "%%BeginSetup\n" +
+           FontSetup(spec) + "{ << /PageSize [" + w + " " + h +
            "] /ImagingBBox null >> setpagedevice } stopped pop\n"
            "%%EndSetup\n";
 }
@@ -177,7 +182,7 @@ std::string Page(const Spec& spec, bool calibration) {
     Placement p = Place(spec);
     std::string title =
         std::string("QUILPOST ") + (calibration ? "calibration, " : "") + spec.envelope.Label() + " envelope";
-    std::string s = Header(spec, p, title) + "%%Page: 1 1\n" + PageSetup(spec, p);
+    std::string s = Header(spec, p, title, calibration) + "%%Page: 1 1\n" + PageSetup(spec, p);
     if (calibration) s += CalibrationMarks(spec);
     // The markers come before any other text, so that no sender's line can hold one of them.
     s += Lines(spec, spec.address, std::vector<std::string>(kAddressLines, "(aaa)"));

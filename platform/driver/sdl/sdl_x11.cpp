@@ -6,6 +6,7 @@
 #include <X11/Xresource.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -192,8 +193,10 @@ bool TakeProperty(Display* d, Window w, Atom property, std::string* bytes, Atom*
                            &after, &data) != Success)
         return false;
     *incr = *type == incrAtom;
-    if (!*incr && data && format == 8 && bytes->size() < kClipboardBound)
-        bytes->append(reinterpret_cast<char*>(data), count);
+    // One byte past the bound is kept, so the clipboard can tell a cut text.
+    if (!*incr && data && format == 8 && bytes->size() <= kClipboardBound)
+        bytes->append(reinterpret_cast<char*>(data),
+                      std::min<unsigned long>(count, kClipboardBound + 1 - bytes->size()));
     if (data) XFree(data);
     return true;
 }
