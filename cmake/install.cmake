@@ -35,20 +35,23 @@ add_custom_command(
   COMMENT "Drawing the desktop icons")
 add_custom_target(desktop_icons ALL DEPENDS ${DESKTOP_ICON_FILES})
 
-# The man page, compressed as Debian wants it.
+# The pages that carry the version, and the man pages and the changelog
+# compressed as Debian wants them.
+foreach(page quilpost.1 quilpost-template.1 changelog quilpost.metainfo.xml)
+  configure_file(${CMAKE_SOURCE_DIR}/data/${page}.in ${CMAKE_BINARY_DIR}/${page} @ONLY)
+endforeach()
+set(COMPRESSED_PAGES)
+foreach(page quilpost.1 quilpost-template.1 changelog)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
+    COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/${page} > ${CMAKE_BINARY_DIR}/${page}.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/${page}
+    COMMENT "Compressing ${page}")
+  list(APPEND COMPRESSED_PAGES ${CMAKE_BINARY_DIR}/${page}.gz)
+endforeach()
 set(MAN_PAGE ${CMAKE_BINARY_DIR}/quilpost.1.gz)
-add_custom_command(
-  OUTPUT ${MAN_PAGE}
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/data/quilpost.1 > ${MAN_PAGE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/quilpost.1
-  COMMENT "Compressing the man page")
 set(DEB_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(
-  OUTPUT ${DEB_CHANGELOG}
-  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/data/changelog > ${DEB_CHANGELOG}
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog
-  COMMENT "Compressing the changelog")
-add_custom_target(install_pages ALL DEPENDS ${MAN_PAGE} ${DEB_CHANGELOG})
+add_custom_target(install_pages ALL DEPENDS ${COMPRESSED_PAGES})
 
 set(QUILPOST_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quilpost)
 install(TARGETS quilpost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -63,7 +66,10 @@ install(FILES templates/README.md DESTINATION ${QUILPOST_DATA_DIR}/templates)
 install(PROGRAMS data/launcher DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quilpost)
 install(DIRECTORY ${DESKTOP_ICONS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES data/quilpost.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(TARGET quilpost-template)
+  install(FILES ${CMAKE_BINARY_DIR}/quilpost-template.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${CMAKE_BINARY_DIR}/quilpost.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/copyright ${DEB_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop entry names the launcher by its full path, which is known only
@@ -81,7 +87,7 @@ install(CODE "
 # The Debian package: `make package`, or `cpack` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quilpost)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${QUILPOST_VERSION})
 set(CPACK_PACKAGE_CONTACT "QUILPOST maintainers <maintainers@users.noreply.c-seed-57ae6a97.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "envelope printer for the desktop")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

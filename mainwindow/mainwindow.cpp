@@ -146,7 +146,25 @@ HWND CreateMainWindow(PVOID pCreateParams) {
     return hwndMainFrame;
 }
 
+/* Where the frame stands (its template's place or the one from the settings)
+   may put its title bar above or beside a screen smaller than the one it was
+   saved on, or scaled up: it then moves down and left only as far as it
+   takes to bring the whole title bar onto the screen (its left end, when
+   the window is wider than the screen), so that a person can reach it. */
+static void KeepTitleBarOnScreen(void) {
+    SWP swp;
+    if (!WinQueryWindowPos(hwndMainFrame, &swp)) return;
+    LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    LONG x = swp.x, y = swp.y;
+    if (y + swp.cy > cyScreen) y = cyScreen - swp.cy;
+    if (x + swp.cx > cxScreen) x = cxScreen - swp.cx;
+    if (x < 0) x = 0;
+    if (x != swp.x || y != swp.y) WinSetWindowPos(hwndMainFrame, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
 void ShowMainWindow(PVOID) {
+    KeepTitleBarOnScreen();
     WinSetWindowPos(hwndMainFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     WinShowWindow(hwndMainClient, TRUE);
 }

@@ -540,8 +540,8 @@ the program's name and version.
 :h1 res=10050.Product Information
 :i2 refid=quilpost.version
 :p.The box titled :hp2.QUILPOST - Product Information:ehp2. shows the
-program's name and its version number, "Version 1.02". Give the version when
-you report a fault.
+program's name and its version number. Give the version when you report a
+fault.
 :p.To close it, press :hp2.OK:ehp2. (or Enter, or Alt+F4). Until it is
 closed, the main window does not take input.
 

@@ -248,6 +248,9 @@ void ActivateOnPress(const QMSG& m) {
     if (IsHostActivation(m)) {
         Window* top = Find(m.hwnd);
         if (!top || s.active == top->hwnd || (top->style & WS_DISABLED) || !InsideSysModal(top)) return;
+        // The host has since given the keyboard elsewhere (often to a window
+        // the platform activated meanwhile): this activation is stale.
+        if (!top->top || s.hostFocus != top->top->host) return;
         HWND target = Find(top->lastFocus) ? top->lastFocus : top->hwnd;
         FocusChange(target, 0, true);
         return;

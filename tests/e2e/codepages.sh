@@ -8,6 +8,22 @@ need xclip cupsd iconv
 start_x
 start_cups raw
 
+# Types $1 a character at a time: a letter missing from the keymap is lost
+# if it comes while the program is still busy with the one before.
+type_slowly() {
+    local text=$1 i
+    for ((i = 0; i < ${#text}; i++)); do
+        xdotool type "${text:i:1}"
+        sleep 0.15
+    done
+}
+
+# xdotool maps a letter that is not on the keymap for one key press and
+# maps it back at once: a sanitized build reads the press too late to see
+# the letter, so there only pasting is tried (typing is tested headless).
+SANITIZED=""
+grep -q '^QUILPOST_SANITIZE:BOOL=ON' "$BIN/CMakeCache.txt" 2>/dev/null && SANITIZED=1
+
 jobs_printed() { ls "$CUPS_DIR/jobs" | grep -vc part || true; }
 
 # Presses Print and compares the job with $2 (UTF-8) in code page ${cp}.
@@ -33,10 +49,12 @@ print_in_code_page() {
     LANG=C.UTF-8 start_program
     wait_window '^QUILPOST$' >/dev/null
     sleep 0.8
-    type_text "$typed"  # into line 1, which has the focus
-    sleep 0.3
-    shot "codepage-$cp-typed"
-    print_and_compare "$cp typed" "First:$typed|||||"
+    if [ -z "$SANITIZED" ]; then
+        type_slowly "$typed"  # into line 1, which has the focus
+        sleep 0.3
+        shot "codepage-$cp-typed"
+        print_and_compare "$cp typed" "First:$typed|||||"
+    fi
     offer_clipboard "$typed"$'\r\n'"$pasted2"$'\r\n'"$pasted3"
     keys alt+g
     sleep 0.3

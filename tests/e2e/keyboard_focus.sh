@@ -131,11 +131,77 @@ alt_g_after_alt_f4() {
     XCLIP_PID=""
 }
 
+# The window manager gives window $1 the keyboard, as Alt+Tab does; on a
+# bare server the keyboard is put there directly.
+host_activate() {
+    if [ "$WM" = openbox ]; then xdotool windowactivate "$1"; else xdotool windowraise "$1" windowfocus "$1"; fi
+    sleep 0.4
+}
+
+# The help window: the visible QUILPOST window that is not the main one.
+help_window() {
+    wait_for "xdotool search --onlyvisible --name '^QUILPOST$' | grep -vx $MAIN" 50 || fail "$STEP: no help window"
+    xdotool search --onlyvisible --name '^QUILPOST$' | grep -vx "$MAIN" | head -n 1
+}
+
+# F2 (general help) brings the help window up with the keyboard; once it is
+# closed, the keys are the main window's again.
+f2_reaches_the_main_window() {
+    local help=$1
+    keys F2
+    wait_for "[ \$(xdotool getwindowfocus) = $help ]" 30 || fail "$STEP: F2 did not bring up the help window"
+    keys alt+F4
+    sleep 0.4
+    type_and_print "$2" "First:$2|"
+}
+
+after_help_in_a_dialog() {
+    STEP="$WM: F2 after help in Set Default and Alt+F4 on the dialog"
+    fresh_program
+    keys alt+f g s
+    local dialog
+    dialog=$(wait_window '^Set Default Envelope$')
+    sleep 0.3
+    keys Tab Tab Tab space  # the Help button
+    local help
+    help=$(help_window)
+    sleep 0.3
+    host_activate "$dialog"
+    keys alt+F4
+    wait_for "! xdotool search --onlyvisible --name '^Set Default Envelope$'" 50 || fail "$STEP: Alt+F4 did not close it"
+    sleep 0.4
+    f2_reaches_the_main_window "$help" "Ed Help"
+
+    local how
+    for how in Return alt+F4 click; do
+        STEP="$WM: F2 after F1 in the product information and $how"
+        fresh_program
+        keys alt+h p
+        local about
+        about=$(wait_window '^QUILPOST - Product Information$')
+        sleep 0.3
+        keys F1
+        help=$(help_window)
+        sleep 0.3
+        host_activate "$about"
+        if [ "$how" = click ]; then
+            xdotool mousemove --window "$about" 275 349 click 1  # the part of OK beside the help window
+        else
+            keys "$how"
+        fi
+        wait_for "! xdotool search --onlyvisible --name '^QUILPOST - Product Information$'" 50 ||
+            fail "$STEP: the box stayed open"
+        sleep 0.4
+        f2_reaches_the_main_window "$help" "Al About"
+    done
+}
+
 run_all() {
     after_add_envelope_type
     after_list_choice_by_mouse
     after_click_on_main_while_modal
     alt_g_after_alt_f4
+    after_help_in_a_dialog
 }
 
 WM="bare X"
@@ -149,4 +215,4 @@ if command -v openbox >/dev/null 2>&1; then
 else
     echo "openbox is not installed: the window-manager round is skipped"
 fi
-echo "10 passed, 0 failed"
+echo "18 passed, 0 failed"

@@ -43,6 +43,7 @@ expected_files() {
             echo "share/icons/hicolor/${size}x${size}/apps/quilpost.png"
         done
         echo share/icons/hicolor/scalable/apps/quilpost.svg
+        [ -x "$BIN/quilpost-template" ] && echo share/man/man1/quilpost-template.1.gz
         echo share/man/man1/quilpost.1.gz
         echo share/metainfo/quilpost.metainfo.xml
         [ -f "$BIN/Quilpost.Hlp" ] && echo share/quilpost/Quilpost.Hlp

@@ -6,12 +6,17 @@ need man mandoc
 
 prefix=$(install_tree)
 page="$prefix/share/man/man1/quilpost.1.gz"
-gzip -dc "$page" | cmp -s - "$SRC/data/quilpost.1" || fail "the installed man page is not data/quilpost.1"
-
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man --warnings: $warnings"
-lint=$(mandoc -T lint "$SRC/data/quilpost.1" 2>&1) || true
-[ -z "$lint" ] || fail "mandoc -T lint: $lint"
+# Each installed page is the one the build wrote from data/NAME.in, free of lint.
+for name in quilpost quilpost-template; do
+    installed="$prefix/share/man/man1/$name.1.gz"
+    [ "$name" = quilpost-template ] && [ ! -x "$BIN/quilpost-template" ] && continue
+    gzip -dc "$installed" | cmp -s - "$BIN/$name.1" || fail "the installed $name.1 is not the one built"
+    grep -q '@QUILPOST_VERSION@' "$BIN/$name.1" && fail "$name.1 still holds the version's placeholder"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$installed" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man --warnings on $name.1: $warnings"
+    lint=$(mandoc -T lint "$BIN/$name.1" 2>&1) || true
+    [ -z "$lint" ] || fail "mandoc -T lint on $name.1: $lint"
+done
 
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do

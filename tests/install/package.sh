@@ -27,6 +27,16 @@ grep -qx "Exec=/usr/libexec/quilpost/launcher" "$WORK/root/usr/share/application
     fail "the packaged desktop entry names another launcher"
 file -b "$WORK/root/usr/bin/quilpost" | grep -q ', stripped' || fail "the packaged program is not stripped"
 
+# One version everywhere: the package's, Product Information's, the man
+# pages' and the AppStream release's.
+version=$(dpkg-deb -f "$deb" Version)
+grep -aq "Version $version" "$WORK/root/usr/bin/quilpost" || fail "Product Information does not say Version $version"
+for page in "$WORK"/root/usr/share/man/man1/*.1.gz; do
+    gzip -dc "$page" | head -n 1 | grep -qF "\"QUILPOST $version\"" || fail "$(basename "$page") is not of version $version"
+done
+grep -qF "<release version=\"$version\"" "$WORK/root/usr/share/metainfo/quilpost.metainfo.xml" ||
+    fail "the AppStream data has no release $version"
+
 code=0
 lintian --no-cfg "$deb" >"$WORK/lintian.log" 2>"$WORK/lintian.err" || code=$?
 [ "$code" -le 1 ] || fail "lintian did not run: $(cat "$WORK/lintian.err")"
@@ -34,5 +44,6 @@ if grep -q '^E:' "$WORK/lintian.log"; then
     cat "$WORK/lintian.log" >&2
     fail "lintian reports errors"
 fi
+grep -q 'no-manual-page' "$WORK/lintian.log" && fail "lintian misses a man page: $(grep no-manual-page "$WORK/lintian.log")"
 sed 's/^/lintian: /' "$WORK/lintian.log"
 echo "package: all checks passed"

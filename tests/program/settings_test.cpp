@@ -79,10 +79,9 @@ struct Position {
 
 TEST_F(MainWindowTest, OnlyAPositionInsideTheScreenIsRestored) {
     const Position cases[] = {
-        {"    1023     767  --", 1023, 767},
-        {"    1024     100  --", 104, 60},  // x equal to the screen width: template place
-        {"     100     768  --", 104, 60},
-        {"      -1      -1  --", 104, 60},
+        {"    1023     767  --", 376, 348},  // restored, then its title bar brought onto the screen
+        {"    1024     100  --", 104, 60},   // x equal to the screen width: template place
+        {"     100     768  --", 104, 60},  {"      -1      -1  --", 104, 60},
         {"      -5      10  --", 104, 60},
     };
     for (const Position& c : cases) {

@@ -109,6 +109,36 @@ TEST_F(ProgramTest, EveryWayToCloseEndsThroughTheExitSequence) {
     }
 }
 
+// The title bar stays on the screen, whatever place the template or the
+// settings give: a smaller screen, or one scaled up (1280x800 at scale 2
+// is 640x400 here), moves the window down and left only as far as it takes.
+TEST_F(ProgramTest, TheMainWindowKeepsItsTitleBarOnTheScreen) {
+    struct Case {
+        const char* name;
+        int screenCx, screenCy;
+        const char* line1;
+        LONG x, y;
+    } cases[] = {
+        {"the template's place, fits", 1024, 768, "      -1      -1  --", 104, 60},
+        {"the template's place on 640x400", 640, 400, "      -1      -1  --", 0, -20},
+        {"a saved place on 640x400", 640, 400, "     100     100  --", 0, -20},
+        {"a saved place that fits", 1024, 768, "     100     300  --", 100, 300},
+        {"a saved place too high", 1024, 768, "     100     700  --", 100, 348},
+        {"a saved place too far right", 1024, 768, "     900     100  --", 376, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Use(c.screenCx, c.screenCy);
+        WriteSettings(std::string(c.line1) + "\r\nReminder\r\n");
+        SWP swp = {};
+        headless::Step([&] { WinQueryWindowPos(hwndMainFrame, &swp); });
+        CloseWithAltF4();
+        EXPECT_EQ(RunProgram(), 0u);
+        EXPECT_EQ(swp.x, c.x);
+        EXPECT_EQ(swp.y, c.y);
+    }
+}
+
 TEST_F(ProgramTest, ProductInformationBoxOpensOverTheMainWindowAndSwallowsClicksOnIt) {
     WriteSettings(kPlainSettings);
     MenuKeys("hp");

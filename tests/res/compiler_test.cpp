@@ -496,6 +496,7 @@ TEST_F(Compiler, SameScriptGivesTheSameBytes) {
 TEST_F(Compiler, ProgramBlobIsTheCompiledScript) {
     rc::Options options;
     options.includeDirs.push_back(QUILPOST_SOURCE_DIR "/platform/include");
+    options.defines.emplace_back("QUILPOST_VERSION", "\"" QUILPOST_VERSION "\"");
     rc::Result r = rc::CompileFile(QUILPOST_SOURCE_DIR "/resources/quilpost.rc", options);
     ASSERT_TRUE(r.ok) << r.error;
     std::size_t size = 0;

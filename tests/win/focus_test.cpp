@@ -59,6 +59,30 @@ TEST_F(FocusTest, AWindowActivatedWhileHiddenGetsTheHostKeyboardWhenShown) {
     EXPECT_EQ(host.FocusHost(), pm::win::HostWindowOf(hidden));
 }
 
+// A host tells of the keyboard going where the platform sent it, late and
+// in order: the echo of an activation the platform has since moved on from
+// must not take the activation back; the host's own change still counts.
+TEST_F(FocusTest, OnlyTheHostsLastWordOnTheKeyboardActivates) {
+    auto& host = pm::driver::ActiveHeadless();
+    auto gained = [&](HWND top) {
+        pm::driver::Event e;
+        e.type = pm::driver::EventType::FocusGained;
+        e.window = pm::win::HostWindowOf(top);
+        host.Inject(e);
+    };
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, c));
+    ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, a));
+    gained(top2);
+    gained(top1);
+    Drain();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
+    gained(top2);  // a click on the other window's frame, say
+    Drain();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top2);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c);
+}
+
 TEST_F(FocusTest, ActivationGivesBackTheLastFocus) {
     WinSetFocus(HWND_DESKTOP, b);
     WinSetActiveWindow(HWND_DESKTOP, top2);
