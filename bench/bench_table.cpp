@@ -9,11 +9,8 @@
 //                  30,000 envelope types against one type
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
-<<<<<<< HEAD
 //                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
 //                  template the tool made with an embedded font
-=======
-//                  job and `lp -o raw` of the same bytes
 //   address list   "/L" with 1,000 addresses, to the last job submitted,
 //                  against a shell loop of `lp -o raw` over the same print
 //                  files; its peak memory against a list of 10; the Print
@@ -22,7 +19,6 @@
 //                  against `gs` rendering the same print data from a shell;
 //                  the New Envelope Type dialog opened over 40,000 envelope
 //                  types against one type
->>>>>>> main
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
