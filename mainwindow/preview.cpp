@@ -210,6 +210,31 @@ void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title) {
     if (block) DosFreeMem(block);
 }
 
+void PreviewAddress(PCSZ path, PSZ* lines) {
+    BOOL postScript = TRUE;
+    BOOL printerKnown = AskPrinter(&postScript);
+    PVOID block = NULL;
+    PCHAR data = NULL;
+    ULONG length = 0;
+    ULONG size = 0;
+    TEMPLATEERROR error = LoadTemplate(path, &block, &size);
+    if (error == TEMPLATE_OK) {
+        /* A PostScript template gets the address escaped on every printer. */
+        if (TemplateLanguage((PCSZ)block, size) == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
+        data = (PCHAR)block;
+        length = size;
+        error = SubstituteMarkers(&data, &length, lines, &postScript);
+    }
+    if (error == TEMPLATE_OK) {
+        const char* name = strrchr(path, '/');
+        std::string title = std::string("Preview - ") + (name ? name + 1 : path);
+        RenderAndShow(data, length, printerKnown, postScript, title.c_str());
+    } else {
+        ErrorBox(TemplateErrorText(error));
+    }
+    if (block) DosFreeMem(block);
+}
+
 void PreviewSelectedType(void) {
     CHAR path[CCHMAXPATH];
     if (!QueryTemplatePath(path)) {
@@ -223,26 +248,5 @@ void PreviewSelectedType(void) {
         return;
     }
     ReadAddress();
-    BOOL postScript = TRUE;
-    BOOL printerKnown = AskPrinter(&postScript);
-    PVOID block = NULL;
-    PCHAR data = NULL;
-    ULONG length = 0;
-    ULONG size = 0;
-    TEMPLATEERROR error = LoadTemplate(path, &block, &size);
-    if (error == TEMPLATE_OK) {
-        /* A PostScript template gets the address escaped on every printer. */
-        if (TemplateLanguage((PCSZ)block, size) == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
-        data = (PCHAR)block;
-        length = size;
-        error = SubstituteMarkers(&data, &length, AddressBlock, &postScript);
-    }
-    if (error == TEMPLATE_OK) {
-        const char* name = strrchr(path, '/');
-        std::string title = std::string("Preview - ") + (name ? name + 1 : path);
-        RenderAndShow(data, length, printerKnown, postScript, title.c_str());
-    } else {
-        ErrorBox(TemplateErrorText(error));
-    }
-    if (block) DosFreeMem(block);
+    PreviewAddress(path, AddressBlock);
 }

@@ -36,7 +36,7 @@ static SENDPATH ChoosePath(TEMPLATELANGUAGE language) {
 }
 
 /* Sends the print data; TRUE when the printer took it. */
-static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SENDPATH path) {
+static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SENDPATH path, BOOL watch) {
     CHAR media[TEMPLATE_MEDIA_MAX];
     CHAR reason[256];
     ULONG jobId;
@@ -44,7 +44,7 @@ static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SEND
     if (path == SEND_CONVERTED) TemplateMedia(block, size, media, sizeof media);
     jobId = SpoolJob(hab, data, length, path == SEND_CONVERTED ? media : NULL);
     if (jobId == 0) return FALSE;
-    if (!WatchPrintJob(hab, jobId, reason, sizeof reason)) {
+    if (watch && !WatchPrintJob(hab, jobId, reason, sizeof reason)) {
         ShowMessageDetail(IDS_JOBFAILED, reason);
         return FALSE;
     }
@@ -52,8 +52,10 @@ static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SEND
 }
 
 /* The template in block (size bytes, room behind it for the print data)
-   with the address in it, to the printer found; TRUE when it was taken. */
-static BOOL SendTemplate(PVOID block, ULONG size, BOOL postScript) {
+   with the lines in it, to the printer found. A single envelope is watched
+   until the printer has taken it; a list's envelopes go one after the
+   other. */
+static ENVELOPERESULT SendTemplate(PVOID block, ULONG size, PSZ* lines, BOOL postScript, BOOL watch) {
     PCHAR data = (PCHAR)block;
     ULONG length = size;
     TEMPLATEERROR error;
@@ -67,23 +69,46 @@ static BOOL SendTemplate(PVOID block, ULONG size, BOOL postScript) {
     sendPath = ChoosePath(language);
     if (sendPath == SEND_REFUSED) {
         ShowMessage(IDS_PCLREFUSED);
-        return FALSE;
+        return ENVELOPE_NOT_BUILT;
     }
-    error = SubstituteMarkers(&data, &length, AddressBlock, &postScript);
+    error = SubstituteMarkers(&data, &length, lines, &postScript);
     if (error != TEMPLATE_OK) {
         ErrorBox(TemplateErrorText(error));
-        return FALSE;
+        return ENVELOPE_NOT_BUILT;
     }
-    return SendAndWatch((PCHAR)block, size, data, length, sendPath);
+    return SendAndWatch((PCHAR)block, size, data, length, sendPath, watch) ? ENVELOPE_SENT
+                                                                           : ENVELOPE_NOT_SENT;
+}
+
+static ENVELOPERESULT PrintFromFile(PCSZ path, PSZ* lines, BOOL postScript, BOOL watch) {
+    PVOID block = NULL;
+    ULONG size;
+    TEMPLATEERROR error = LoadTemplate(path, &block, &size);
+    ENVELOPERESULT result;
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return ENVELOPE_NOT_BUILT;
+    }
+    result = SendTemplate(block, size, lines, postScript, watch);
+    DosFreeMem(block);
+    return result;
+}
+
+/* An envelope of a list: sent without waiting to see it printed. */
+ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript) {
+    return PrintFromFile(path, lines, *postScript, FALSE);
+}
+
+void ApplyAfterPrintingOption(void) {
+    if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
+        WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
+        WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
 }
 
 static void PrintSteps(void) {
     CHAR path[CCHMAXPATH];
-    PVOID block = NULL;
-    ULONG size;
     BOOL postScript = FALSE;
-    TEMPLATEERROR error;
-    BOOL sent;
 
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
@@ -91,19 +116,8 @@ static void PrintSteps(void) {
         return;
     }
     if (!QueryTemplatePath(path)) return;
-    error = LoadTemplate(path, &block, &size);
-    if (error != TEMPLATE_OK) {
-        ErrorBox(TemplateErrorText(error));
-        return;
-    }
-    sent = SendTemplate(block, size, postScript);
-    DosFreeMem(block);
-    if (!sent) return;
-
-    if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
+    if (PrintFromFile(path, AddressBlock, postScript, TRUE) != ENVELOPE_SENT) return;
+    ApplyAfterPrintingOption();
 }
 
 /* The print waits for the print server on this thread: the wait pointer says so. */
@@ -131,7 +145,7 @@ BOOL PrintMemoryTemplate(const char* tmpl, ULONG size) {
         ErrorBox(TemplateErrorText(error));
         return FALSE;
     }
-    printed = SendTemplate(block, size, postScript);
+    printed = SendTemplate(block, size, AddressBlock, postScript, TRUE) == ENVELOPE_SENT;
     DosFreeMem(block);
     return printed;
 }

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "ids.h"
 #include "print/print.h"
@@ -26,14 +26,20 @@ namespace fs = std::filesystem;
 
 // ( ) and \ that PostScript must have escaped, an unbalanced ")", and
 // accents (code page 850: u-umlaut 0x81, sharp s 0xE1).
-const std::vector<std::string> kAddress = {"Ann (x) Smith", "Flat 3) \\ Rear", "M\x81ller Stra\xE1" "e 5",
-                                           "",              "Springfield",      "USA"};
+const std::vector<std::string> kAddress = {"Ann (x) Smith",
+                                           "Flat 3) \\ Rear",
+                                           "M\x81ller Stra\xE1"
+                                           "e 5",
+                                           "",
+                                           "Springfield",
+                                           "USA"};
 
 const char kPclRefused[] =
     "The printer takes no PCL, and this envelope type's template is PCL. Nothing was printed.\n"
     "Choose an envelope type with a PostScript template, or make one with quilpost-template new "
     "--language postscript.";
-const char kRefusedByPrinter[] = "The printer did not print the envelope.\nUnable to add document to print job.";
+const char kRefusedByPrinter[] =
+    "The printer did not print the envelope.\nUnable to add document to print job.";
 
 enum class Outcome {
     Pdf,         // the printer got a PDF that shows the address where the template puts it
@@ -91,11 +97,12 @@ protected:
         MainWindowPrintTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         for (const char* tool : {"ippeveprinter", "dbus-daemon", "pdftotext", "gs"})
-            if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (cups-ipp-utils, dbus, poppler-utils)";
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (cups-ipp-utils, dbus, poppler-utils)";
         int status = 0;
         std::string out = Shell("'" + std::string(QUILPOST_SOURCE_DIR) + "/tools/cups/ipp-printers' start '" +
-                                  server_->Dir() + "' 2>&1",
-                              &status);
+                                    server_->Dir() + "' 2>&1",
+                                &status);
         ASSERT_EQ(status, 0) << out;
     }
     void TearDown() override {
@@ -119,7 +126,8 @@ protected:
     std::vector<fs::path> Received(const std::string& queue) {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(server_->Dir() + "/ipp/" + queue, ec)) files.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(server_->Dir() + "/ipp/" + queue, ec))
+            files.push_back(e.path());
         return files;
     }
     // Waits (bounded) for a document written since, whole once its jobs are done.
@@ -130,7 +138,8 @@ protected:
                 if (j.id > sinceJob && j.queue == queue && j.state < kJobStopped) done = false;
             fs::path newest;
             for (const fs::path& f : Received(queue))
-                if (fs::last_write_time(f) >= since && (newest.empty() || fs::last_write_time(f) > fs::last_write_time(newest)))
+                if (fs::last_write_time(f) >= since &&
+                    (newest.empty() || fs::last_write_time(f) > fs::last_write_time(newest)))
                     newest = f;
             if (done && !newest.empty()) return newest;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -140,8 +149,8 @@ protected:
     void ExpectTheAddressWhereTheTemplatePutsIt(const fs::path& pdf, const std::string& printData) {
         std::string reference = folder_ + "/reference.pdf";
         WriteFile(folder_ + "/reference.ps", printData);
-        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -dAutoRotatePages=/None -sDEVICE=pdfwrite -sOutputFile='" + reference + "' '" + folder_ +
-            "/reference.ps' 2>&1");
+        Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -dAutoRotatePages=/None -sDEVICE=pdfwrite -sOutputFile='" +
+              reference + "' '" + folder_ + "/reference.ps' 2>&1");
         std::vector<Word> got = Words(pdf), want = Words(reference);
         ASSERT_FALSE(want.empty()) << "Ghostscript rendered no text";
         // The same words at the same places, in whatever order the PDF holds them.
@@ -166,8 +175,9 @@ protected:
     }
     void PrintCell(const Cell& c) {
         std::string path = Sample(c.templ);
-        bool postScript = TemplateLanguage(ReadFile(path).data(), static_cast<ULONG>(ReadFile(path).size())) ==
-                          TEMPLATE_LANGUAGE_POSTSCRIPT;
+        bool postScript =
+            TemplateLanguage(ReadFile(path).data(), static_cast<ULONG>(ReadFile(path).size())) ==
+            TEMPLATE_LANGUAGE_POSTSCRIPT;
         std::string printData = PrintData(path, postScript ? TRUE : FALSE);
         setenv("LPDEST", c.queue, 1);
         StartMainWindow(path);
