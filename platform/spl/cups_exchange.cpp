@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "spl/cups_lib.h"
 
@@ -44,6 +47,59 @@ void ReleaseTerm() {
         termAsked = 0;
     }
     if (raiseNow) raise(SIGTERM);
+}
+
+// One thread, started at the first exchange, shuts down the connection of
+// the exchange under way when its time is up: a print makes hundreds of
+// exchanges (one per piece of a large document), too many for a thread each.
+class Watcher {
+public:
+    Watcher() {
+        std::thread([this] { Run(); }).detach();
+    }
+    unsigned long long Begin(int fd, std::chrono::steady_clock::time_point deadline) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fd_ = fd;
+        deadline_ = deadline;
+        active_ = ++watch_;
+        changed_.notify_one();
+        return active_;
+    }
+    void End(unsigned long long watch) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (active_ == watch) active_ = 0;
+        changed_.notify_one();
+    }
+    bool Expired(unsigned long long watch) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return expired_ == watch;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (active_ == 0) {
+                changed_.wait(lock);
+                continue;
+            }
+            unsigned long long watch = active_;
+            if (changed_.wait_until(lock, deadline_, [&] { return active_ != watch; })) continue;
+            expired_ = watch;
+            if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+            active_ = 0;
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    unsigned long long watch_ = 0, active_ = 0, expired_ = 0;
+    int fd_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+Watcher& TheWatcher() {
+    static Watcher* watcher = new Watcher;  // lives as long as the process, like its thread
+    return *watcher;
 }
 
 struct BoundedReader {
@@ -115,34 +171,21 @@ bool ReadBody(http_t* http, const ExchangeBound& bound, std::string* text) {
 
 }  // namespace
 
-ExchangeBound::ExchangeBound(http_t* http, std::chrono::milliseconds limit)
-    : fd_(Cups().httpGetFd(http)), deadline_(std::chrono::steady_clock::now() + limit) {
+ExchangeBound::ExchangeBound(http_t* http, std::chrono::milliseconds limit) {
     CatchTerm();
-    watchedFd = fd_;
-    watcher_ = std::thread([this] { Watch(); });
+    int fd = Cups().httpGetFd(http);
+    watchedFd = fd;
+    watch_ = TheWatcher().Begin(fd, std::chrono::steady_clock::now() + limit);
 }
 
 ExchangeBound::~ExchangeBound() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_ = true;
-    }
-    ended_.notify_one();
-    watcher_.join();
+    TheWatcher().End(watch_);
     watchedFd = -1;
     ReleaseTerm();
 }
 
-void ExchangeBound::Watch() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (ended_.wait_until(lock, deadline_, [this] { return done_; })) return;
-    expired_ = true;
-    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
-}
-
 bool ExchangeBound::Over() const {
-    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(mutex_));
-    return expired_ || termAsked;
+    return TheWatcher().Expired(watch_) || termAsked;
 }
 
 ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource) {

@@ -9,11 +9,8 @@
 #include <cups/cups.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace pm::spl {
 
@@ -34,14 +31,7 @@ public:
     bool Over() const;
 
 private:
-    void Watch();
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    bool expired_ = false;
-    int fd_;
-    std::chrono::steady_clock::time_point deadline_;
-    std::thread watcher_;
+    unsigned long long watch_;  // which watch of the one watcher thread is this bound's
 };
 
 // Sends request (which stays the caller's) and reads the whole answer:
