@@ -9,14 +9,17 @@ openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 trap 'kill $WM_PID 2>/dev/null || true; cleanup' EXIT
 wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 50 || fail "openbox did not start"
+sleep 0.5  # it names itself before it manages new windows
 test_template_settings --
 start_program
 MAIN=$(wait_window '^QUILPOST$')
-sleep 0.8
 # The title bar's right end: the minimize and maximize buttons.
 buttons() { import -window "$MAIN" -crop 60x30+588+0 +repage "$1" 2>/dev/null; }
-buttons "$WORK/before.png"
-xdotool mousemove --window "$MAIN" 610 11 click 1  # the minimize button
+colours() { convert "$1" -format %k info: 2>/dev/null || echo 0; }
+wait_for 'buttons "$WORK/before.png" && [ "$(colours "$WORK/before.png")" -gt 2 ]' 50 || fail "the buttons were never drawn"
+xdotool mousemove --window "$MAIN" 610 11  # the minimize button
+sleep 0.3
+xdotool click 1
 wait_for "xprop -id $MAIN WM_STATE | grep -q Iconic" 50 || fail "the minimize button did not minimize"
 xdotool windowactivate "$MAIN"
 wait_for "xprop -id $MAIN WM_STATE | grep -q Normal" 50 || fail "openbox did not restore the window"
