@@ -48,6 +48,8 @@
 #include <vector>
 
 #include "app/quilpost.h"
+#include "help/helplayout.h"
+#include "help/ipf.h"
 #include "mainwindow/mainwindow.h"
 #include "os2.h"
 #include "pmheadless.h"
@@ -785,7 +787,68 @@ std::string LoadAverage() {
 
 }  // namespace
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, print, newenvelope, x).
+// A help panel laid out whole against the same text in a hundred panels of
+// a hundredth each: a layout that grows faster than its text shows here.
+std::string HelpBody(const std::string& kind, int n) {
+    std::string body;
+    if (kind == "example") {
+        body = ":xmp.\n";
+        for (int i = 0; i < n; ++i) body += "line " + std::to_string(i) + "\n";
+        body += ":exmp.";
+    } else if (kind == "links") {
+        for (int i = 0; i < n; ++i)
+            body += ":p.:link reftype=hd res=1.topic " + std::to_string(i) + ":elink.\n";
+    } else if (kind == "symbols") {
+        body = ":p.";
+        for (int i = 0; i < n; ++i) body += "&colon.";
+    } else {
+        for (int i = 0; i < n; ++i) body += ":i1.entry " + std::to_string(i) + "\n";
+    }
+    return ":userdoc.\n:h1 res=1.Panel\n" + body + "\n:euserdoc.\n";
+}
+
+void HelpLayoutRow(const std::string& name, const std::string& kind, int n) {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    auto layOut = [&](int size, int times) {
+        pm::help::Library lib;
+        std::string error;
+        if (!pm::help::ParseLibrary(HelpBody(kind, size), "bench.ipf", &lib, &error)) return -1.0;
+        // The index is a page the help window makes of the library's entries.
+        pm::help::Panel panel = lib.panels.front();
+        if (kind == "index") {
+            panel.blocks.clear();
+            for (const pm::help::IndexEntry& e : lib.index) {
+                pm::help::Block b;
+                b.kind = pm::help::BlockKind::ListItem;
+                b.compact = true;
+                b.depth = 1;
+                b.spans.push_back({e.text, pm::help::kPlain, e.panel});
+                panel.blocks.push_back(b);
+            }
+        }
+        auto start = Clock::now();
+        for (int i = 0; i < times; ++i) {
+            pm::help::PanelLayout layout;
+            layout.Build(ctx, panel, 600, 0);
+        }
+        return Seconds(start) * 1e3;
+    };
+    // Linear in the text: about the time of the hundred small panels, give or take the caches.
+    Paired(
+        name, "ms", 3.0, 3, [&] { return layOut(n, 1); }, [&] { return layOut(n / 100, 100); });
+    g_object_unref(ctx);
+    g_object_unref(map);
+}
+
+void HelpRows() {
+    HelpLayoutRow("help: 100,000-line example / 100 of 1,000", "example", 100000);
+    HelpLayoutRow("help: 100,000 links / 100 of 1,000", "links", 100000);
+    HelpLayoutRow("help: 500,000 symbols / 100 of 5,000", "symbols", 500000);
+    HelpLayoutRow("help index: 100,000 entries / 100 of 1,000", "index", 100000);
+}
+
+// bench_table [GROUP...]: only the groups named (substitution, startup, print, newenvelope, help, x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -811,6 +874,7 @@ int main(int argc, char** argv) {
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
     if (Wanted(argc, argv, "newenvelope")) NewEnvelopeRows();
+    if (Wanted(argc, argv, "help")) HelpRows();
     if (Wanted(argc, argv, "x")) XRows();
 
     PrintTable();

@@ -137,7 +137,7 @@ COMMITRESULT KeepCodePageRecord(APIRET* error) {
     if (!RecordKnown)
         return COMMIT_NOT_ALLOWED; /* the settings file is kept as it is, and so is its record */
     char text[16];
-    snprintf(text, sizeof text, "%lu\r\n", SettingsCodePage);
+    snprintf(text, sizeof text, "%lu\r\n", (unsigned long)SettingsCodePage);
     SETTINGSWRITER writer;
     BeginSettingsText(&writer);
     AppendSettingsText(&writer, text);

@@ -12,6 +12,8 @@
 
 namespace pm::help {
 
+struct BlockText;
+
 struct LayoutLink {
     int target = 0;
     int block = 0;               // index into the laid-out blocks
@@ -47,6 +49,7 @@ public:
     std::vector<LineBox> Lines() const;
 
 private:
+    struct Flow;
     struct Placed {
         PangoLayout* layout = nullptr;
         double x = 0, y = 0;
@@ -58,9 +61,16 @@ private:
     void Clear();
     PangoLayout* MakeLayout(PangoContext* ctx, const std::string& text, PangoAttrList* attrs, double width,
                             const char* font);
+    // The phases of Build: the body font's measures, the heading, then
+    // each block (its column and space above, then its text and links).
+    void Measure(PangoContext* ctx);
+    double PlaceHeading(PangoContext* ctx, const Panel& panel, double width);
+    void PlaceBlock(PangoContext* ctx, const Panel& panel, std::size_t i, Flow* flow);
+    double PlaceText(PangoContext* ctx, const Block& b, BlockText& text, double left, double top,
+                     double width);
     std::vector<Placed> placed_;
     std::vector<LayoutLink> links_;
-    double height_ = 0, lineStep_ = 16;
+    double height_ = 0, lineStep_ = 16, indent_ = 25.6, charWidth_ = 7.2;
 };
 
 // The colours the layout draws with (0xRRGGBB).

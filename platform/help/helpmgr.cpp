@@ -227,6 +227,16 @@ bool IsMessageBox(HWND frame) {
 }
 
 // Help for a control, a menu item or a window of a program frame.
+// F1 led to a panel that the library lacks: the help manager says so
+// itself, as the program hears only an HM_ERROR that it may ignore.
+void NoSuchPanel(Instance* inst, HWND owner, int panel) {
+    std::string name = inst->libPath.substr(inst->libPath.find_last_of('/') + 1);
+    std::string text = "There is no help for this item: the help library " + name + " has no panel " +
+                       std::to_string(panel) + ".";
+    WinMessageBox(HWND_DESKTOP, owner, text.c_str(), inst->title.c_str(), 0,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
 void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
     // F1 in the help window itself: how to use help.
     if (frame && frame == inst->viewer) {
@@ -250,6 +260,7 @@ void HelpFor(HWND hwnd, Instance* inst, HWND frame, USHORT id, SHORT context) {
         return;
     }
     ULONG rc = ShowPage(hwnd, inst, item->second);
+    if (rc == HMERR_PANEL_NOT_FOUND) NoSuchPanel(inst, rowFrame, item->second);
     if (rc && rc != HMERR_NO_MEMORY && Find(hwnd)) Notify(rowFrame, HM_ERROR, MPFROMLONG(rc), 0);
 }
 

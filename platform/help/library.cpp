@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "help/help_testing.h"
 #include "os2.h"
@@ -70,7 +71,9 @@ std::string FindLibrary(const std::string& name) {
 }
 
 // Read without the stream library (whose locale set-up would otherwise be
-// start-up's); a FIFO or device is not opened for reading.
+// start-up's); a FIFO or device is not opened for reading. A library is a
+// text of some hundred KiB: one larger than kLibraryBound, or one that
+// grows past it while it is read, is refused rather than held.
 ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* error) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -82,6 +85,12 @@ ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* e
         *error = path + ": not a regular file";
         close(fd);
         return HMERR_OPEN_LIB_FILE;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kLibraryBound) {
+        *error =
+            path + ": larger than a help library may be (" + std::to_string(kLibraryBound >> 20) + " MiB)";
+        close(fd);
+        return HMERR_READ_LIB_FILE;
     }
     text->clear();
     text->reserve(static_cast<std::size_t>(st.st_size));
@@ -95,6 +104,12 @@ ULONG ReadLibraryText(const std::string& path, std::string* text, std::string* e
             return HMERR_READ_LIB_FILE;
         }
         if (got == 0) break;
+        if (text->size() + static_cast<std::size_t>(got) > kLibraryBound) {
+            *error = path + ": larger than a help library may be (" + std::to_string(kLibraryBound >> 20) +
+                     " MiB)";
+            close(fd);
+            return HMERR_READ_LIB_FILE;
+        }
         text->append(buffer, static_cast<std::size_t>(got));
     }
     close(fd);

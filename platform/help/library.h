@@ -9,6 +9,9 @@
 
 namespace pm::help {
 
+// The largest library read; a larger file is HMERR_READ_LIB_FILE.
+constexpr unsigned long long kLibraryBound = 16ULL << 20;
+
 // The folders searched, in order: those of HELP (separated by ":" or ";"),
 // the executable's own folder, ../share/quilpost beside it, then quilpost
 // under each folder of XDG_DATA_DIRS (/usr/local/share:/usr/share).

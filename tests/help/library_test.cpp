@@ -110,4 +110,29 @@ TEST_F(Folders, ReadingGivesTheHelpManagersErrorCodes) {
     EXPECT_EQ(error, bad + ":1: text before :userdoc.");
 }
 
+// A library larger than any help text (a sparse file of 64 GiB, or one just
+// past the bound) is refused with the help error, before it is held.
+TEST_F(Folders, ALibraryLargerThanTheBoundIsRefusedUnread) {
+    const struct {
+        const char* name;
+        unsigned long long size;
+        ULONG rc;
+    } cases[] = {
+        {"sparse_64_GiB", 64ULL << 30, HMERR_READ_LIB_FILE},
+        {"one_byte_past_the_bound", kLibraryBound + 1, HMERR_READ_LIB_FILE},
+        {"at_the_bound", kLibraryBound, HMERR_INVALID_LIB_FILE},  // read, and then refused as no library
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Put(c.name);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        Library lib;
+        std::string error;
+        EXPECT_EQ(ReadLibrary(path, &lib, &error), c.rc) << error;
+        if (c.rc == HMERR_READ_LIB_FILE) {
+            EXPECT_EQ(error, path + ": larger than a help library may be (16 MiB)");
+        }
+    }
+}
+
 }  // namespace

@@ -217,5 +217,28 @@ TEST_F(PreviewTest, AnEnvelopeLargerThanTheScreenIsShownWholeAtAFittingSize) {
     EXPECT_NE(note.find("% of its size, to fit the screen."), std::string::npos) << note;
 }
 
+// Without Ghostscript there is no picture, and the window says what gives one.
+TEST_F(PreviewTest, WithoutGhostscriptTheWindowSaysWhatWouldGiveAPicture) {
+    StartMainWindow(std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN");
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (folder_ + "/nothing-here").c_str(), 1);
+    std::string note;
+    HBITMAP bitmap = 1;
+    headless::Key(VK_F10);
+    headless::Char('f');
+    headless::Char('v');
+    headless::Step([&] {
+        note = pmtest::WindowText(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWNOTE));
+        bitmap = LONGFROMMR(
+            WinSendMsg(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWPICTURE), SM_QUERYHANDLE, 0, 0));
+        headless::Key(VK_ESC);
+    });
+    RunSteps();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(bitmap, NULLHANDLE);
+    EXPECT_NE(note.find("Ghostscript (gs) is not installed"), std::string::npos) << note;
+    EXPECT_NE(note.find("ghostscript"), std::string::npos) << note;
+}
+
 }  // namespace
 }  // namespace ptest

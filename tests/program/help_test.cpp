@@ -1,6 +1,8 @@
 // Online help in the running program: how the help instance is created,
 // which panel F1 shows for each kind of window, the fall-backs, the
 // failures, and F1 without help.
+#include <unistd.h>
+
 #include "help_fixture.h"
 #include "settings/settingsfile.h"
 
@@ -157,6 +159,26 @@ TEST_F(HelpRouting, F1InACatalogueMessageBoxShowsItsRowsPanel) {
     EXPECT_EQ(shown, IDH_GENERAL);
 }
 
+// F1 on a control whose panel the subtable names but the library lacks:
+// the help manager says so in a box of its own, and shows no panel.
+TEST_F(HelpRouting, APanelTheLibraryLacksIsSaidByTheHelpManager) {
+    std::string text, title;
+    int shown = -1;
+    headless::Step([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_GETCLIPBOARD)); });
+    headless::Step([] { headless::Key(VK_F1); });
+    headless::Step([&] {
+        text = ActiveBoxText();
+        title = ActiveBoxTitle();
+        headless::Key(VK_ENTER);
+    });
+    headless::Step([&] { shown = ShownPanel(); });
+    QuitFromMainWindow();
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_EQ(text, "There is no help for this item: the help library Quilpost.Hlp has no panel 10024.");
+    EXPECT_EQ(title, "QUILPOST");
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(HelpRouting, KeysHelpAsksTheWindowForItsPanel) {
     EXPECT_EQ(PanelFor([] {}, [] { headless::Key(VK_F9); }), IDH_KEYS);
 }
@@ -185,6 +207,12 @@ TEST_F(HelpTest, RefusedOrWithoutALibraryTheProgramSaysSoAndRunsOn) {
         {"refused", [](HelpTest*) { pm::help::testing::RefuseNextInstance(); }, "Help Not Available"},
         {"missing", [](HelpTest* t) { t->UseNoLibrary(); }, "Help Terminated Due to Error"},
         {"unreadable", [](HelpTest* t) { t->UseLibrary(":h1 res=1.A\n:hp2.unclosed"); },
+         "Help Terminated Due to Error"},
+        {"sparse_64_GiB",
+         [](HelpTest* t) {
+             t->UseLibrary(":h1 res=1.A\n:p.x");
+             ASSERT_EQ(truncate("help/Quilpost.Hlp", 64LL << 30), 0);
+         },
          "Help Terminated Due to Error"},
     };
     for (const auto& c : cases) {
