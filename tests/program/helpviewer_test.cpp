@@ -280,7 +280,7 @@ TEST_F(ShippedHelp, TheNewEnvelopeTypeDialogAndThePreviewHaveTheirPanels) {
     headless::Step([] { headless::Key(VK_ESC); });  // the dialog
     // The index, narrowed by typing, and the search.
     headless::Step([] { headless::Key(VK_F11); });
-    headless::Step([] { headless::Type("New Envelope Type"); });
+    headless::Step([] { headless::Type("envelope type, New Envelope Type"); });
     headless::Step([] { headless::Key(VK_NEWLINE); });
     headless::Step([&] {
         record();
