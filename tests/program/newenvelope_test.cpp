@@ -168,7 +168,9 @@ TEST_F(NewEnvelopeTest, WhatCannotBeMadeIsRefusedAndTheDialogStaysAsTyped) {
         AnswerBox("OK", &said);
         headless::Step([&] {
             EXPECT_TRUE(hwndNewEnvFrame) << c.text;
-            if (*c.text) EXPECT_EQ(WindowText(NewEnvControl(c.field)), c.text);
+            if (*c.text) {
+                EXPECT_EQ(WindowText(NewEnvControl(c.field)), c.text);
+            }
             headless::Key(VK_ESC);
         });
         RunLoopUntilStepsAreDone();
