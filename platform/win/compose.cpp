@@ -155,8 +155,7 @@ namespace {
 bool DrawnInHost(const TopLevel* t, const driver::Surface& host) {
     cairo_surface_t* b = t->backing.get();
     return t->backingPlace == BackingPlace::InHost && t->hostPixels == host.pixels &&
-           t->hostGeneration == host.generation &&
-           cairo_image_surface_get_width(b) == host.width &&
+           t->hostGeneration == host.generation && cairo_image_surface_get_width(b) == host.width &&
            cairo_image_surface_get_height(b) == host.height &&
            cairo_image_surface_get_stride(b) == host.stride;
 }
