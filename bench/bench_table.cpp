@@ -7,18 +7,20 @@
 //                  shown only; its goal is its share of a 70 KB print
 //   start-up       the program (headless, to its first frame) with 10,000 and
 //                  30,000 envelope types against one type
+//   dialogs        Delete Envelope Type opening with 40,000 types against 1,
+//                  and at most 50 ms
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
-<<<<<<< HEAD
 //                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
 //                  template the tool made with an embedded font
-=======
-//                  job and `lp -o raw` of the same bytes
 //   newenvelope   File > Preview of the DL sample until its window is drawn,
 //                  against `gs` rendering the same print data from a shell;
 //                  the New Envelope Type dialog opened over 40,000 envelope
 //                  types against one type
->>>>>>> main
+//   first print    on the X server, the first print of a started program
+//                  against its later ones (bench_first_print)
+//   first F1       on the X server, the first help window against a bare
+//                  frame of its size
 //   X start-up     the program on a private Xvfb until its main window is on
 //                  the screen, against bench_floor_window (SDL2 + cairo +
 //                  pango drawing the same controls), time and peak memory
@@ -48,8 +50,11 @@
 #include <vector>
 
 #include "app/quilpost.h"
+#include "common/globals.h"
+#include "common/help.h"
 #include "help/helplayout.h"
 #include "help/ipf.h"
+#include "ids.h"
 #include "mainwindow/mainwindow.h"
 #include "os2.h"
 #include "pmheadless.h"
@@ -86,7 +91,8 @@ struct Row {
     std::string name;
     std::string unit;  // "us", "ms", "MiB"
     double ours = 0, floor = 0, ratio = 0;
-    double goal = 0;  // the ratio to stay at or below; 0: shown only
+    double goal = 0;   // the ratio to stay at or below; 0: shown only
+    double limit = 0;  // or the time, in the row's unit, ours stays at or below
     std::string note;
     bool failed = false;
 };
@@ -139,7 +145,9 @@ void PrintTable() {
         }
         char goal[32] = "";
         if (row.goal > 0) std::snprintf(goal, sizeof goal, "<=%.2f", row.goal);
-        const char* verdict = row.goal <= 0 ? "" : row.ratio <= row.goal ? "met" : "NOT MET";
+        if (row.limit > 0) std::snprintf(goal, sizeof goal, "<=%g%s", row.limit, row.unit.c_str());
+        bool met = row.limit > 0 ? row.ours <= row.limit : row.ratio <= row.goal;
+        const char* verdict = row.goal <= 0 && row.limit <= 0 ? "" : met ? "met" : "NOT MET";
         std::printf("%-52s %9.3f %-2s %9.3f %-2s %7.2fx %8s  %s %s\n", row.name.c_str(), row.ours,
                     row.unit.c_str(), row.floor, row.unit.c_str(), row.ratio, goal, verdict,
                     row.note.c_str());
@@ -374,6 +382,38 @@ struct Server {
         return false;
     }
 };
+
+constexpr int kPrintsInChild = 6;  // bench_first_print's prints
+
+// On the X server, as the program prints on a desktop.
+void FirstPrintRow(const std::string& display) {
+    Server server;
+    if (!server.running) return;
+    std::string templatePath = server.dir + "/T70000.BIN";
+    std::ofstream(templatePath, std::ios::binary) << MakeTemplate(70000);
+    std::vector<double> first, later, ratio;
+    for (int run = 0; run < 7; ++run) {
+        std::string out = server.dir + "/first.out";
+        std::string command = "env -u PM_DRIVER DISPLAY=" + display + " SDL_AUDIODRIVER=dummy '" +
+                              BesideMe("bench_first_print") + "' '" + templatePath + "' >'" + out + "'";
+        int status = std::system(command.c_str());
+        if (status != 0) break;
+        for (int job = 0; job < kPrintsInChild; ++job) server.WaitForJob();
+        double f = -1, l = -1;
+        std::ifstream(out) >> f >> l;
+        if (status != 0 || f <= 0 || l <= 0) break;
+        first.push_back(f);
+        later.push_back(l);
+        ratio.push_back(f / l);
+    }
+    Row row{"first print after start / a later print, 70 KB (Xvfb)", "ms"};
+    row.failed = ratio.size() < 7;
+    row.ours = Median(first);
+    row.floor = Median(later);
+    row.ratio = Median(ratio);
+    row.goal = 1.2;
+    rows.push_back(row);
+}
 
 // A template the tool makes for code page 852, with its font embedded; empty when the tool is not built.
 std::string EmbeddedFontTemplate(const std::string& dir) {
@@ -617,6 +657,98 @@ int RepaintChild(int count) {
     return 0;
 }
 
+// In a child on headless, in a folder of envelope types: the main window
+// shown, then the Delete Envelope Type dialog opened as the menu opens it;
+// prints the milliseconds until it is drawn and the queue waits for the user.
+int DelEnvChild() {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    CreateMainWindow(0);
+    if (!hwndMainFrame) return 1;
+    ShowMainWindow(0);
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    double shown = -1;
+    auto start = Clock::now();
+    headless::Step([&] {
+        shown = Seconds(start) * 1e3;
+        WinPostMsg(hwndDelEnvClient, WM_COMMAND, MPFROMSHORT(IDC_DELENVCANCEL),
+                   MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    WinSendMsg(hwndMainClient, WM_COMMAND, MPFROMSHORT(IDM_DELENVTYPE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    std::printf("%f\n", shown);
+    return shown > 0 ? 0 : 1;
+}
+
+// Messages handled and the screen composed until nothing is left to do.
+void Settle() {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    pm::win::ComposeAll();
+}
+
+MRESULT EXPENTRY BareClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        RECTL rcl;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+        WinFillRect(hps, &rcl, SYSCLR_WINDOW);
+        WinEndPaint(hps);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+int VisibleTopLevels() {
+    int n = 0;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND w; (w = WinGetNextWindow(e)) != NULLHANDLE;) n += WinIsWindowVisible(w) ? 1 : 0;
+    WinEndEnumWindows(e);
+    return n;
+}
+
+// In a child on the X server: the program's main window shown, then either
+// the first F1 or a bare frame of the help window's size and kind; prints
+// the milliseconds until it is on the screen.
+int HelpChild(bool bare) {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    CreateHelp();
+    CreateMainWindow(0);
+    if (!hwndMainFrame) return 1;
+    ShowMainWindow(0);
+    Settle();
+    auto start = Clock::now();
+    if (bare) {
+        WinRegisterClass(hab, "Bare", BareClientProc, CS_SIZEREDRAW, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
+        HWND client = NULLHANDLE;
+        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Bare", "Help", 0, NULLHANDLE, 0, &client);
+        WinSetWindowPos(frame, HWND_TOP, 100, 100, 600, 560, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    } else {
+        // F1 in the first address line, as a person presses it.
+        HWND line = WinWindowFromID(hwndMainClient, IDC_ADDRESS1);
+        WinSetFocus(HWND_DESKTOP, line);
+        // As the queue hands a key on: the accelerators first.
+        QMSG key = {line, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F1), 0, {0, 0}, 0};
+        WinSendMsg(line, WM_TRANSLATEACCEL, MPFROMP(&key), MPVOID);
+        WinDispatchMsg(hab, &key);
+    }
+    for (int i = 0; i < 1000 && VisibleTopLevels() < 2; ++i) Settle();
+    Settle();
+    double ms = Seconds(start) * 1e3;
+    if (VisibleTopLevels() < 2) return 1;
+    std::printf("%f\n", ms);
+    return 0;
+}
+
 // Runs a repaint child and reads the microseconds it printed.
 double RepaintRun(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                   const std::vector<std::string>& env) {
@@ -655,8 +787,31 @@ void RepaintRow(PrivateX& x) {
     Paired("full repaint + present of the main window (Xvfb) / floor", "us", 1.25, 9, ours, floor);
 }
 
+void DialogRows() {
+    RunFolder many(40000), one(1);
+    std::vector<std::string> env = Environment({"PM_DRIVER=headless"}, {"DISPLAY"});
+    auto open = [&](const RunFolder& f) {
+        return [&] { return RepaintRun(BesideMe("bench_table"), {"--delenv-child"}, f.Path(), env); };
+    };
+    Paired("Delete Envelope Type opens, 40,000 types / 1 type", "ms", 0, 7, open(many), open(one));
+    rows.back().limit = 50;
+}
+
+void HelpRow(PrivateX& x) {
+    RunFolder folder(2);
+    std::vector<std::string> env =
+        Environment({"DISPLAY=" + x.Name(), "SDL_AUDIODRIVER=dummy"}, {"PM_DRIVER"});
+    auto run = [&](const char* mode) {
+        return [&, mode] { return RepaintRun(BesideMe("bench_table"), {mode}, folder.Path(), env); };
+    };
+    Paired("first F1 on the main window (Xvfb) / a bare window of its size", "ms", 1.5, 9, run("--f1-child"),
+           run("--bare-child"));
+}
+
 void XRows() {
     PrivateX x;
+    if (x.Ready()) FirstPrintRow(x.Name());
+    if (x.Ready()) HelpRow(x);
     std::string program = BesideMe("quilpost"), floorProgram = BesideMe("bench_floor_window");
     if (!x.Ready() || access(program.c_str(), X_OK) != 0 || access(floorProgram.c_str(), X_OK) != 0) {
         rows.push_back(Row{"X start-up (no Xvfb, or a program not built)", "ms"});
@@ -848,7 +1003,8 @@ void HelpRows() {
     HelpLayoutRow("help index: 100,000 entries / 100 of 1,000", "index", 100000);
 }
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, print, newenvelope, help, x).
+// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, newenvelope, help,
+// x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -858,6 +1014,9 @@ bool Wanted(int argc, char** argv, const char* group) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--repaint-child") == 0) return RepaintChild(std::atoi(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "--delenv-child") == 0) return DelEnvChild();
+    if (argc == 2 && std::strcmp(argv[1], "--f1-child") == 0) return HelpChild(false);
+    if (argc == 2 && std::strcmp(argv[1], "--bare-child") == 0) return HelpChild(true);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     std::string loadBefore = LoadAverage();
@@ -871,6 +1030,7 @@ int main(int argc, char** argv) {
         SubstitutionRow("substitution 1 MiB cold (128 MiB cycled) / memcpy", 1 << 20, 128, 128);
     }
     if (Wanted(argc, argv, "startup")) StartupRows();
+    if (Wanted(argc, argv, "dialogs")) DialogRows();
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
     if (Wanted(argc, argv, "newenvelope")) NewEnvelopeRows();
@@ -882,7 +1042,9 @@ int main(int argc, char** argv) {
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     bool allMet = true;
-    for (const Row& row : rows) allMet &= !row.failed && (row.goal <= 0 || row.ratio <= row.goal);
+    for (const Row& row : rows)
+        allMet &= !row.failed && (row.goal <= 0 || row.ratio <= row.goal) &&
+                  (row.limit <= 0 || row.ours <= row.limit);
     std::printf("%s\n", allMet ? "every goal met" : "some goals not met");
     return 0;
 }

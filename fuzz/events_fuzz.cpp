@@ -220,7 +220,12 @@ void Cleanup(int keys) {
     else
         switch (keys % 4) {
             case 2:
-                headless::Key(VK_NEWLINE);
+                // Enter on a Help button brings the help window up again:
+                // Alt+F4 leaves the dialog instead.
+                if (WindowText(WinQueryFocus(HWND_DESKTOP)) == "Help")
+                    headless::Key(VK_F4, KC_ALT);
+                else
+                    headless::Key(VK_NEWLINE);
                 break;
             case 3:
                 headless::Key(VK_F4, KC_ALT);

@@ -48,18 +48,27 @@ Controls AsSaved(Controls c) {
     return c;
 }
 
-// Whether the controls can hold every line of the file whole: no NUL, and
-// no entry longer than an entry's room.
+// The file's lines without their line ends: CR LF, LF or CR end a line.
+std::vector<std::string> Lines(const std::string& file) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = file.size();
+        lines.push_back(file.substr(start, end - start));
+        start = end + (file.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// Whether the controls can hold every line of the file whole: no NUL, a
+// reminder within its field's 99 characters, and no entry longer than an
+// entry's room.
 bool HeldWhole(const std::string& file) {
     if (file.find('\0') != std::string::npos) return false;
-    size_t start = 0;
-    for (int line = 0; start < file.size(); line++) {
-        size_t lf = file.find('\n', start);
-        size_t end = lf == std::string::npos ? file.size() : lf;
-        size_t length = end - start - (end > start && lf != std::string::npos && file[end - 1] == '\r');
-        if (line >= 2 && length > ENVTYPE_ENTRY_MAX) return false;
-        start = end + 1;
-    }
+    std::vector<std::string> lines = Lines(file);
+    for (size_t line = 1; line < lines.size(); line++)
+        if (lines[line].size() > (line == 1 ? 99u : ENVTYPE_ENTRY_MAX)) return false;
     return true;
 }
 
@@ -76,10 +85,9 @@ void ExpectSame(const Controls& got, const Controls& expected, const char* what)
         Fail("%s:\n  expected %s\n  got      %s", what, Describe(expected).c_str(), Describe(got).c_str());
 }
 
-// Whether the reader finds a second line: a line feed with a byte after it.
+// Whether the reader finds a second line: a line end with a byte after it.
 bool HasSecondLine(const std::string& file) {
-    size_t lf = file.find('\n');
-    return lf != std::string::npos && lf + 1 < file.size();
+    return Lines(file).size() >= 2;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ BEGIN {
     edges["platform/base"] = ""
     edges["platform/dos"] = ""
     edges["platform/driver"] = "base"
-    edges["platform/win"] = "base driver gpi shell"
+    edges["platform/win"] = "base driver gpi shell spl"
     edges["platform/gpi"] = "driver res shell win"
     edges["platform/shell"] = "base driver gpi spl win"
     edges["platform/spl"] = "driver shell win"

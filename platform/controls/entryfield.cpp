@@ -133,11 +133,7 @@ const std::vector<LONG>& Offsets(EntryField* ef, HPS hps = NULLHANDLE) {
     if (n <= kExactMeasureMax) {
         gpi::TextOffsets(hps, shown.data(), static_cast<LONG>(n), ef->offsets.data());
     } else {
-        LONG widths[256];
-        for (int c = 0; c < 256; ++c) {
-            char ch = static_cast<char>(c);
-            widths[c] = IsControlChar(static_cast<unsigned char>(c)) ? 0 : gpi::TextWidth(hps, &ch, 1);
-        }
+        const LONG* widths = gpi::CharAdvances(hps);
         for (std::size_t i = 0; i < n; ++i) {
             ef->offsets[i + 1] = ef->offsets[i] + widths[static_cast<unsigned char>(shown[i])];
         }

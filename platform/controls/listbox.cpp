@@ -29,16 +29,17 @@ struct Item {
 struct ListBox {
     HWND hwnd = NULLHANDLE;
     std::vector<Item> items;
-    LONG top = 0;             // first visible item
-    LONG cursor = 0;          // the item with the keyboard cursor
-    LONG selection = -1;      // single selection: the selected item, -1 for none
-    LONG xOffset = 0;         // pixels scrolled sideways
-    LONG itemHeight = 0;      // 0: from the font
-    LONG fontItemHeight = 0;  // the font's, measured once (0: not yet, or the font changed)
-    LONG maxWidth = -1;       // widest item, -1 when stale
+    LONG top = 0;                    // first visible item
+    LONG cursor = 0;                 // the item with the keyboard cursor
+    LONG selection = -1;             // single selection: the selected item, -1 for none
+    LONG xOffset = 0;                // pixels scrolled sideways
+    LONG itemHeight = 0;             // 0: from the font
+    LONG fontItemHeight = 0;         // the font's, measured once (0: not yet, or the font changed)
+    LONG maxWidth = -1;              // widest item, -1 when stale
+    const LONG* advances = nullptr;  // of the list's font, taken when first measured
     HWND vscroll = NULLHANDLE, hscroll = NULLHANDLE;
     bool tracking = false;
-    bool scrollBarsStale = false;  // items were added while the list was not visible
+    bool scrollBarsStale = false;  // items were added since the scroll bars were last set
 };
 
 // What a key does in a list box.
@@ -123,16 +124,24 @@ LONG MaxTop(const ListBox* lb) {
     return std::max<LONG>(Count(lb) - VisibleRows(lb), 0);
 }
 
-LONG ItemWidth(HPS hps, const Item& item) {
-    return gpi::TextWidth(hps, item.text.data(), static_cast<LONG>(item.text.size())) + 2 * kItemPadding;
+// The sideways scroll range only needs the widest item, and a list may hold
+// tens of thousands: an item's width is the sum of its characters' advances,
+// which leaves out kerning and so errs, by a few pixels at most, on the wide side.
+LONG ItemWidth(ListBox* lb, const Item& item) {
+    if (!lb->advances) {
+        HPS hps = WinGetPS(lb->hwnd);
+        lb->advances = gpi::CharAdvances(hps);
+        if (hps) WinReleasePS(hps);
+    }
+    LONG width = 2 * kItemPadding;
+    for (char c : item.text) width += lb->advances[static_cast<unsigned char>(c)];
+    return width;
 }
 
 LONG MaxWidth(ListBox* lb) {
     if (lb->maxWidth >= 0) return lb->maxWidth;
-    HPS hps = WinGetPS(lb->hwnd);
     LONG widest = 2 * kItemPadding;
-    for (const Item& item : lb->items) widest = std::max(widest, ItemWidth(hps, item));
-    if (hps) WinReleasePS(hps);
+    for (const Item& item : lb->items) widest = std::max(widest, ItemWidth(lb, item));
     lb->maxWidth = widest;
     return lb->maxWidth;
 }
@@ -140,9 +149,7 @@ LONG MaxWidth(ListBox* lb) {
 // A new item widens the list at most: the widest is known without measuring every item again.
 void WidenFor(ListBox* lb, const Item& item) {
     if (lb->maxWidth < 0) return;
-    HPS hps = WinGetPS(lb->hwnd);
-    lb->maxWidth = std::max(lb->maxWidth, ItemWidth(hps, item));
-    if (hps) WinReleasePS(hps);
+    lb->maxWidth = std::max(lb->maxWidth, ItemWidth(lb, item));
 }
 
 LONG MaxXOffset(ListBox* lb) {
@@ -179,10 +186,12 @@ void ItemsChanged(ListBox* lb, const Item* added = nullptr) {
         lb->maxWidth = -1;
     }
     lb->cursor = std::clamp<LONG>(lb->cursor, 0, std::max<LONG>(Count(lb) - 1, 0));
-    // A list filled while hidden (a combo box's, a dialog's being built) sets
-    // its scroll bars once, when it is next seen: an insertion moves no top.
-    if (added && !WinIsWindowVisible(lb->hwnd)) {
+    // A list being filled (a combo box's, a dialog's as it is shown) sets its
+    // scroll bars once, when it is next shown or painted: an insertion moves
+    // no top.
+    if (added) {
         lb->scrollBarsStale = true;
+        if (WinIsWindowVisible(lb->hwnd)) Invalidate(lb);
         return;
     }
     UpdateScrollBars(lb);
@@ -777,6 +786,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_ENABLE:
         case WM_PRESPARAMCHANGED:
             lb->maxWidth = -1;
+            lb->advances = nullptr;
             lb->fontItemHeight = 0;
             UpdateScrollBars(lb);
             Invalidate(lb);

@@ -77,6 +77,12 @@ void TextOffsets(HPS hps, const char* text, LONG len, LONG* offsets);
 // LF or CR LF), words wrapped, the blanks at a break dropped, a word longer
 // than a line broken where it must.
 std::vector<std::string> WrapLines(HPS hps, const std::string& text, LONG width);
+// How far each byte of the process code page advances in the PS's font,
+// shaped alone (control characters 0): 256 values, measured once for the
+// font and kept for the life of the process. A text's sum of them leaves out
+// kerning, so it measures a long text or many texts at a glance, never
+// narrower than the text drawn and at most a pixel in two characters wider.
+const LONG* CharAdvances(HPS hps);
 // Ascent and descent of the PS's font in pixels.
 void FontExtents(HPS hps, LONG* ascent, LONG* descent);
 

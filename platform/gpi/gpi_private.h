@@ -22,6 +22,8 @@ struct Font {
     LONG ascent = 0, descent = 0;
     LONG aveCharWidth = 0, maxCharInc = 0, emHeight = 0, xHeight = 0;
     bool widthMeasured = false;  // aveCharWidth: see AverageCharWidth
+    LONG advances[256] = {};     // see CharAdvances
+    bool advancesMeasured = false;
     LONG lowerAscent = 0, lowerDescent = 0, externalLeading = 0;
     LONG underlinePos = 0, underlineSize = 1, strikeoutPos = 0, strikeoutSize = 1;
     std::string family;

@@ -105,6 +105,25 @@ Label StripMnemonic(const char* text, std::size_t len) {
     return l;
 }
 
+const LONG* CharAdvances(HPS hps) {
+    static const LONG none[256] = {};
+    Ps* ps = LookupPS(hps);
+    if (!ps) return none;
+    Font* font = ps->font;
+    if (!font->advancesMeasured) {
+        int w = 0, h = 0;
+        for (int c = 0x20; c < 256; ++c) {
+            if (c == 0x7F) continue;
+            char ch = char(c);
+            SetLayoutText(font->layout, &ch, 1);
+            pango_layout_get_pixel_size(font->layout, &w, &h);
+            font->advances[c] = w;
+        }
+        font->advancesMeasured = true;
+    }
+    return font->advances;
+}
+
 LONG MeasureText(Font* font, const char* text, std::size_t len) {
     if (!text || len == 0) return 0;
     int w = 0, h = 0;

@@ -33,8 +33,8 @@ struct Row {
 struct Instance {
     HAB hab = NULLHANDLE;
     std::string title;
-    // The library is checked when the instance is made and kept as its text;
-    // its panels are laid out when help is first asked for (Lib()).
+    // The library is read and parsed when the instance is made, once: the
+    // first F1 only lays out its panel (Lib() parses a library not read yet).
     std::string libText, libPath;
     bool libLoaded = false;
     Library lib;
@@ -328,9 +328,11 @@ ULONG LoadLibraryFor(const HELPINIT& init, Instance* inst) {
     }
     std::string error;
     ULONG rc = ReadLibraryText(path, &inst->libText, &error);
+    if (!rc && !ParseLibrary(inst->libText, path, &inst->lib, &error)) rc = HMERR_INVALID_LIB_FILE;
     if (!rc) {
-        Library check;
-        if (!ParseLibrary(inst->libText, path, &check, &error)) rc = HMERR_INVALID_LIB_FILE;
+        AddBuiltinPanels(&inst->lib);
+        inst->libLoaded = true;
+        std::string().swap(inst->libText);
     }
     if (rc) std::fprintf(stderr, "help: %s\n", error.c_str());
     inst->libPath = path;

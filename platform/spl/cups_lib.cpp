@@ -2,8 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "spl/cups_preload.h"
 
 namespace pm::spl {
 namespace {
@@ -38,6 +43,20 @@ bool CupsLoaded() {
 
 const CupsLibrary& Cups() {
     return library;
+}
+
+void LoadCupsLater(int delayMs) {
+    static std::once_flag started;
+    std::call_once(started, [delayMs] {
+        try {
+            std::thread([delayMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                CupsLoaded();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread: the first print loads it.
+        }
+    });
 }
 
 }  // namespace pm::spl

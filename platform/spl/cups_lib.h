@@ -1,6 +1,7 @@
-// libcups, loaded when the print server is first asked for: a program that
-// never prints never pays for loading it and the libraries it brings
-// (TLS, Kerberos, service discovery). Never seen by programs.
+// libcups, loaded when the print server is first asked for or, sooner, on a
+// thread of its own after the start (cups_preload.h): the start never pays
+// for loading it and the libraries it brings (TLS, Kerberos, service
+// discovery). Never seen by programs.
 #pragma once
 
 #include <cups/cups.h>

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "spl/cups_preload.h"
 #include "win/wm.h"
 
 namespace pm::win {
 
 namespace {
+constexpr int kCupsPreloadDelayMs = 500;
 // The first handle index given to a window; 1 and 2 are the desktop and the
 // object window, 3 to 5 are HWND_TOP, HWND_BOTTOM and HWND_THREADCAPTURE.
 constexpr std::uint32_t kFirstIndex = 8;
@@ -264,6 +267,13 @@ HAB APIENTRY WinInitialize(ULONG) {
         s.habs = 0;
         t.hab = static_cast<HAB>(++s.habs);
         pm::controls::RegisterBuiltinClasses(t.hab);
+        // Loading libcups takes a first print some milliseconds; half a
+        // second after the start nobody is waiting for anything yet. The
+        // tests' scripted desktop forks for its death tests, which a thread
+        // in the middle of loading a library would not survive.
+        const char* driverName = std::getenv("PM_DRIVER");
+        if (!driverName || std::strcmp(driverName, "headless") != 0)
+            pm::spl::LoadCupsLater(kCupsPreloadDelayMs);
         t.error = 0;
         return t.hab;
     }

@@ -533,3 +533,24 @@ TEST(Text, KeptCoveragesStayWithinTheirBudget) {
     EXPECT_EQ(pm::gpi::ShapedEntry(font, first.data(), first.size())->mask, nullptr);
     EXPECT_GT(pm::gpi::KeptMaskBytes(), pm::gpi::kMaskBudget / 2) << "the budget is used, not left idle";
 }
+
+// A text's width from the advances of its characters, as long lists and
+// long entry fields measure it, is its drawn width but for kerning, which
+// only ever narrows the drawn text (by at most a pixel in two characters).
+TEST(Text, CharAdvancesAddUpToTheTextWidth) {
+    Canvas c(200, 40, kWhite);
+    const LONG* advances = pm::gpi::CharAdvances(c.hps);
+    EXPECT_EQ(advances[0x0A], 0) << "control characters take no room";
+    EXPECT_GT(advances['W'], advances['i']);
+    for (const char* text : {"Envelope type 12345", "AVAWAY Tea Wyjg",
+                             "M\x81ller, Stra\xE1"
+                             "e 5",
+                             "Commercial 10                       >>C:\\TEMPLATES\\COM10.BIN"}) {
+        SCOPED_TRACE(text);
+        LONG sum = 0;
+        for (const char* p = text; *p; ++p) sum += advances[static_cast<unsigned char>(*p)];
+        LONG drawn = pm::gpi::TextWidth(c.hps, text, -1);
+        EXPECT_GE(sum, drawn);
+        EXPECT_LE(sum, drawn + LONG(std::strlen(text)) / 2 + 1);
+    }
+}
