@@ -6,7 +6,7 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-de
 	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox \
 	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc clang-format \
-	libclang-rt-14-dev
+	libclang-rt-14-dev libcsv-dev
 
 # Paths start from the source folder, so `make -f PATH/Makefile run` from
 # any folder builds here and runs QUILPOST in that folder.
@@ -91,7 +91,7 @@ clean:
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES := clang libclang-rt-14-dev
-FUZZ_TARGETS := settings template clipboard rc events help
+FUZZ_TARGETS := settings template clipboard rc events help addrlist_csv addrlist_vcard addrlist_text
 
 .PHONY: fuzz
 fuzz: packages

@@ -13,6 +13,10 @@
 //                  complete in the spooler) against an in-process libcups raw
 //                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
 //                  template the tool made with an embedded font
+//   address list   "/L" with 1,000 addresses, to the last job submitted,
+//                  against a shell loop of `lp -o raw` over the same print
+//                  files; its peak memory against a list of 10; the Print
+//                  Address List dialog opened on 10,000 addresses
 //   newenvelope   File > Preview of the DL sample until its window is drawn,
 //                  against `gs` rendering the same print data from a shell;
 //                  the New Envelope Type dialog opened over 40,000 envelope
@@ -49,6 +53,7 @@
 #include <utility>
 #include <vector>
 
+#include "address/addrlist.h"
 #include "app/quilpost.h"
 #include "common/globals.h"
 #include "common/help.h"
@@ -267,18 +272,21 @@ std::vector<std::string> Environment(const std::vector<std::string>& set,
     return env;
 }
 
-pid_t Spawn(const std::string& program, const std::string& folder, const std::vector<std::string>& env) {
+pid_t Spawn(const std::string& program, const std::string& folder, const std::vector<std::string>& env,
+            std::vector<std::string> args = {}) {
     std::vector<char*> envp;
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv{path.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -309,9 +317,9 @@ private:
 
 // Seconds from the spawn to the end of a program that ends by itself; peak RSS in MiB.
 double RunToEnd(const std::string& program, const std::string& folder, const std::vector<std::string>& env,
-                double* peakMiB = nullptr) {
+                double* peakMiB = nullptr, const std::vector<std::string>& args = {}) {
     auto start = Clock::now();
-    pid_t pid = Spawn(program, folder, env);
+    pid_t pid = Spawn(program, folder, env, args);
     if (pid < 0) return -1;
     int status = 0;
     struct rusage usage {};
@@ -931,6 +939,117 @@ void NewEnvelopeRows() {
            "(the dialog reads no list)");
 }
 
+// ---- address lists
+
+std::string AddressCsv(int n) {
+    std::string csv = "First Name,Last Name,Home Address,Home City,Home State,Home ZipCode,Home Country\r\n";
+    for (int k = 0; k < n; k++)
+        csv += "Ann,Lee " + std::to_string(k) + "," + std::to_string(k) +
+               " Elm Street,Springfield,IL,62704,USA\r\n";
+    return csv;
+}
+
+// In a child on the headless desktop: the Print Address List dialog opened
+// on the file; prints the milliseconds until it waits for input, shown with
+// every address.
+int ListDialogChild(const char* file) {
+    static char program[] = "quilpost";
+    static char* argv[] = {program, nullptr};
+    InitProgramGlobals(1, argv);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 1024);
+    InitToolkitQueue(hab, hmq);
+    double ms = -1;
+    auto start = Clock::now();
+    headless::Step([&] {
+        ms = Seconds(start) * 1e3;
+        WinPostMsg(hwndAddrListClient, WM_COMMAND, MPFROMSHORT(IDC_ADDRLISTCANCEL), 0);
+    });
+    RunAddrListDialog(file);
+    std::printf("%f\n", ms);
+    return ms > 0 ? 0 : 1;
+}
+
+void AddressListRows() {
+    Server server;
+    std::string program = BesideMe("quilpost");
+    if (!server.running || access(program.c_str(), X_OK) != 0) {
+        rows.push_back(Row{"address list (no private print server, or quilpost not built)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    const int n = 1000;
+    std::string folder = server.dir;
+    std::ofstream(folder + "/T.BIN", std::ios::binary) << MakeTemplate(2 << 10);
+    std::string entry = "List";
+    entry.resize(60, ' ');
+    std::ofstream(folder + "/QUILPOST.INI", std::ios::binary) << "      -1      -1  AC\r\nR\r\n"
+                                                              << entry << ">>" << folder << "/T.BIN\r\n";
+    std::ofstream(folder + "/list.csv", std::ios::binary) << AddressCsv(n);
+    std::ofstream(folder + "/ten.csv", std::ios::binary) << AddressCsv(10);
+    // The same print files for the floor, made as the program makes them.
+    addrlist::List list = addrlist::Load(folder + "/list.csv", addrlist::ToProcessCodePage);
+    fs::create_directory(folder + "/files");
+    for (size_t k = 0; k < list.entries.size(); k++) {
+        PSZ lines[6];
+        for (int l = 0; l < 6; l++) lines[l] = (PSZ)list.entries[k].lines[l].c_str();
+        PVOID block = nullptr;
+        PCHAR data;
+        ULONG length;
+        BOOL postScript = FALSE;
+        if (PreparePrintData((folder + "/T.BIN").c_str(), &block, &data, &length, lines, &postScript) !=
+            TEMPLATE_OK)
+            return;
+        char name[32];
+        std::snprintf(name, sizeof name, "/files/%04zu.bin", k);
+        std::ofstream(folder + name, std::ios::binary).write(data, length);
+        DosFreeMem(block);
+    }
+    std::vector<std::string> env = Environment({"PM_DRIVER=headless"}, {"DISPLAY"});
+    std::vector<double> peaks, tenPeaks;
+    auto ours = [&] {
+        double peak = 0, s = RunToEnd(program, folder, env, &peak, {"/L", "list.csv"});
+        peaks.push_back(peak);
+        return s < 0 ? s : s * 1e3;
+    };
+    std::string loop = "for f in '" + folder + "'/files/*.bin; do lp -s -o raw -d raw \"$f\" || exit 1; done";
+    auto floor = [&] {
+        auto start = Clock::now();
+        return std::system(loop.c_str()) == 0 ? Seconds(start) * 1e3 : -1.0;
+    };
+
+    Paired("address list /L, 1,000 envelopes submitted / lp -o raw loop", "ms", 0.5, 5, ours, floor);
+    for (int i = 0; i < 5; i++) {
+        double peak = 0;
+        if (RunToEnd(program, folder, env, &peak, {"/L", "ten.csv"}) > 0) tenPeaks.push_back(peak);
+    }
+    Row memory{"peak memory of /L, 1,000 addresses / 10 addresses", "MiB"};
+    memory.ours = Median(peaks);
+    memory.floor = Median(tenPeaks);
+    memory.ratio = memory.floor > 0 ? memory.ours / memory.floor : 0;
+    memory.goal = 1.1;
+    memory.failed = memory.floor <= 0;
+    rows.push_back(memory);
+
+    std::ofstream(folder + "/big.csv", std::ios::binary) << AddressCsv(10000);
+    std::ofstream(folder + "/one.csv", std::ios::binary) << AddressCsv(1);
+    std::vector<std::string> childEnv = Environment({"PM_DRIVER=headless"}, {"DISPLAY"});
+    auto open = [&](const char* file) {
+        return [&, file] {
+            return RepaintRun(BesideMe("bench_table"), {"--list-dialog-child", file}, folder, childEnv);
+        };
+    };
+    Paired("list dialog open, 10,000 addresses / 1 address", "ms", 0, 9, open("big.csv"), open("one.csv"));
+    // The dialog's own goal is absolute: at most 100 ms for 10,000 addresses.
+    Row budget{"list dialog open, 10,000 addresses / 100 ms", "ms"};
+    budget.ours = rows.back().ours;
+    budget.floor = 100;
+    budget.ratio = budget.ours / budget.floor;
+    budget.goal = 1.0;
+    budget.failed = rows.back().failed;
+    rows.push_back(budget);
+}
+
 // The load of the machine while the table was measured.
 std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
@@ -1003,8 +1122,8 @@ void HelpRows() {
     HelpLayoutRow("help index: 100,000 entries / 100 of 1,000", "index", 100000);
 }
 
-// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, newenvelope, help,
-// x).
+// bench_table [GROUP...]: only the groups named (substitution, startup, dialogs, print, list,
+// newenvelope, help, x).
 bool Wanted(int argc, char** argv, const char* group) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
@@ -1014,6 +1133,7 @@ bool Wanted(int argc, char** argv, const char* group) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--repaint-child") == 0) return RepaintChild(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--list-dialog-child") == 0) return ListDialogChild(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "--delenv-child") == 0) return DelEnvChild();
     if (argc == 2 && std::strcmp(argv[1], "--f1-child") == 0) return HelpChild(false);
     if (argc == 2 && std::strcmp(argv[1], "--bare-child") == 0) return HelpChild(true);
@@ -1033,6 +1153,7 @@ int main(int argc, char** argv) {
     if (Wanted(argc, argv, "dialogs")) DialogRows();
     if (Wanted(argc, argv, "print")) PrintRows(hab);
     if (Wanted(argc, argv, "substitution") && Wanted(argc, argv, "print")) SubstitutionShareRow();
+    if (Wanted(argc, argv, "list")) AddressListRows();
     if (Wanted(argc, argv, "newenvelope")) NewEnvelopeRows();
     if (Wanted(argc, argv, "help")) HelpRows();
     if (Wanted(argc, argv, "x")) XRows();

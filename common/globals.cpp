@@ -16,5 +16,6 @@ HWND hwndAboutFrame, hwndAboutClient;
 HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 HWND hwndDelEnvFrame, hwndDelEnvClient;
 HWND hwndAddEnvFrame, hwndAddEnvClient;
+HWND hwndAddrListFrame, hwndAddrListClient;
 HWND hwndNewEnvFrame, hwndNewEnvClient;
 HWND hwndPreviewFrame, hwndPreviewClient;

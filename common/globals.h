@@ -21,6 +21,7 @@ extern HWND hwndAboutFrame, hwndAboutClient;
 extern HWND hwndSetDefaultFrame, hwndSetDefaultClient;
 extern HWND hwndDelEnvFrame, hwndDelEnvClient;
 extern HWND hwndAddEnvFrame, hwndAddEnvClient;
+extern HWND hwndAddrListFrame, hwndAddrListClient;
 extern HWND hwndNewEnvFrame, hwndNewEnvClient;
 extern HWND hwndPreviewFrame, hwndPreviewClient;
 

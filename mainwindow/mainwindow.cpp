@@ -7,8 +7,10 @@
 #include "address/address.h"
 #include "common/context.h"
 #include "common/dialog.h"
+#include "common/errorbox.h"
 #include "common/globals.h"
 #include "common/help.h"
+#include "mainwindow/listprint.h"
 #include "print/print.h"
 #include "settings/dialogs.h"
 #include "settings/settingsfile.h"
@@ -48,6 +50,9 @@ void Main_AddEnvelopeType(PWINDOWCONTEXT pwc) {
 void Main_DeleteEnvelopeType(PWINDOWCONTEXT) {
     RunDelEnvDialog(0);
 }
+void Main_PrintList(PWINDOWCONTEXT) {
+    ChooseAddressList();
+}
 void Main_NewEnvelopeType(PWINDOWCONTEXT) {
     RunNewEnvDialog(0);
 }
@@ -86,6 +91,7 @@ const COMMANDENTRY kMainCommands[] = {
     {IDM_ADDENVTYPE, CODES_MENU, Main_AddEnvelopeType},
     {IDM_DELENVTYPE, CODES_MENU, Main_DeleteEnvelopeType},
     {IDM_SAVECHANGES, CODES_MENU, Main_SaveChanges},
+    {IDM_PRINTLIST, CODES_MENU, Main_PrintList},
     {IDM_CLOSE, CODES_MENU, Main_Close},
     {IDM_HELPINDEX, CODES_MENU, Main_HelpIndex},
     {IDM_GENERALHELP, CODES_MENU, Main_GeneralHelp},
@@ -101,9 +107,21 @@ BOOL FirstArgumentHasSwitch(void) {
     return ArgCount > 1 && ArgVector[1] && strstr(ArgVector[1], "/C") != NULL;
 }
 
+/* "/L FILE": print every address of an address list at start. */
+BOOL FirstArgumentIsListSwitch(void) {
+    return ArgCount > 1 && ArgVector[1] &&
+           (strcmp(ArgVector[1], "/L") == 0 || strcmp(ArgVector[1], "/l") == 0);
+}
+
 void Main_InitDlg(PWINDOWCONTEXT pwc) {
     pwc->mresult = 0;
-    if (LoadSettingsAtStart() && FirstArgumentHasSwitch()) {
+    if (!LoadSettingsAtStart()) return;
+    if (FirstArgumentIsListSwitch()) {
+        if (ArgCount > 2 && ArgVector[2])
+            PrintListAtStart(ArgVector[2]);
+        else
+            ErrorBox("/L needs the name of an address list file.");
+    } else if (FirstArgumentHasSwitch()) {
         GetClipboardText();
         PrintEnvelope();
     }

@@ -18,7 +18,23 @@ USHORT RunNewEnvDialog(PVOID pCreateParams);
 MRESULT EXPENTRY FNWPNEWENV(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* Preview: the envelope as it will print with the main window's address. */
 void PreviewSelectedType(void);
+/* The same for the template at path with these six lines (an address of a list). */
+void PreviewAddress(PCSZ path, PSZ* lines);
 void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title);
 MRESULT EXPENTRY FNWPPREVIEW(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* One envelope on the printer that discovery found: the template at path
+   with these six lines, sent as Print sends it. A template that cannot be
+   used has shown its error; a job the spooler refused has shown (or kept,
+   see KeepErrors) its own. */
+typedef enum { ENVELOPE_SENT, ENVELOPE_NOT_BUILT, ENVELOPE_NOT_SENT } ENVELOPERESULT;
+ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript);
+/* File > Print address list: a file, then the Print Address List dialog. */
+void ChooseAddressList(void);
+USHORT RunAddrListDialog(PCSZ file);
+MRESULT EXPENTRY FNWPADDRLIST(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* After a print was sent whole: Auto-Minimize, else Auto-Close, else nothing. */
+void ApplyAfterPrintingOption(void);
 
 #endif

@@ -208,6 +208,23 @@ void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title) {
     if (block) DosFreeMem(block);
 }
 
+void PreviewAddress(PCSZ path, PSZ* lines) {
+    BOOL postScript = TRUE;
+    BOOL printerKnown = AskPrinter(&postScript);
+    PVOID block = NULL;
+    PCHAR data = NULL;
+    ULONG length = 0;
+    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, lines, &postScript);
+    if (error == TEMPLATE_OK) {
+        const char* name = strrchr(path, '/');
+        std::string title = std::string("Preview - ") + (name ? name + 1 : path);
+        RenderAndShow(data, length, printerKnown, postScript, title.c_str());
+    } else {
+        ErrorBox(TemplateErrorText(error));
+    }
+    if (block) DosFreeMem(block);
+}
+
 void PreviewSelectedType(void) {
     CHAR path[CCHMAXPATH];
     if (!QueryTemplatePath(path)) {
@@ -221,18 +238,5 @@ void PreviewSelectedType(void) {
         return;
     }
     ReadAddress();
-    BOOL postScript = TRUE;
-    BOOL printerKnown = AskPrinter(&postScript);
-    PVOID block = NULL;
-    PCHAR data = NULL;
-    ULONG length = 0;
-    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript);
-    if (error == TEMPLATE_OK) {
-        const char* name = strrchr(path, '/');
-        std::string title = std::string("Preview - ") + (name ? name + 1 : path);
-        RenderAndShow(data, length, printerKnown, postScript, title.c_str());
-    } else {
-        ErrorBox(TemplateErrorText(error));
-    }
-    if (block) DosFreeMem(block);
+    PreviewAddress(path, AddressBlock);
 }

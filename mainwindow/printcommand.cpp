@@ -6,13 +6,31 @@
 #include "print/print.h"
 #include "settings/envtypes.h"
 
-static void PrintSteps(void) {
-    CHAR path[CCHMAXPATH];
-    PVOID block;
+ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript) {
+    PVOID block = NULL;
     PCHAR data;
     ULONG length;
+    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, lines, postScript);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        if (block != NULL) DosFreeMem(block);
+        return ENVELOPE_NOT_BUILT;
+    }
+    BOOL sent = SpoolPrintData(hab, data, length);
+    DosFreeMem(block);
+    return sent ? ENVELOPE_SENT : ENVELOPE_NOT_SENT;
+}
+
+void ApplyAfterPrintingOption(void) {
+    if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
+        WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
+        WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
+}
+
+static void PrintSteps(void) {
+    CHAR path[CCHMAXPATH];
     BOOL postScript = FALSE;
-    TEMPLATEERROR error;
 
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
@@ -20,23 +38,8 @@ static void PrintSteps(void) {
         return;
     }
     if (!QueryTemplatePath(path)) return;
-    block = NULL;
-    error = PreparePrintData(path, &block, &data, &length, AddressBlock, &postScript);
-    if (error != TEMPLATE_OK) {
-        ErrorBox(TemplateErrorText(error));
-        if (block != NULL) DosFreeMem(block);
-        return;
-    }
-    if (!SpoolPrintData(hab, data, length)) {
-        DosFreeMem(block);
-        return;
-    }
-    DosFreeMem(block);
-
-    if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOMINIMIZE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinSetWindowPos(hwndMainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-    else if (LONGFROMMR(WinSendDlgItemMsg(hwndMainClient, IDC_AUTOCLOSE, BM_QUERYCHECK, MPVOID, MPVOID)) != 0)
-        WinPostMsg(hwndMainFrame, WM_QUIT, MPVOID, MPVOID);
+    if (PrintOneEnvelope(path, AddressBlock, &postScript) != ENVELOPE_SENT) return;
+    ApplyAfterPrintingOption();
 }
 
 /* The print waits for the print server on this thread: the wait pointer says so. */

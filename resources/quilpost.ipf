@@ -319,6 +319,8 @@ A click on the box counts as a change of the settings.
 :dd.A menu to add, delete and choose the default envelope type.
 :dt.:link reftype=hd res=10009.Save changes:elink.
 :dd.Writes the settings to QUILPOST.INI now.
+:dt.:link reftype=hd res=21607.Print address list:elink.
+:dd.Prints an envelope for each address of a CSV, vCard or text file.
 :dt.:link reftype=hd res=10013.Close:elink.
 :dd.Ends QUILPOST (Alt+F4).
 :edl.
@@ -439,6 +441,30 @@ answered :hp2.No:ehp2. to "Save changes now?" and want to keep the change
 after all, or after clicking an after-printing option, so that the question
 at the end does not come.
 :p.The window's place is taken when QUILPOST ends, not here.
+
+:h3 res=21607.Print address list
+:i2 refid=print.from an address list
+:i1.address list
+:i1.CSV file
+:i1.vCard file
+:i1.mail merge
+:p.Prints many envelopes in one go, one for each address of a file&colon.
+:ol.
+:li.Choose :hp2.File:ehp2., :hp2.Print address list:ehp2. (Alt+F, L).
+:li.Pick the file in the file window. It may be&colon.
+:ul.
+:li.a CSV file, as address books export them (Thunderbird, Evolution,
+Google Contacts and others), with commas, semicolons or TABs between the
+fields;
+:li.a vCard file (.vcf) of one or many cards, of version 2.1, 3.0 or 4.0;
+:li.a text file with one address after the other, a blank line between two.
+:eul.
+:li.The :link reftype=hd res=21600.Print Address List:elink. dialog lists
+every address it found. Check the ones to print and press
+:hp2.Print:ehp2.&period.
+:eol.
+:p.The same from a terminal&colon. :hp1.quilpost /L FILE:ehp1.; see
+:link reftype=hd res=20060.Starting QUILPOST:elink.&period.
 
 :h3 res=10013.Close
 :i1 id=close.closing QUILPOST
@@ -662,6 +688,84 @@ message says why, and the dialog closes.
 :p.Closes the dialog and adds nothing.
 
 .* ------------------------------------------------------------------
+:h1 res=21600.Print Address List dialog
+:i2 refid=print.Print Address List dialog
+:i1.Print Address List
+:p.The addresses of the file you chose, one a line&colon. the first two
+lines of each, with a check mark in front of the ones to print. All are
+checked at first.
+:ol.
+:li.Choose the :link reftype=hd res=21604.Envelope type:elink.&period.
+:li.Check the addresses to print, and uncheck the others (Space, Enter or a
+double click, or :hp2.Select all:ehp2. and :hp2.Clear:ehp2.).
+:li.To see one address on its envelope first, highlight it and press
+:hp2.Preview:ehp2.&period.
+:li.Press :hp2.Print:ehp2.&period.
+:eol.
+:p.Each envelope is its own print job "QUILPOST PRINT" on the default
+printer, exactly as the :hp2.Print:ehp2. button of the main window sends
+it. The line under the list says which one is printing ("Printing 12 of
+40"). :hp2.Cancel:ehp2. stops after the envelope being printed.
+:p.At the end a message says how many envelopes were printed and how many
+failed. The printed ones are unchecked and marked [printed]; the failed ones
+stay checked and are marked [failed], so that :hp2.Print:ehp2. again sends
+only those, for example once the printer is back.
+:p.Marks after an address&colon.
+:dl tsize=3 break=all.
+:dt.[replaced characters]
+:dd.A character the code page lacks was printed as its stand-in ("EUR" for
+the euro sign, "L" for Ł), as when it is pasted. See
+:link reftype=hd res=20050.Characters and the code page:elink.&period.
+:dt.[line too long]
+:dd.A line is longer than the 50 characters a line prints; only its first 50
+are printed.
+:dt.[more than six lines]
+:dd.The address had more lines; only the first six are printed.
+:dt.[no address]
+:dd.Only a name, without street or town (a vCard without ADR, for example).
+Such entries start unchecked.
+:edl.
+:p.The address lines follow the country's way when the file names the
+country&colon. "Springfield, IL 62704" in the United States, "75008 Paris" in
+France, the town and the postcode on lines of their own in the United
+Kingdom.
+
+:h2 res=21604.Envelope type (Print Address List)
+:p.The envelope type on which every address of the list is printed. It
+starts as the one chosen in the main window; choosing another here does not
+change the main window's.
+
+:h2 res=21601.Addresses
+:p.The addresses of the file. A check mark [X] in front of one prints it.
+Space, Enter or a double click on an address checks or unchecks it; the
+arrow keys move between them. Enter here does not print&colon. press
+:hp2.Print:ehp2. (Alt+P) for that.
+
+:h2 res=21608.Count and progress
+:p.How many addresses the file holds and how many are checked; while the list
+prints, which envelope is being printed.
+
+:h2 res=21602.Select all
+:p.Checks every address of the list.
+
+:h2 res=21603.Clear
+:p.Unchecks every address of the list.
+
+:h2 res=21605.Print (Print Address List)
+:p.Prints one envelope for each checked address, in the order of the list.
+While it prints, the dialog answers&colon. :hp2.Cancel:ehp2. stops after the
+envelope being printed. When no printer is found or the template cannot be
+used, the message says so and nothing is printed.
+
+:h2 res=21609.Preview (Print Address List)
+:p.Shows the highlighted address on the chosen envelope type as it will
+print, in the :link reftype=hd res=21440.Preview:elink. window. Close it to
+come back to the list.
+
+:h2 res=21606.Cancel (Print Address List)
+:p.While the list prints&colon. stops after the envelope being printed.
+Otherwise closes the dialog (as Alt+F4 or Esc).
+
 :h1 res=21402.New Envelope Type dialog
 :i2 refid=envtype.New Envelope Type dialog
 :i1.New Envelope Type
@@ -1795,6 +1899,7 @@ a font with those letters into PostScript templates. See
 :h1 res=20060.Starting QUILPOST
 :i1 id=start.starting QUILPOST
 :i1./C (start-up option)
+:i1./L (start-up option)
 :i1.command line
 :i1.printing from the clipboard at the start
 :p.Start QUILPOST from your desktop's menu, or in a terminal with
@@ -1817,6 +1922,12 @@ address lines. Press :hp2.OK:ehp2. quickly and close QUILPOST if you do not
 want that.
 :li./C does nothing on the start at which QUILPOST.INI is created.
 :eul.
+:p.:hp2.Printing an address list at once&colon.:ehp2. :hp1.quilpost /L
+FILE:ehp1. prints an envelope for every address of FILE (CSV, vCard or text,
+as with :link reftype=hd res=21607.Print address list:elink.) on the default
+envelope type, then follows the after-printing option. When the file cannot
+be read or holds no address, a message says so and nothing is printed; when
+some envelopes fail, a message says how many, and QUILPOST stays open.
 :p.Environment variables that QUILPOST uses&colon.
 :dl tsize=3 break=all.
 :dt.:hp2.PRINTER, LPDEST, CUPS_SERVER:ehp2.

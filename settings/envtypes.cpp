@@ -47,9 +47,12 @@ void SelectDefault(HWND hwndBox) {
 }  // namespace
 
 BOOL QueryTemplatePath(PSZ path) {
+    SHORT index = SelectedIndex(EnvelopeTypeBox());
+    return index != LIT_NONE && QueryTemplatePathAt(index, path);
+}
+
+BOOL QueryTemplatePathAt(SHORT index, PSZ path) {
     HWND hwndBox = EnvelopeTypeBox();
-    SHORT index = SelectedIndex(hwndBox);
-    if (index == LIT_NONE) return FALSE;
     PSZ entry = QueryWholeItem(hwndBox, (USHORT)index);
     const char* marker = entry ? strstr(entry, ">>") : NULL;
     /* A path cut to the room would name another file: such a file cannot

@@ -10,6 +10,8 @@
 
 /* The template path of the selected envelope type into path (room CCHMAXPATH). */
 BOOL QueryTemplatePath(PSZ path);
+/* The same for the envelope type at index. */
+BOOL QueryTemplatePathAt(SHORT index, PSZ path);
 void AddEnvelopeType(HWND hwndDialog);
 /* Adds the entry of this name and template path at the end of the list, then
    asks "Save changes now?"; FALSE when the name was refused or the list is full. */

@@ -61,6 +61,19 @@ bool HasWildcard(const std::string& text) {
     return text.find_first_of("*?") != std::string::npos;
 }
 
+// File names match as on OS/2: without regard to case. Patterns joined by
+// ";" ("*.csv;*.vcf") match a name that any of them matches.
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+    for (std::size_t at = 0; at <= pattern.size();) {
+        std::size_t end = pattern.find(';', at);
+        if (end == std::string::npos) end = pattern.size();
+        if (end > at && fnmatch(pattern.substr(at, end - at).c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 std::vector<std::string> Entries(const std::string& folder, bool folders, const std::string& pattern) {
     std::vector<std::string> names;
     std::error_code error;
@@ -70,8 +83,7 @@ std::vector<std::string> Entries(const std::string& folder, bool folders, const 
         std::error_code statError;
         bool isFolder = entry.is_directory(statError);
         if (isFolder != folders) continue;
-        // File names match as on OS/2: without regard to case.
-        if (!folders && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        if (!folders && !MatchesPattern(pattern, name)) continue;
         names.push_back(name);
     }
     std::sort(names.begin(), names.end());

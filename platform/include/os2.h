@@ -1935,7 +1935,10 @@ APIRET APIENTRY DosSetProcessCp(ULONG cp);
 UCHAR APIENTRY WinCpTranslateChar(HAB hab, ULONG cpSrc, UCHAR chSrc, ULONG cpDst);
 /* Byte for byte, up to the NUL or cchDestMax - 1 bytes, always
    terminated. FALSE when a character had no place in cpDst (it became its
-   stand-in) or a code page is unknown (nothing is written but the NUL). */
+   stand-in) or a code page is unknown (nothing is written but the NUL).
+   Either side may also be CP_UTF8: then the text is converted as the
+   clipboard converts it, stand-ins of a few letters ("EUR") included. */
+#define CP_UTF8 1208 /* UTF-8, by its OS/2 number */
 BOOL APIENTRY WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
                                    PSZ pchDest);
 

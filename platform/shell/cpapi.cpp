@@ -1,5 +1,6 @@
 // The code page calls of the base services and of PM.
 #include <cstring>
+#include <string>
 
 #include "os2.h"
 #include "shell/codepage.h"
@@ -23,9 +24,35 @@ UCHAR APIENTRY WinCpTranslateChar(HAB, ULONG cpSrc, UCHAR chSrc, ULONG cpDst) {
     return out;
 }
 
+namespace {
+
+// The process code page (0 or its number) to or from UTF-8, as the clipboard converts.
+BOOL TranslateUtf8(ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax, PSZ pchDest) {
+    auto process = [](ULONG cp) { return cp == 0 || cp == static_cast<ULONG>(pm::cp::CodePage()); };
+    bool lossy = false;
+    std::string out;
+    if (cpSrc == CP_UTF8 && process(cpDst))
+        out = pm::cp::FromUtf8(pszSrc, &lossy);
+    else if (process(cpSrc) && cpDst == CP_UTF8)
+        out = pm::cp::ToUtf8(pszSrc, std::strlen(pszSrc));
+    else if (cpSrc == CP_UTF8 && cpDst == CP_UTF8)
+        out = pszSrc;
+    else {
+        pchDest[0] = '\0';
+        return FALSE;
+    }
+    std::size_t n = out.size() < cchDestMax - 1 ? out.size() : cchDestMax - 1;
+    std::memcpy(pchDest, out.data(), n);
+    pchDest[n] = '\0';
+    return !lossy;
+}
+
+}  // namespace
+
 BOOL APIENTRY WinCpTranslateString(HAB, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDestMax,
                                    PSZ pchDest) {
     if (!pszSrc || !pchDest || cchDestMax == 0) return FALSE;
+    if (cpSrc == CP_UTF8 || cpDst == CP_UTF8) return TranslateUtf8(cpSrc, pszSrc, cpDst, cchDestMax, pchDest);
     int from = static_cast<int>(cpSrc), to = static_cast<int>(cpDst);
     if (!pm::cp::IsUsable(from) || !pm::cp::IsUsable(to)) {
         pchDest[0] = '\0';

@@ -194,6 +194,11 @@ TEST(CodePage, TranslatingBetweenCodePagesKeepsLengthAndSaysWhatWasLost) {
         {850, 850, "M\x81ller", "M\x81ller", TRUE},
         {0, 852, "abc", "abc", TRUE},
         {850, 99999, "abc", "", FALSE},
+        // UTF-8 as the clipboard converts it, stand-ins of several letters included.
+        {CP_UTF8, 0, "M\xc3\xbcller", "M\x81ller", TRUE},
+        {CP_UTF8, 850, "5 \xe2\x82\xac", "5 EUR", FALSE},
+        {850, CP_UTF8, "M\x81ller", "M\xc3\xbcller", TRUE},
+        {CP_UTF8, 852, "abc", "", FALSE},  // only the process code page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));

@@ -58,6 +58,9 @@ walk() {
     PROGRAM_PID=$!
     local main
     main=$(wait_window '^QUILPOST$')
+    # The headless walk has no pointer: a pointer left where a menu opens
+    # would highlight the item under it.
+    xdotool mousemove 0 0
     : >"$WORK/seen"
     sleep 0.5
     local line window

@@ -77,6 +77,18 @@ TEST_F(HelpRouting, F1OnAMenuItemShowsItsPanelAndEndsTheMenu) {
     EXPECT_FALSE(menuOpen);
 }
 
+TEST_F(HelpRouting, F1OnPrintAddressListShowsItsPanelOfTheShippedLibrary) {
+    UseShippedLibrary();
+    headless::Step([] { headless::Key(VK_F10); });
+    for (int k = 0; k < 4; k++) headless::Step([] { headless::Key(VK_DOWN); });  // Print address list
+    headless::Step([] { headless::Key(VK_F1); });
+    int shown = 0;
+    headless::Step([&] { shown = ShownPanel(); });
+    QuitFromMainWindow();
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_EQ(shown, IDH_PRINTLIST);
+}
+
 // Help index has no subtable item: HM_HELPSUBITEM_NOT_FOUND, then its own
 // panel (missing), then the main window's.
 TEST_F(HelpRouting, HelpMenuItemsFallBackToTheMainWindowsPanel) {

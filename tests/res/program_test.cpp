@@ -185,10 +185,10 @@ TEST_F(ProgramResources, MainMenu) {
     for (const MenuEntry& e : menu[0].submenu) file.push_back(item(e));
     for (const MenuEntry& e : menu[0].submenu.at(0).submenu) setup.push_back(item(e));
     for (const MenuEntry& e : menu[1].submenu) help.push_back(item(e));
-    // Preview and New envelope type come beside the items of old.
-    EXPECT_EQ(file, std::vector<std::string>({sub(10007, "Chan~ge setup"), text(10401, "Pre~view"),
-                                              text(10009, "~Save changes"), sep(10011),
-                                              text(10013, "~Close\tAlt+F4")}));
+    // Preview, Print address list and New envelope type come beside the items of old.
+    EXPECT_EQ(file, std::vector<std::string>(
+                        {sub(10007, "Chan~ge setup"), text(10401, "Pre~view"), text(10009, "~Save changes"),
+                         text(10520, "Print address ~list..."), sep(10011), text(10013, "~Close\tAlt+F4")}));
     EXPECT_EQ(setup, std::vector<std::string>(
                          {text(10083, "~Set default envelope"), text(10084, "~Add envelope type"),
                           text(10085, "~Delete envelope type"), text(10400, "~New envelope type...")}));
@@ -249,6 +249,7 @@ TEST_F(ProgramResources, MessageCatalogue) {
 TEST_F(ProgramResources, HelpTableAndSubtable) {
     std::vector<std::uint16_t> rows;
     for (USHORT w : {10004, 10050, 10086, 10090, 10094}) rows.insert(rows.end(), {w, 10000, w});
+    rows.insert(rows.end(), {10500, 10000, 21600});
     for (USHORT m : {10076, 10080, 10082, 10108, 10175, 10177, 10178, 10179, 10250, 10251, 10252})
         rows.insert(rows.end(), {m, 10000, 10000});
     // New Envelope Type, Preview, and the messages of the dialog.
@@ -264,6 +265,9 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
           10092, 10093, 10099, 10100, 10097, 10098, 10004, 10050, 10086, 10090, 10094}) {
         items.insert(items.end(), {id, id});
     }
+    // The Print Address List dialog and its menu item have panels of their own range.
+    items.insert(items.end(), {10520, 21607, 10506, 21604, 10502, 21601, 10501, 21608, 10507, 21608, 10503,
+                               21602, 10504, 21603, 10508, 21605, 10509, 21606, 10512, 21609, 10500, 21600});
     // The new items have panels of their own range; fields that belong
     // together (width and height, the two radio buttons, the sender's lines,
     // X and Y) share one.

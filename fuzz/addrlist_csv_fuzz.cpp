@@ -1,0 +1,7 @@
+// The CSV address list reader on any bytes, as a file named list.csv.
+#include "fuzz/addrlist_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    qfuzz::CheckAddressList(data, size, "list.csv");
+    return 0;
+}
