@@ -15,7 +15,7 @@ namespace addrlist {
 constexpr std::size_t kLines = 6;
 constexpr std::size_t kLineMax = 50;              // characters an address line prints
 constexpr std::size_t kMaxFileBytes = 32u << 20;  // larger files are refused, not read
-constexpr std::size_t kMaxEntries = 100000;       // addresses kept from one file
+constexpr std::size_t kMaxEntries = 50000;        // addresses kept from one file: a list box holds them all
 constexpr std::size_t kMaxColumns = 4096;         // CSV columns looked at
 
 // What the list shows beside an address.

@@ -396,6 +396,19 @@ TEST(AddressList, FilesThatHoldNoAddress) {
     }
 }
 
+TEST(AddressList, ALongerListKeepsItsFirstAddressesAndSaysSo) {
+    for (const char* name : {"a.txt", "a.csv"}) {
+        SCOPED_TRACE(name);
+        std::string text;
+        for (size_t k = 0; k <= addrlist::kMaxEntries; k++) text += "A" + std::to_string(k) + "\n\n";
+        List list = Read(text, name);
+        EXPECT_TRUE(list.truncated);
+        ASSERT_EQ(list.entries.size(), addrlist::kMaxEntries);
+        EXPECT_EQ(list.entries.back().lines[0], "A" + std::to_string(addrlist::kMaxEntries - 1));
+        EXPECT_FALSE(Read("A\n\nB\n", name).truncated);
+    }
+}
+
 class AddressListFile : public ::testing::Test {
 protected:
     void SetUp() override {
