@@ -403,6 +403,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return Frame_SetIcon(hwnd, mp1);
         case WM_QUERYICON:
             return MRFROMLONG(Data(hwnd)->icon);
+        case WM_MINMAXFRAME:
+            // The minimize and maximize buttons show the state's glyphs.
+            if (HWND minmax = Control(hwnd, FID_MINMAX)) WinInvalidateRect(minmax, nullptr, FALSE);
+            return MRFROMLONG(FALSE);
         case WM_ACTIVATE:
             return Frame_Activate(hwnd, mp1);
         case WM_SETFOCUS:

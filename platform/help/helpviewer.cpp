@@ -78,10 +78,10 @@ Panel IndexPage(const Library& lib, const std::string& filter) {
                             : "Entries that begin with \"" + filter + "\" (Backspace takes a letter back):"));
     std::size_t shown = 0;
     for (const IndexEntry& e : lib.index) {
-        bool second = !e.parent.empty();
-        if (!filter.empty() && !StartsWith(e.text, filter) && !(second && StartsWith(e.parent, filter)))
-            continue;
-        p.blocks.push_back(LinkItem(second ? e.parent + ", " + e.text : e.text, e.panel, 1));
+        // An entry is listed as "parent, text" and is narrowed by how it reads.
+        std::string line = e.parent.empty() ? e.text : e.parent + ", " + e.text;
+        if (!filter.empty() && !StartsWith(line, filter)) continue;
+        p.blocks.push_back(LinkItem(line, e.panel, 1));
         shown++;
     }
     if (shown == 0) p.blocks.push_back(Para("No entry begins with \"" + filter + "\".", kItalic));
@@ -197,6 +197,12 @@ void Previous(Viewer* v) {
         return;
     }
     v->history.pop_back();
+    // The index comes back whole, the letters typed into it before forgotten.
+    if (Page& back = v->history.back(); back.id == kIndexPage && !back.filter.empty()) {
+        back.filter.clear();
+        back.scroll = 0;
+        back.selected = -1;
+    }
     ShowCurrent(v);
     WinSetFocus(HWND_DESKTOP, v->text);
 }

@@ -87,6 +87,7 @@ struct PosChange {
     ULONG style = 0;                        // the WS_VISIBLE, WS_MINIMIZED and WS_MAXIMIZED bits after
     bool minimizing = false, restoringHost = false;
     bool moved = false, sized = false, wasVisible = false, visible = false, zorder = false, redraw = false;
+    bool minMaxChanged = false;  // minimized, maximized or restored
 };
 
 // The window's own say (WM_ADJUSTWINDOWPOS) where the call moves, sizes or
@@ -167,6 +168,7 @@ PosChange Placement(Window* w, const SWP& swp) {
     }
     c.style = w->style;
     ApplyMinMax(w, &c);
+    c.minMaxChanged = ((c.style ^ w->style) & (WS_MINIMIZED | WS_MAXIMIZED)) != 0;
     if (c.fl & SWP_SHOW) c.style |= WS_VISIBLE;
     if (c.fl & SWP_HIDE) c.style &= ~WS_VISIBLE;
     c.moved = c.nx != c.ox || c.ny != c.oy;
@@ -258,10 +260,17 @@ void InvalidateNewPlace(Window* w, const PosChange& c) {
     if (w->top && c.sized && c.visible) InvalidateWindow(w, nullptr, true);
 }
 
-// WM_SIZE, WM_MOVE and WM_SHOW. False when the window did not live through
+// WM_MINMAXFRAME, WM_SIZE, WM_MOVE and WM_SHOW. False when the window did not live through
 // them.
 bool NotifyPosChange(Window* w, const PosChange& c) {
     HWND hwnd = w->hwnd;
+    if (c.minMaxChanged) {
+        // However it came about (a frame button, a program, the host), the
+        // frame hears of its new state and shows it.
+        SWP now{c.fl, c.ncy, c.ncx, c.ny, c.nx, NULLHANDLE, hwnd, 0, 0};
+        CallProc(w, WM_MINMAXFRAME, MPFROMP(&now), MPVOID);
+        if (!Find(hwnd)) return false;
+    }
     if (c.sized) {
         CallProc(w, WM_SIZE, MPFROM2SHORT(c.ocx, c.ocy), MPFROM2SHORT(c.ncx, c.ncy));
         if (!Find(hwnd)) return false;

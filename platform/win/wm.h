@@ -34,17 +34,21 @@ struct PresParam {
     std::vector<BYTE> data;
 };
 
+// Where a top-level window's backing lives (compose.cpp).
+enum class BackingPlace {
+    Own,         // the platform's own surface: composing copies the damage to the host
+    InHost,      // the host's pixels themselves: composing only presents
+    OwnForGood,  // as Own, since the host renewed the pixels drawn in without a resize
+};
+
 // What a top-level window adds: its host window and its pixels.
 struct TopLevel {
     driver::HostWindow host = 0;
     gpi::SurfaceOwner backing;  // RGB24, the window's size
-    // The host's pixels when the backing is drawn straight into them, so
-    // composing copies nothing; null while the backing is the platform's own.
+    BackingPlace backingPlace = BackingPlace::Own;
+    // While InHost: the host's pixels drawn in, and their generation.
     void* hostPixels = nullptr;
-    unsigned hostGeneration = 0;  // of the host's pixels drawn in
-    // The host replaced the surface drawn in without a resize: from then on
-    // the backing stays the platform's own and frames are copied.
-    bool hostPixelsUnsteady = false;
+    unsigned hostGeneration = 0;
     gpi::RegionOwner damage;  // surface coordinates (y down) not yet presented
     bool hostShown = false;
     // Shown, but the host window is mapped only when its first frame is
@@ -212,6 +216,9 @@ void HideHost(Window* top);
 // A window about to be mapped and painted whole lets go of what it drew
 // while hidden, so its first frame can be drawn in the host's pixels.
 void ForgetHiddenPixels(Window* top);
+// The window's backing, made (or drawn in the host's pixels) at its size and
+// the host's scale before anything paints.
+void EnsureBacking(Window* top);
 void DamageTop(Window* top, const cairo_region_t* surfaceArea);
 void ResizeBacking(Window* top);
 void FreeTopLevel(Window* w);

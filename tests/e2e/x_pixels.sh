@@ -103,6 +103,7 @@ for scale in 1 2; do
             openbox >"$WORK/openbox.log" 2>&1 &
             WM_PID=$!
             wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" 50 || fail "openbox did not start"
+            sleep 0.5  # it names itself before it manages new windows
         fi
         walk "$scale"
         [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true

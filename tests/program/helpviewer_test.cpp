@@ -135,6 +135,46 @@ TEST_F(HelpWindow, TypingNarrowsTheIndexAndEnterOpensTheEntry) {
     EXPECT_EQ(opened, 10004);
 }
 
+// Only entries whose line begins with what was typed are listed: a
+// second-level entry reads "parent, text" and is narrowed by its parent.
+TEST_F(HelpWindow, TheIndexListsTheEntriesThatBeginWithWhatWasTyped) {
+    const struct {
+        const char* typed;
+        int listed;
+    } cases[] = {
+        {"e", 2},  // envelopes; envelopes, printing on
+        {"k", 1},  // keys, not "Help, using, keys of the help window"
+        {"p", 0},  // not "envelopes, printing on"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int listed = -1;
+        Run({[] { headless::Key(VK_F11); }, [&] { headless::Type(c.typed); }, [&] { listed = Links(); },
+             [] { headless::Key(VK_F4, KC_ALT); }});
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+// Back on the index from an entry it opened, the index is whole again.
+TEST_F(HelpWindow, PreviousReturnsToTheWholeIndex) {
+    int all = 0, back = 0, page = 0;
+    std::string filter = "?";
+    Run({[] { headless::Key(VK_F11); }, [&] { all = Links(); },
+         [] {
+             headless::Type("ma");
+             headless::Key(VK_NEWLINE);
+         },
+         [] { headless::Key(VK_ESC); },
+         [&] {
+             page = ShownPanel();
+             filter = pm::help::ViewerFilter(HelpTest::Viewer());
+             back = Links();
+         }});
+    EXPECT_EQ(page, pm::help::kIndexPage);
+    EXPECT_EQ(filter, "");
+    EXPECT_EQ(back, all);
+}
+
 TEST_F(HelpWindow, SearchListsThePanelsThatContainThePhrase) {
     int results = 0, none = -1, opened = 0;
     Run({[] { headless::Key(VK_F2); }, [] { headless::Char('s', KC_CTRL); },
@@ -240,7 +280,7 @@ TEST_F(ShippedHelp, TheNewEnvelopeTypeDialogAndThePreviewHaveTheirPanels) {
     headless::Step([] { headless::Key(VK_ESC); });  // the dialog
     // The index, narrowed by typing, and the search.
     headless::Step([] { headless::Key(VK_F11); });
-    headless::Step([] { headless::Type("New Envelope Type"); });
+    headless::Step([] { headless::Type("envelope type, New Envelope Type"); });
     headless::Step([] { headless::Key(VK_NEWLINE); });
     headless::Step([&] {
         record();
