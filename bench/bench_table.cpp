@@ -12,7 +12,9 @@
 //   print          the print path (discovery, template, spool job, the job
 //                  complete in the spooler) against an in-process libcups raw
 //                  job and `lp -o raw` of the same bytes; 2 KB to 10 MB, and a
-//                  template the tool made with an embedded font
+//                  template the tool made with an embedded font; and the DL
+//                  PostScript sample converted for a driverless printer, to
+//                  the job accepted, against `lp` with the same media
 //   address list   "/L" with 1,000 addresses, to the last job submitted,
 //                  against a shell loop of `lp -o raw` over the same print
 //                  files; its peak memory against a list of 10; the Print
@@ -435,6 +437,72 @@ std::string EmbeddedFontTemplate(const std::string& dir) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A PostScript template on a driverless printer: from Print to the job
+// accepted as application/postscript on its media, against lp of the same
+// bytes with the same media.
+void ConvertedPrintRow(HAB hab, Server& server) {
+    std::string printers = fs::path(ServerScript()).parent_path() / "ipp-printers";
+    if (std::system(("'" + printers + "' start '" + server.dir + "' >/dev/null 2>&1").c_str()) != 0) {
+        rows.push_back(
+            Row{"print (no driverless test printer: are cups-ipp-utils and dbus installed?)", "ms"});
+        rows.back().failed = true;
+        return;
+    }
+    setenv("LPDEST", "everywhere", 1);
+    std::string sample = BesideMe("templates/dl-postscript.BIN");
+    std::string printed;
+    {
+        PVOID block = nullptr;
+        PCHAR data;
+        ULONG length;
+        BOOL postScript = TRUE;
+        if (PreparePrintData(sample.c_str(), &block, &data, &length, kLines, &postScript) != TEMPLATE_OK)
+            return;
+        printed.assign(data, length);
+        DosFreeMem(block);
+    }
+    std::string lpInput = server.dir + "/converted.ps";
+    std::ofstream(lpInput, std::ios::binary) << printed;
+    auto ours = [&] {
+        auto start = Clock::now();
+        BOOL postScript = FALSE;
+        PVOID block = nullptr;
+        ULONG size;
+        CHAR media[TEMPLATE_MEDIA_MAX];
+        if (!FindDefaultPrinter(hab, &postScript) ||
+            LoadTemplate(sample.c_str(), &block, &size) != TEMPLATE_OK)
+            return -1.0;
+        postScript = TemplateLanguage((PCSZ)block, size) == TEMPLATE_LANGUAGE_POSTSCRIPT;
+        PCHAR data = (PCHAR)block;
+        ULONG length = size;
+        TemplateMedia((PCSZ)block, size, media, sizeof media);
+        ULONG job = SubstituteMarkers(&data, &length, kLines, &postScript) == TEMPLATE_OK &&
+                            (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT)
+                        ? SpoolJob(hab, data, length, media)
+                        : 0;
+        DosFreeMem(block);
+        if (job == 0) return -1.0;
+        QMSG qmsg;
+        WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_NOREMOVE);  // the next print is a new one
+        return Seconds(start) * 1e3;
+    };
+    auto lp = [&] {
+        auto start = Clock::now();
+        char lpName[] = "lp", s[] = "-s", o[] = "-o", media[] = "media=iso_dl_110x220mm", d[] = "-d",
+             q[] = "everywhere";
+        char* argv[] = {lpName, s, o, media, d, q, lpInput.data(), nullptr};
+        pid_t pid;
+        int status = 0;
+        if (posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) < 0 ||
+            status != 0)
+            return -1.0;
+        return Seconds(start) * 1e3;
+    };
+    Paired("print -> job accepted, DL PostScript converted / lp", "ms", 1.0, 11, ours, lp);
+    unsetenv("LPDEST");
+    std::system(("'" + printers + "' stop '" + server.dir + "' >/dev/null 2>&1").c_str());
+}
+
 void PrintRows(HAB hab) {
     Server server;
     if (!server.running) {
@@ -520,6 +588,7 @@ void PrintRows(HAB hab) {
         Paired("print -> job complete, " + label + " / libcups job", "ms", 1.2, pairs, ours, libcups);
         Paired("print -> job complete, " + label + " / lp -o raw", "ms", 0.8, pairs, ours, lp);
     }
+    ConvertedPrintRow(hab, server);
 }
 
 // ---- the main window on an X server

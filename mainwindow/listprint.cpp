@@ -35,8 +35,9 @@ BOOL PrintAddressList(const addrlist::List& list, std::vector<char>* checked, PC
         ENVELOPERESULT sent = PrintOneEnvelope(path, lines, &postScript);
         KeepErrors(NULL, 0);
         if (sent == ENVELOPE_NOT_BUILT) {
-            /* The template is the same for every envelope: the list stops. */
-            ErrorBox(error);
+            /* The template is the same for every envelope: the list stops. A
+               printer that takes no PCL has said so in a message of its own. */
+            if (error[0]) ErrorBox(error);
             return result->printed > 0;
         }
         if (sent == ENVELOPE_SENT) {

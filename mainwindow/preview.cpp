@@ -196,6 +196,8 @@ void PreviewTemplate(const char* tmpl, ULONG size, PCSZ title) {
     ReadAddress();
     BOOL postScript = TRUE;
     BOOL printerKnown = AskPrinter(&postScript);
+    /* A PostScript template gets the address escaped on every printer. */
+    if (TemplateLanguage(tmpl, size) == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
     PVOID block = NULL;
     PCHAR data = NULL;
     ULONG length = 0;
@@ -214,7 +216,15 @@ void PreviewAddress(PCSZ path, PSZ* lines) {
     PVOID block = NULL;
     PCHAR data = NULL;
     ULONG length = 0;
-    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, lines, &postScript);
+    ULONG size = 0;
+    TEMPLATEERROR error = LoadTemplate(path, &block, &size);
+    if (error == TEMPLATE_OK) {
+        /* A PostScript template gets the address escaped on every printer. */
+        if (TemplateLanguage((PCSZ)block, size) == TEMPLATE_LANGUAGE_POSTSCRIPT) postScript = TRUE;
+        data = (PCHAR)block;
+        length = size;
+        error = SubstituteMarkers(&data, &length, lines, &postScript);
+    }
     if (error == TEMPLATE_OK) {
         const char* name = strrchr(path, '/');
         std::string title = std::string("Preview - ") + (name ? name + 1 : path);

@@ -1,24 +1,102 @@
-/* The Print command: address, printer, template, one raw spool job, then the after-printing option. */
+/* The Print command: address, printer, template, one spool job, then the after-printing option. */
+#include <stdio.h>
+
 #include "address/address.h"
+#include "common/catalogue.h"
 #include "common/errorbox.h"
 #include "common/globals.h"
+#include "ids.h"
 #include "mainwindow/mainwindow.h"
 #include "print/print.h"
 #include "settings/envtypes.h"
 
-ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript) {
-    PVOID block = NULL;
-    PCHAR data;
-    ULONG length;
-    TEMPLATEERROR error = PreparePrintData(path, &block, &data, &length, lines, postScript);
-    if (error != TEMPLATE_OK) {
-        ErrorBox(TemplateErrorText(error));
-        if (block != NULL) DosFreeMem(block);
+/* "Printer Error", and below it why. */
+static void PrinterErrorBox(void) {
+    CHAR text[120];
+    snprintf(text, sizeof text, "Printer Error\n%s", PrinterFaultText(PrinterFault));
+    ErrorBox(text);
+}
+
+/* How the template goes to the printer: raw in the printer's own language,
+   or PostScript that the print server converts for it. */
+typedef enum { SEND_RAW, SEND_CONVERTED, SEND_REFUSED } SENDPATH;
+
+static SENDPATH ChoosePath(TEMPLATELANGUAGE language) {
+    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) {
+        if (!(PrinterData & CAPS_DATA_RAW_POSTSCRIPT) && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT))
+            return SEND_CONVERTED;
+        return SEND_RAW;
+    }
+    /* PCL reaches only a printer that may take it; a queue that converts
+       takes PostScript, so its printer itself is asked. */
+    if (language == TEMPLATE_LANGUAGE_PCL && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT) &&
+        PrinterTakesPcl(hab) == 0)
+        return SEND_REFUSED;
+    return SEND_RAW;
+}
+
+/* Sends the print data; TRUE when the printer took it. */
+static BOOL SendAndWatch(PCHAR block, ULONG size, PCHAR data, ULONG length, SENDPATH path, BOOL watch) {
+    CHAR media[TEMPLATE_MEDIA_MAX];
+    CHAR reason[256];
+    ULONG jobId;
+
+    if (path == SEND_CONVERTED) TemplateMedia(block, size, media, sizeof media);
+    jobId = SpoolJob(hab, data, length, path == SEND_CONVERTED ? media : NULL);
+    if (jobId == 0) return FALSE;
+    if (watch && !WatchPrintJob(hab, jobId, reason, sizeof reason)) {
+        ShowMessageDetail(IDS_JOBFAILED, reason);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* The template in block (size bytes, room behind it for the print data)
+   with the lines in it, to the printer found. A single envelope is watched
+   until the printer has taken it; a list's envelopes go one after the
+   other. */
+static ENVELOPERESULT SendTemplate(PVOID block, ULONG size, PSZ* lines, BOOL postScript, BOOL watch) {
+    PCHAR data = (PCHAR)block;
+    ULONG length = size;
+    TEMPLATEERROR error;
+    /* Whatever reads a PostScript template is a PostScript interpreter, and
+       whatever reads a PCL one is none; only for a template of unknown
+       language does the printer decide. */
+    TEMPLATELANGUAGE language = TemplateLanguage((PCSZ)block, size);
+    SENDPATH sendPath;
+
+    if (language != TEMPLATE_LANGUAGE_UNKNOWN) postScript = language == TEMPLATE_LANGUAGE_POSTSCRIPT;
+    sendPath = ChoosePath(language);
+    if (sendPath == SEND_REFUSED) {
+        ShowMessage(IDS_PCLREFUSED);
         return ENVELOPE_NOT_BUILT;
     }
-    BOOL sent = SpoolPrintData(hab, data, length);
+    error = SubstituteMarkers(&data, &length, lines, &postScript);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return ENVELOPE_NOT_BUILT;
+    }
+    return SendAndWatch((PCHAR)block, size, data, length, sendPath, watch) ? ENVELOPE_SENT
+                                                                           : ENVELOPE_NOT_SENT;
+}
+
+static ENVELOPERESULT PrintFromFile(PCSZ path, PSZ* lines, BOOL postScript, BOOL watch) {
+    PVOID block = NULL;
+    ULONG size;
+    TEMPLATEERROR error = LoadTemplate(path, &block, &size);
+    ENVELOPERESULT result;
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return ENVELOPE_NOT_BUILT;
+    }
+    result = SendTemplate(block, size, lines, postScript, watch);
     DosFreeMem(block);
-    return sent ? ENVELOPE_SENT : ENVELOPE_NOT_SENT;
+    return result;
+}
+
+/* An envelope of a list: sent without waiting to see it printed. */
+ENVELOPERESULT PrintOneEnvelope(PCSZ path, PSZ* lines, PBOOL postScript) {
+    return PrintFromFile(path, lines, *postScript, FALSE);
 }
 
 void ApplyAfterPrintingOption(void) {
@@ -34,11 +112,11 @@ static void PrintSteps(void) {
 
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
+        PrinterErrorBox();
         return;
     }
     if (!QueryTemplatePath(path)) return;
-    if (PrintOneEnvelope(path, AddressBlock, &postScript) != ENVELOPE_SENT) return;
+    if (PrintFromFile(path, AddressBlock, postScript, TRUE) != ENVELOPE_SENT) return;
     ApplyAfterPrintingOption();
 }
 
@@ -53,18 +131,21 @@ void PrintEnvelope(void) {
 
 BOOL PrintMemoryTemplate(const char* tmpl, ULONG size) {
     BOOL postScript = FALSE;
+    PVOID block = NULL;
+    TEMPLATEERROR error;
+    BOOL printed;
+
     ReadAddress();
     if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
+        PrinterErrorBox();
         return FALSE;
     }
-    PVOID block = NULL;
-    PCHAR data = NULL;
-    ULONG length = 0;
-    TEMPLATEERROR error =
-        PrepareMemoryPrintData(tmpl, size, &block, &data, &length, AddressBlock, &postScript);
-    if (error != TEMPLATE_OK) ErrorBox(TemplateErrorText(error));
-    BOOL printed = error == TEMPLATE_OK && SpoolPrintData(hab, data, length);
-    if (block) DosFreeMem(block);
+    error = LoadMemoryTemplate(tmpl, size, &block);
+    if (error != TEMPLATE_OK) {
+        ErrorBox(TemplateErrorText(error));
+        return FALSE;
+    }
+    printed = SendTemplate(block, size, AddressBlock, postScript, TRUE) == ENVELOPE_SENT;
+    DosFreeMem(block);
     return printed;
 }

@@ -14,6 +14,8 @@ CHAR PrinterDescription[257];
 static CHAR PrinterName[80];
 
 DEVOPENSTRUC PrinterTarget = {InitialQueue, InitialDriver, NULL, RawDataType, NULL, NULL, NULL, NULL, NULL};
+LONG PrinterData;
+ERRORID PrinterFault;
 
 BOOL ReadPrinterProfile(HAB hab) {
     CHAR text[100];
@@ -23,7 +25,8 @@ BOOL ReadPrinterProfile(HAB hab) {
 
     if (PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", NULL, PrinterName, sizeof PrinterName) ==
         0) {
-        snprintf(text, sizeof text, "First profile read error %#x", (unsigned)WinGetLastError(hab));
+        PrinterFault = WinGetLastError(hab);
+        snprintf(text, sizeof text, "First profile read error %#x", (unsigned)PrinterFault);
         ErrorBox(text);
         return FALSE;
     }
@@ -31,6 +34,7 @@ BOOL ReadPrinterProfile(HAB hab) {
     if (len > 0) PrinterName[len - 1] = '\0';
     if (PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER_PRINTER", PrinterName, NULL, PrinterDescription,
                               sizeof PrinterDescription) == 0) {
+        PrinterFault = WinGetLastError(hab);
         ErrorBox("Error on second profile read");
         return FALSE;
     }
@@ -38,6 +42,7 @@ BOOL ReadPrinterProfile(HAB hab) {
     driver = strchr(PrinterDescription, ';');
     queue = driver ? strchr(driver + 1, ';') : NULL;
     if (queue == NULL) {
+        PrinterFault = PMERR_NOT_IN_IDX;
         ErrorBox("Error on second profile read");
         return FALSE;
     }
@@ -56,15 +61,46 @@ BOOL FindDefaultPrinter(HAB hab, PBOOL postScript) {
 
     BOOL asked;
 
+    PrinterFault = 0;
+    PrinterData = 0;
     if (!ReadPrinterProfile(hab)) return FALSE;
     *postScript = FALSE;
     /* A printer that could not be asked may still speak PostScript: sending
        it unescaped lines would let an address run as a program. A queue that
        does not exist takes no job, and the spooler says so. */
     hdc = DevOpenDC(hab, OD_INFO, PrinterToken, 5, (PDEVOPENDATA)&PrinterTarget, NULLHANDLE);
-    if (hdc == NULLHANDLE) return WinGetLastError(hab) == PMERR_SPL_QUEUE_NOT_FOUND;
-    asked = DevQueryCaps(hdc, CAPS_FAMILY, 3, caps);
+    if (hdc == NULLHANDLE) {
+        PrinterFault = WinGetLastError(hab);
+        return PrinterFault == PMERR_SPL_QUEUE_NOT_FOUND;
+    }
+    asked = DevQueryCaps(hdc, CAPS_FAMILY, 3, caps) && DevQueryCaps(hdc, CAPS_PRINTER_DATA, 1, &PrinterData);
+    if (!asked) PrinterFault = WinGetLastError(hab);
     if (asked && caps[CAPS_TECHNOLOGY] == CAPS_TECH_POSTSCRIPT) *postScript = TRUE;
     DevCloseDC(hdc);
     return asked;
+}
+
+LONG PrinterTakesPcl(HAB hab) {
+    HDC hdc = DevOpenDC(hab, OD_INFO, PrinterToken, 5, (PDEVOPENDATA)&PrinterTarget, NULLHANDLE);
+    LONG pcl = -1;
+    if (hdc == NULLHANDLE) return -1;
+    if (!DevQueryCaps(hdc, CAPS_PRINTER_PCL, 1, &pcl)) pcl = -1;
+    DevCloseDC(hdc);
+    return pcl;
+}
+
+PCSZ PrinterFaultText(ERRORID fault) {
+    switch (fault) {
+        case PMERR_SPL_SPOOLER_NOT_REACHABLE:
+            return "The print server does not answer.";
+        case PMERR_SPL_NO_DEFAULT_PRINTER:
+            return "No default printer is chosen.";
+        case PMERR_SPL_QUEUE_NOT_FOUND:
+        case PMERR_NOT_IN_IDX:
+            return "There is no such printer.";
+        case PMERR_SPL_JOB_NOT_STARTED:
+            return "The printer refused the job.";
+        default:
+            return "The printer could not be asked.";
+    }
 }

@@ -26,6 +26,15 @@ BOOL ReadPrinterProfile(HAB hab);
 /* The same, and whether the printer speaks PostScript; FALSE also when the
    printer could not be asked (the caller then says "Printer Error"). */
 BOOL FindDefaultPrinter(HAB hab, PBOOL postScript);
+/* What discovery learnt of the queue (CAPS_DATA_ flags), and why it
+   failed (the error code; 0 when it did not). */
+extern LONG PrinterData;
+extern ERRORID PrinterFault;
+/* Whether the default printer takes PCL: 1, 0, or -1 when not known. It
+   may ask the printer itself, so it is asked only for a PCL template. */
+LONG PrinterTakesPcl(HAB hab);
+/* The second line of "Printer Error": why, in a few words. */
+PCSZ PrinterFaultText(ERRORID fault);
 
 /* Why the print data could not be built; the Print command shows its text. */
 typedef enum {
@@ -54,11 +63,33 @@ TEMPLATEERROR SubstituteMarkers(PCHAR* data, PULONG length, PSZ* lines, PBOOL po
 TEMPLATEERROR PreparePrintData(PCSZ path, PVOID* block, PCHAR* data, PULONG length, PSZ* lines,
                                PBOOL postScript);
 
+/* A template held in memory into a new block, as LoadTemplate does a file. */
+TEMPLATEERROR LoadMemoryTemplate(const char* tmpl, ULONG size, PVOID* block);
 /* The same for a template held in memory (one made and not yet written). */
 TEMPLATEERROR PrepareMemoryPrintData(const char* tmpl, ULONG size, PVOID* block, PCHAR* data, PULONG length,
                                      PSZ* lines, PBOOL postScript);
+/* What a template is written in, from its first bytes: PostScript starts
+   with "%!", PCL with ESC E, either possibly after a PJL header (which may
+   name the language itself with ENTER LANGUAGE). */
+typedef enum {
+    TEMPLATE_LANGUAGE_UNKNOWN,
+    TEMPLATE_LANGUAGE_POSTSCRIPT,
+    TEMPLATE_LANGUAGE_PCL
+} TEMPLATELANGUAGE;
+TEMPLATELANGUAGE TemplateLanguage(PCSZ data, ULONG size);
+/* The PWG media name of a PostScript template's page: its %%DocumentMedia,
+   else its literal /PageSize; FALSE (and "") when it names neither. */
+#define TEMPLATE_MEDIA_MAX 64
+BOOL TemplateMedia(PCSZ data, ULONG size, PSZ media, ULONG cchMax);
 
 /* One raw job "QUILPOST PRINT" of the data on the PrinterTarget's queue. */
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length);
+/* The same, as PostScript that the print server converts for the printer
+   on the form media (a PWG name; "" for the printer's default) when media
+   is not NULL. The job's id, or 0 when the user has been told why not. */
+ULONG SpoolJob(HAB hab, PCHAR data, ULONG length, PCSZ media);
+/* Watches a sent job for a few seconds: FALSE, with CUPS's reason, when it
+   was stopped, cancelled or aborted or its printer refused the document. */
+BOOL WatchPrintJob(HAB hab, ULONG jobId, PSZ reason, ULONG cchReason);
 
 #endif

@@ -1,18 +1,37 @@
-/* The spool job: the print data as one raw job on the default printer's queue. */
+/* The spool job: the print data as one job on the default printer's queue,
+   raw or PostScript for the print server to convert, and watching it. */
 #include <stdio.h>
 #include <string.h>
 
 #include "common/errorbox.h"
 #include "print/print.h"
 
+static CHAR RawData[] = "PM_Q_RAW";
+static CHAR PostScriptData[] = "PM_Q_POSTSCRIPT";
+static CHAR FormParams[6 + TEMPLATE_MEDIA_MAX];
+
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
+    return SpoolJob(hab, data, length, NULL) != 0;
+}
+
+ULONG SpoolJob(HAB hab, PCHAR data, ULONG length, PCSZ media) {
     CHAR docName[15];
     CHAR text[100];
     HSPL hspl;
     ULONG n;
+    ULONG jobId;
+    LONG count = 4;
 
     strcpy(docName, "QUILPOST PRINT");
-    hspl = SplQmOpen(PrinterToken, 4, (PDEVOPENDATA)&PrinterTarget);
+    PrinterTarget.pszDataType = RawData;
+    PrinterTarget.pszSpoolerParams = NULL;
+    if (media != NULL) {
+        PrinterTarget.pszDataType = PostScriptData;
+        snprintf(FormParams, sizeof FormParams, "FORM=%s", media);
+        PrinterTarget.pszSpoolerParams = media[0] ? FormParams : NULL;
+        count = 8;
+    }
+    hspl = SplQmOpen(PrinterToken, count, (PDEVOPENDATA)&PrinterTarget);
     if (hspl == SPL_ERROR) {
         snprintf(text, sizeof text, "Spooler Error Code %#x", (unsigned)WinGetLastError(hab));
         ErrorBox(text);
@@ -34,11 +53,48 @@ BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
         length -= n;
     }
     /* A document the spooler did not take is no print. */
-    if (SplQmEndDoc(hspl) == 0) {
+    jobId = SplQmEndDoc(hspl);
+    if (jobId == 0) {
         ErrorBox("Error writing to spool file");
         SplQmClose(hspl);
-        return FALSE;
+        return 0;
     }
     SplQmClose(hspl);
+    return jobId;
+}
+
+/* A job that the printer refuses can still end "completed" a moment after
+   the spooler took it: it is watched this long, the window kept drawn. */
+#define JOB_WATCH_MS 3000
+#define JOB_POLL_MS 50
+
+static void DrawWhileWaiting(HAB hab, ULONG ms) {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, WM_PAINT, WM_PAINT, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+    DosSleep(ms);
+}
+
+BOOL WatchPrintJob(HAB hab, ULONG jobId, PSZ reason, ULONG cchReason) {
+    union {
+        PRJINFO3 info;
+        CHAR bytes[sizeof(PRJINFO3) + 512];
+    } buffer;
+    ULONG needed;
+    ULONG waited;
+    QMSG qmsg;
+
+    reason[0] = '\0';
+    for (waited = 0; waited < JOB_WATCH_MS; waited += JOB_POLL_MS) {
+        if (SplQueryJob(NULL, PrinterTarget.pszLogAddress, jobId, 3, &buffer, sizeof buffer, &needed) != 0)
+            return TRUE; /* the spooler took the job; it cannot say more now */
+        if (buffer.info.fsStatus & (PRJ_ERROR | PRJ_DELETED)) {
+            snprintf(reason, cchReason, "%s", buffer.info.pszStatus ? buffer.info.pszStatus : "");
+            return FALSE;
+        }
+        if (buffer.info.fsStatus & PRJ_COMPLETE) return TRUE;
+        /* The program is asked to end: it does so without waiting longer. */
+        if (WinPeekMsg(hab, &qmsg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return TRUE;
+        DrawWhileWaiting(hab, JOB_POLL_MS);
+    }
     return TRUE;
 }

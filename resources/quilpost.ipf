@@ -1389,27 +1389,52 @@ Univers for PCL 5), its size and the distance of its lines, in points.
 server (CUPS). It asks which printer that is anew for every envelope, so
 when you choose another default printer, the next envelope goes there; you
 need not restart QUILPOST.
-:p.The default printer is, in this order&colon.
+:p.The default printer is the one :hp1.lp:ehp1. would print on, in
+this order&colon.
 :ol.
 :li.the printer named in the environment variable LPDEST, when it is set;
 :li.else the printer named in the environment variable PRINTER;
+:li.else the :hp2.Default:ehp2. line of your own lpoptions file
+(~/.cups/lpoptions), which :hp1.lpoptions -d NAME:ehp1. writes and the
+desktop's printer settings may too;
+:li.else the :hp2.Default:ehp2. line of the computer's lpoptions file
+(/etc/cups/lpoptions);
 :li.else the print server's own default printer, which the administrator
 sets in the printer settings or with :hp1.lpadmin -d NAME:ehp1.&period.
 :eol.
-:note.A personal default set with :hp1.lpoptions -d NAME:ehp1. is not looked
-at. To choose a printer for yourself, set PRINTER (or LPDEST) before you
-start QUILPOST, for example :hp1.PRINTER=office quilpost:ehp1.&period.
+:p.A name may be an :hp2.instance:ehp2. of a printer, such as
+:hp1.office/envelopes:ehp1.&colon. a printer with options of its own kept in
+lpoptions (made with :hp1.lpoptions -p office/envelopes -o media=DL:ehp1.).
+The envelope then goes to that printer, and the instance's options (its
+media, its input slot) go with it when the print server lays the envelope out
+(see below).
 :p.The print server is the one named in the environment variable
 CUPS_SERVER, or else in your CUPS client settings (client.conf); without
 either it is the one on this computer. :hp1.lpstat -d:ehp1. shows the
-server's default printer, and :hp1.lpstat -p:ehp1. the printers it knows.
-:p.QUILPOST sends each envelope as one job named "QUILPOST PRINT" with the
-template's data unchanged ("raw"). The print server's own filters do not
-change it, so the template must be in the printer's own language.
-:p.When the print server says the printer understands PostScript (in its
-device id or its description file), the address lines are prepared for
-PostScript; see :link reftype=hd res=20003.Templates for PostScript
-printers:elink.&period.
+default printer, and :hp1.lpstat -p:ehp1. the printers the server knows.
+:p.QUILPOST sends each envelope as one job named "QUILPOST PRINT". How it
+goes depends on the template and on the printer&colon.
+:ul.
+:li.A printer that speaks the template's own language (PostScript or PCL)
+gets the template's data unchanged ("raw"), and so does a queue that passes
+everything on unchanged.
+:li.A PostScript template on a printer that does not speak PostScript
+itself (a :hp2.driverless:ehp2. printer of today, which takes PDF or
+raster pictures, or a printer whose driver takes PostScript in) goes as an
+ordinary PostScript document, which the print server converts for the
+printer. The envelope's size comes from the template's %%DocumentMedia line;
+templates made by :hp1.quilpost-template new:ehp1. have it.
+:li.A PCL template on a printer that takes no PCL is not sent at all; see
+:link reftype=hd res=21200.The printer takes no PCL:elink.&period.
+:eul.
+:p.The address lines of a PostScript template are always prepared for
+PostScript; those of a template whose language QUILPOST cannot tell, only
+when the printer speaks PostScript. See
+:link reftype=hd res=20003.Templates for PostScript printers:elink.&period.
+:p.After the job has gone, QUILPOST watches it for a few seconds, so that a
+printer that refuses it is reported (see :link reftype=hd res=21201.The
+printer did not print the envelope:elink.) instead of the envelope being
+lost in silence.
 :p.For tests, the environment variable PM_PROFILE can name a file that lists
 the printers instead of the print server; the QUILPOST README describes its
 form.
@@ -1461,6 +1486,8 @@ File Open", "Error on File Inquiry", "Unable to allocate memory", "Unable to
 read file", "Could not find 6 address markers".
 :li.:link reftype=hd res=20023.About the print job:elink.&colon. "Spooler
 Error Code", "Error starting print job", "Error writing to spool file".
+:li.:link reftype=hd res=21200.The printer takes no PCL:elink.
+:li.:link reftype=hd res=21201.The printer did not print the envelope:elink.
 :eul.
 :p.Messages about help&colon.
 :link reftype=hd res=20024.Help Not Available, Help Terminated Due to
@@ -1656,7 +1683,13 @@ Check the name with :hp1.lpstat -p:ehp1.&period. This also comes when the
 print server stopped answering just then, or when a printer in the
 PM_PROFILE list is described without its queue.
 :dt.:hp2.Printer Error:ehp2.
-:dd.Always follows one of the messages above&colon. the print has stopped.
+:dd.The print has stopped. A second line says why&colon. the print server
+does not answer (it is not running, or it did not answer in time or answered
+something that is not an answer), there is no such printer, no default
+printer is chosen, or the printer could not be asked what it is. It follows
+the messages above, or comes alone when the print server could not say what
+kind of printer the default printer is; QUILPOST then sends nothing, since
+an envelope for the wrong kind of printer would be wasted.
 :edl.
 :p.See :link reftype=hd res=20010.Which printer QUILPOST prints on:elink.&period.
 
@@ -1725,6 +1758,43 @@ look at the print server (for example, a full disk on the server).
 :edl.
 :p.Any other number after "Spooler Error Code" points to a fault in QUILPOST
 or the print server. Try again, and report the number if it stays.
+
+:h2 res=21200.The printer takes no PCL
+:i2 refid=messages.The printer takes no PCL
+:i2 refid=printer.takes no PCL
+:i1.PCL template
+:p.The template of the selected envelope type is written in PCL, the
+language of many laser printers, but the default printer does not take PCL&colon.
+it is a driverless printer that takes PDF or raster pictures only, and the
+printer itself says it has no PCL. Nothing was sent, so no envelope is
+wasted.
+:p.What to do&colon.
+:ul.
+:li.Choose an envelope type whose template is PostScript; the print server
+converts PostScript for any printer.
+:li.Or make a PostScript template for this envelope with
+:hp1.quilpost-template new --language postscript --size SIZE -o FILE:ehp1.
+and add it as an envelope type (File, Change setup, Add envelope type).
+:li.Or choose a printer that takes PCL as your default printer.
+:eul.
+
+:h2 res=21201.The printer did not print the envelope
+:i2 refid=messages.The printer did not print the envelope
+:i2 refid=printer.job failed
+:i1.job aborted
+:i1.job cancelled
+:i1.job stopped
+:p.The print server took the job, but then it was not printed&colon. the
+printer refused the document, the job was stopped, cancelled or aborted.
+The second line is the print server's own reason, for example "Unable to
+add document to print job." (the printer could not read what it was sent) or
+"Filter failed" (the print server could not convert it).
+:p.The after-printing option (Auto-Minimize or Auto-Close) was not applied,
+so you can put the cause right and press :hp2.Print:ehp2. again.
+:hp1.lpstat -l -p:ehp1. shows the printer's state, and the print server's
+web pages or log say more. A template in a language the printer does not
+speak is a common cause&colon. see :link reftype=hd res=20010.Which printer
+QUILPOST prints on:elink.&period.
 
 :h2 res=20024.Help Not Available, Help Terminated Due to Error
 :i2 refid=messages.about help

@@ -1446,6 +1446,14 @@ typedef struct _DEVOPENSTRUC {
 #define CAPS_TECH_RASTER_PRINTER 3L
 #define CAPS_TECH_RASTER_CAMERA 4L
 #define CAPS_TECH_POSTSCRIPT 5L
+/* Beyond PM's indices, for printers: what the queue does with the data it
+   is sent (CAPS_DATA_ flags), and whether its printer takes PCL (1 yes,
+   0 no, -1 not known); the second may ask the printer itself. */
+#define CAPS_PRINTER_DATA 100L
+#define CAPS_PRINTER_PCL 101L
+#define CAPS_DATA_RAW_POSTSCRIPT 0x0001L      /* the printer takes PostScript as it is */
+#define CAPS_DATA_CONVERTS_POSTSCRIPT 0x0002L /* the spooler converts PM_Q_POSTSCRIPT for it */
+#define CAPS_DATA_RAW_QUEUE 0x0004L           /* a raw queue: nothing is known of its printer */
 
 #define CAPS_IO_DUMMY 1L
 #define CAPS_IO_SUPPORTS_OP 2L
@@ -1747,7 +1755,7 @@ typedef struct _PIB {
 #define PMERR_SPL_WRITE_FAILED 0x4004          /* the job's data or its end was not accepted */
 #define PMERR_SPL_JOB_NOT_STARTED 0x4005 /* no job started: refused (queue not accepting), or none open */
 #define PMERR_SPL_INVALID_HSPL 0x4006    /* not an open queue handle */
-#define PMERR_SPL_INV_DATATYPE 0x4007    /* a data type other than PM_Q_RAW */
+#define PMERR_SPL_INV_DATATYPE 0x4007    /* a data type other than PM_Q_RAW and PM_Q_POSTSCRIPT */
 
 /* ---- API: start and end ---- */
 HAB APIENTRY WinInitialize(ULONG flOptions);
@@ -1958,12 +1966,56 @@ BOOL APIENTRY PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ ps
 HDC APIENTRY DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 HDC APIENTRY DevCloseDC(HDC hdc);
 BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
+/* Data types of SplQmOpen: PM_Q_RAW goes to the printer unchanged;
+   PM_Q_POSTSCRIPT is PostScript that the spooler converts for whatever
+   printer the queue has, on the form that pszSpoolerParams names
+   ("FORM=" and a PWG media name; none: the printer's default). */
 HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData);
 BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName);
 BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData);
 ULONG APIENTRY SplQmEndDoc(HSPL hspl);
 BOOL APIENTRY SplQmClose(HSPL hspl);
 BOOL APIENTRY SplQmAbort(HSPL hspl);
+
+/* A spooled job: level 3 of SplQueryJob (pszComputerName NULL: this
+   machine; the strings are kept behind the structure in the buffer). */
+typedef ULONG SPLERR;
+#define NERR_BufTooSmall 2123
+#define NERR_QNotFound 2150
+#define NERR_JobNotFound 2151
+#define NERR_SpoolerNotLoaded 2161
+#define PRJ_QSTATUS 0x0003
+#define PRJ_QS_QUEUED 0
+#define PRJ_QS_PAUSED 1
+#define PRJ_QS_SPOOLING 2
+#define PRJ_QS_PRINTING 3
+#define PRJ_COMPLETE 0x0004
+#define PRJ_INTERV 0x0008
+#define PRJ_ERROR 0x0010
+#define PRJ_DELETED 0x8000
+typedef struct _PRJINFO3 {
+    USHORT uJobId;
+    USHORT uPriority;
+    PSZ pszUserName;
+    USHORT uPosition;
+    USHORT fsStatus;
+    ULONG ulSubmitted;
+    ULONG ulSize;
+    PSZ pszComment;
+    PSZ pszDocument;
+    PSZ pszNotifyName;
+    PSZ pszDataType;
+    PSZ pszParms;
+    PSZ pszStatus; /* why the job failed, in the spooler's words */
+    PSZ pszQueue;
+    PSZ pszQProcName;
+    PSZ pszQProcParms;
+    PSZ pszDriverName;
+    PVOID pDriverData;
+    PSZ pszPrinterName;
+} PRJINFO3, *PPRJINFO3;
+SPLERR APIENTRY SplQueryJob(PCSZ pszComputerName, PCSZ pszQueueName, ULONG ulJob, ULONG ulLevel, PVOID pBuf,
+                            ULONG cbBuf, PULONG pcbNeeded);
 
 /* ---- API: help manager ---- */
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);

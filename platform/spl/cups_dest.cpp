@@ -1,8 +1,5 @@
 #include "spl/cups_dest.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -12,6 +9,8 @@
 
 #include "shell/codepage.h"
 #include "spl/cups_connection.h"
+#include "spl/cups_exchange.h"
+#include "spl/cups_job.h"
 #include "spl/cups_lib.h"
 #include "win/wm_internal.h"
 
@@ -65,8 +64,10 @@ std::string ResourcePath(const std::string& queue) {
 
 namespace {
 
-ERRORID ErrorOfLastRequest() {
-    switch (Cups().cupsLastError()) {
+// What an answer says: PMERR_OK, the queue missing, or no usable answer.
+ERRORID ErrorOf(ipp_t* answer) {
+    if (!answer) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    switch (Cups().ippGetStatusCode(answer)) {
         case IPP_STATUS_OK:
         case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
         case IPP_STATUS_OK_CONFLICTING:
@@ -87,25 +88,19 @@ std::string StringAttr(ipp_t* response, const char* name) {
 }
 
 // The queue's PPD: PMERR_OK with its text (empty for a queue without one),
-// or the error when the server could not be asked.
+// or the error when it did not arrive whole.
 ERRORID FetchPpd(http_t* http, const std::string& queue, std::string* text) {
-    text->clear();
-    int fd = memfd_create("ppd", MFD_CLOEXEC);
-    if (fd < 0) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    http_status_t status = Cups().cupsGetFd(http, ResourceFor(queue, ".ppd").c_str(), fd);
-    if (status == HTTP_STATUS_OK) {
-        lseek(fd, 0, SEEK_SET);
-        char buf[8192];
-        ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+    switch (DownloadFile(http, ResourceFor(queue, ".ppd"), text)) {
+        case Download::Got:
+        case Download::Missing:
+            return PMERR_OK;
+        default:
+            return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     }
-    close(fd);
-    return status == HTTP_STATUS_OK || status == HTTP_STATUS_NOT_FOUND ? PMERR_OK
-                                                                       : PMERR_SPL_SPOOLER_NOT_REACHABLE;
 }
 
 // The attributes a lookup asks for: enough for the profile's printer
-// entries and for telling whether the printer speaks PostScript.
+// entries and for telling what the queue does with a document.
 void AskForDestinationAttributes(ipp_t* request) {
     static const char* const kAttrs[] = {"printer-name", "printer-make-and-model", "device-uri",
                                          "printer-device-id"};
@@ -121,16 +116,24 @@ void ReadDestination(ipp_t* response, const std::string& asked, Destination* des
     dest->deviceId = StringAttr(response, "printer-device-id");
 }
 
-// Whether the printer speaks PostScript: its device id, and when that does
-// not say so, its PPD. Without an answer the printer's kind is unknown:
+// What the queue does with a document: its device id, and when that does
+// not tell, its PPD. Without a whole answer the queue's kind is unknown:
 // that is an error, never "not PostScript".
 ERRORID SettleKind(http_t* http, Destination* dest) {
-    dest->postScript = DeviceIdSpeaksPostScript(dest->deviceId);
+    DeviceLanguages languages = DeviceIdLanguages(dest->deviceId);
+    dest->postScript = languages.postScript;
+    dest->pcl = !languages.listed ? Pcl::Unknown : languages.pcl ? Pcl::Yes : Pcl::No;
+    // A printer that says it speaks PostScript gets it as it is.
     if (dest->postScript) return PMERR_OK;
     std::string ppd;
     ERRORID error = FetchPpd(http, dest->queue, &ppd);
-    dest->postScript = error == PMERR_OK && PpdSpeaksPostScript(ppd);
-    return error;
+    if (error != PMERR_OK) return error;
+    PpdKind kind = ClassifyPpd(ppd);
+    dest->raw = ppd.empty();
+    dest->postScript = kind.postScript;
+    dest->converts = !kind.postScript && kind.converts;
+    if (dest->pcl == Pcl::Unknown && kind.pcl) dest->pcl = Pcl::Yes;
+    return PMERR_OK;
 }
 
 ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
@@ -139,9 +142,9 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
     std::string uri = "ipp://localhost" + ResourceFor(queue, "");
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     AskForDestinationAttributes(request);
-    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
-    ERRORID error = response ? ErrorOfLastRequest() : PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    if (response && Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) error = PMERR_SPL_QUEUE_NOT_FOUND;
+    ipp_t* response = Exchange(http, request, "/");
+    Cups().ippDelete(request);
+    ERRORID error = ErrorOf(response);
     if (error == PMERR_OK) ReadDestination(response, queue, dest);
     Cups().ippDelete(response);
     return error == PMERR_OK ? SettleKind(http, dest) : error;
@@ -151,9 +154,10 @@ ERRORID LookUpExact(http_t* http, const std::string& queue, Destination* dest) {
 ERRORID AskDefault(http_t* http, Destination* dest) {
     ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     AskForDestinationAttributes(request);
-    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
+    ipp_t* response = Exchange(http, request, "/");
+    Cups().ippDelete(request);
     if (!response) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    ipp_status_t status = Cups().cupsLastError();
+    ipp_status_t status = Cups().ippGetStatusCode(response);
     ERRORID error = PMERR_SPL_SPOOLER_NOT_REACHABLE;
     if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK) error = PMERR_SPL_NO_DEFAULT_PRINTER;
     if (status <= IPP_STATUS_OK_CONFLICTING && !StringAttr(response, "printer-name").empty()) {
@@ -164,26 +168,110 @@ ERRORID AskDefault(http_t* http, Destination* dest) {
     return error;
 }
 
-// The user's own choice of default printer, as every CUPS client takes it:
-// LPDEST, else PRINTER unless it is "lp"; without an instance.
-bool UserDefault(std::string* queue) {
+// The user's own choice of default printer, in the order lp takes it:
+// LPDEST, else PRINTER unless it is "lp", else the Default line of the
+// user's lpoptions, else that of the system's. A name may carry an
+// instance ("office/envelopes"), whose options lpoptions keeps.
+struct Choice {
+    std::string queue;
+    std::string instance;
+};
+
+std::string HomeLpoptions() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.cups/lpoptions" : std::string();
+}
+
+std::string SystemLpoptions() {
+    const char* root = std::getenv("CUPS_SERVERROOT");
+    return std::string(root && *root ? root : "/etc/cups") + "/lpoptions";
+}
+
+Choice Split(const std::string& name) {
+    size_t slash = name.find('/');
+    if (slash == std::string::npos) return {name, ""};
+    return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// Each "Dest" or "Default" line of an lpoptions file: its keyword, the
+// name it is for and the options behind it.
+struct LpoptionsLine {
+    bool isDefault;
+    Choice dest;
+    std::string options;
+};
+
+std::vector<LpoptionsLine> ReadLpoptions(const std::string& path) {
+    std::vector<LpoptionsLine> lines;
+    if (path.empty()) return lines;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return lines;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) {
+        std::string line = Trim(buf);
+        size_t space = line.find_first_of(" \t");
+        std::string keyword = Upper(line.substr(0, space));
+        if ((keyword != "DEST" && keyword != "DEFAULT") || space == std::string::npos) continue;
+        std::string rest = Trim(line.substr(space));
+        size_t end = rest.find_first_of(" \t");
+        lines.push_back({keyword == "DEFAULT", Split(rest.substr(0, end)),
+                         end == std::string::npos ? std::string() : Trim(rest.substr(end))});
+    }
+    std::fclose(f);
+    return lines;
+}
+
+bool ChosenDefault(Choice* choice) {
     const char* name = std::getenv("LPDEST");
     if (!name) {
         name = std::getenv("PRINTER");
         if (name && std::strcmp(name, "lp") == 0) name = nullptr;
     }
-    if (!name) return false;
-    *queue = name;
-    *queue = queue->substr(0, queue->find('/'));
-    return true;
+    if (name) {
+        *choice = Split(name);
+        return true;
+    }
+    for (const std::string& path : {HomeLpoptions(), SystemLpoptions()})
+        for (const LpoptionsLine& line : ReadLpoptions(path))
+            if (line.isDefault) {
+                *choice = line.dest;
+                return true;
+            }
+    return false;
 }
+
+// The options lpoptions keeps for a destination: the system's, then the user's over them.
+Options OptionsOf(const Choice& choice) {
+    Options options;
+    for (const std::string& path : {SystemLpoptions(), HomeLpoptions()}) {
+        for (const LpoptionsLine& line : ReadLpoptions(path)) {
+            if (line.dest.queue != choice.queue || line.dest.instance != choice.instance) continue;
+            cups_option_t* parsed = nullptr;
+            int count = Cups().cupsParseOptions(line.options.c_str(), 0, &parsed);
+            for (int i = 0; i < count; ++i) {
+                auto same = [&](const auto& o) { return o.first == parsed[i].name; };
+                options.erase(std::remove_if(options.begin(), options.end(), same), options.end());
+                options.emplace_back(parsed[i].name, parsed[i].value);
+            }
+            Cups().cupsFreeOptions(count, parsed);
+        }
+    }
+    return options;
+}
+
+std::mutex choiceMutex;
+Choice lastChoice;
 
 ERRORID ListQueues(http_t* http, std::vector<std::string>* queues) {
     ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                         "printer-name");
-    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
-    if (!response) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    ipp_t* response = Exchange(http, request, "/");
+    Cups().ippDelete(request);
+    if (ErrorOf(response) != PMERR_OK) {
+        Cups().ippDelete(response);
+        return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    }
     queues->clear();
     for (ipp_attribute_t* a = Cups().ippFirstAttribute(response); a; a = Cups().ippNextAttribute(response)) {
         const char* name = Cups().ippGetName(a);
@@ -271,18 +359,24 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
     ServerWait wait;
     Connection c = TakeConnection();
     if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    http_t* http = c.http;
-    int job = Cups().cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
-    bool ok = job != 0 &&
-              Cups().cupsStartDocument(http, queue.c_str(), job, title.c_str(), CUPS_FORMAT_POSTSCRIPT, 1) ==
-                  HTTP_STATUS_CONTINUE &&
-              Cups().cupsWriteRequestData(http, document.data(), document.size()) == HTTP_STATUS_CONTINUE &&
-              Cups().cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
+    JobRequest job{queue, title, true, "", DefaultOptions(queue)};
+    ERRORID error;
+    int jobId = CreateJob(c.http, job, &error, reason);
+    if (jobId == 0) {
+        if (error == PMERR_SPL_SPOOLER_NOT_REACHABLE) CloseConnection(c);
+        ReturnConnection(c);
+        return error;
+    }
+    ipp_t* answer = nullptr;
+    if (StartDocument(c.http, job, jobId) && WriteDocument(c.http, document.data(), document.size()))
+        answer = FinishDocument(c.http);
+    bool ok = answer && Cups().ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+    Cups().ippDelete(answer);
     if (!ok) {
-        *reason = Cups().cupsLastErrorString();
+        *reason = "The print server did not take the document.";
         // A document cut off leaves its request unfinished: the job is cancelled on a connection of its own.
         CloseConnection(c);
-        if (job != 0 && (c = TakeConnection())) Cups().cupsCancelJob2(c.http, queue.c_str(), job, 0);
+        CancelJob(queue, jobId);
     }
     ReturnConnection(c);
     return ok ? PMERR_OK : PMERR_SPL_JOB_NOT_STARTED;
@@ -290,12 +384,18 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
 
 ERRORID DefaultQueue(std::string* queue) {
     ServerWait wait;
-    Connection c = TakeConnection();
-    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
-    if (UserDefault(queue)) {
-        ReturnConnection(c);
+    Choice choice;
+    bool chosen = ChosenDefault(&choice);
+    {
+        std::lock_guard<std::mutex> lock(choiceMutex);
+        lastChoice = chosen ? choice : Choice();
+    }
+    if (chosen) {
+        *queue = choice.queue;
         return queue->empty() ? PMERR_SPL_NO_DEFAULT_PRINTER : PMERR_OK;
     }
+    Connection c = TakeConnection();
+    if (!c) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
     Destination dest;
     ERRORID error = AskDefault(c.http, &dest);
     if (error == PMERR_OK) {
@@ -304,6 +404,16 @@ ERRORID DefaultQueue(std::string* queue) {
     }
     ReturnOrClose(c, error);
     return error;
+}
+
+Options DefaultOptions(const std::string& queue) {
+    Choice choice;
+    {
+        std::lock_guard<std::mutex> lock(choiceMutex);
+        choice = lastChoice;
+    }
+    if (choice.queue != queue) choice = {queue, ""};
+    return OptionsOf(choice);
 }
 
 ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest) {
@@ -328,6 +438,56 @@ ERRORID LookUpQueue(const std::string& name, Destination* dest) {
     if (error == PMERR_OK) Remember(*dest, true);
     ReturnOrClose(c, error);
     return error;
+}
+
+namespace {
+
+// A driverless printer's own list of formats: whether it takes PCL. Asked
+// of the printer at its device URI, bounded like every request.
+Pcl AskPrinterForPcl(const std::string& deviceUri) {
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (Cups().httpSeparateURI(HTTP_URI_CODING_ALL, deviceUri.c_str(), scheme, sizeof scheme, user,
+                               sizeof user, host, sizeof host, &port, resource,
+                               sizeof resource) < HTTP_URI_STATUS_OK)
+        return Pcl::Unknown;
+    bool ipps = std::strcmp(scheme, "ipps") == 0;
+    if (!ipps && std::strcmp(scheme, "ipp") != 0) return Pcl::Unknown;
+    http_t* http = Cups().httpConnect2(host, port, nullptr, AF_UNSPEC,
+                                       ipps ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                       static_cast<int>(kExchangeLimit.count()), nullptr);
+    if (!http) return Pcl::Unknown;
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, deviceUri.c_str());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                        "document-format-supported");
+    ipp_t* answer = Exchange(http, request, resource);
+    Cups().ippDelete(request);
+    Pcl pcl = Pcl::Unknown;
+    ipp_attribute_t* formats =
+        ErrorOf(answer) == PMERR_OK
+            ? Cups().ippFindAttribute(answer, "document-format-supported", IPP_TAG_MIMETYPE)
+            : nullptr;
+    if (formats) {
+        pcl = Pcl::No;
+        for (int i = 0; i < Cups().ippGetCount(formats); ++i) {
+            const char* f = Cups().ippGetString(formats, i, nullptr);
+            if (f && Upper(f) == "APPLICATION/VND.HP-PCL") pcl = Pcl::Yes;
+        }
+    }
+    Cups().ippDelete(answer);
+    Cups().httpClose(http);
+    return pcl;
+}
+
+}  // namespace
+
+Pcl PrinterTakesPcl(Destination* dest) {
+    if (dest->pcl != Pcl::Unknown || !dest->converts) return dest->pcl;
+    ServerWait wait;
+    dest->pcl = AskPrinterForPcl(dest->deviceUri);
+    if (dest->pcl != Pcl::Unknown) Remember(*dest, true);
+    return dest->pcl;
 }
 
 ERRORID QueueNames(std::vector<std::string>* queues) {
@@ -358,7 +518,8 @@ std::string ProfileDescription(const Destination& dest, size_t maxLength) {
     return port + ";" + driver + model + ";" + queue + ";;";
 }
 
-bool DeviceIdSpeaksPostScript(const std::string& deviceId) {
+DeviceLanguages DeviceIdLanguages(const std::string& deviceId) {
+    DeviceLanguages found;
     size_t pos = 0;
     while (pos < deviceId.size()) {
         size_t end = deviceId.find(';', pos);
@@ -369,6 +530,7 @@ bool DeviceIdSpeaksPostScript(const std::string& deviceId) {
         if (colon == std::string::npos) continue;
         std::string key = Upper(Trim(pair.substr(0, colon)));
         if (key != "CMD" && key != "COMMAND SET") continue;
+        found.listed = true;
         std::string list = pair.substr(colon + 1);
         size_t p = 0;
         while (p <= list.size()) {
@@ -376,14 +538,45 @@ bool DeviceIdSpeaksPostScript(const std::string& deviceId) {
             if (comma == std::string::npos) comma = list.size();
             std::string token = Upper(Trim(list.substr(p, comma - p)));
             if (token == "PS" || token == "PS2" || token == "PS3" || token.rfind("POSTSCRIPT", 0) == 0)
-                return true;
+                found.postScript = true;
+            if (token.rfind("PCL", 0) == 0) found.pcl = true;
             p = comma + 1;
         }
     }
+    return found;
+}
+
+namespace {
+
+// The value between the quotes of a PPD line, "" when it has none.
+std::string Quoted(const std::string& line) {
+    size_t q1 = line.find('"'), q2 = line.rfind('"');
+    return q1 == std::string::npos || q2 <= q1 ? std::string() : line.substr(q1 + 1, q2 - q1 - 1);
+}
+
+// The formats CUPS makes from PostScript on its way to a printer's filter.
+bool MadeFromPostScript(const std::string& type) {
+    static const char* const kTypes[] = {"application/pdf",
+                                         "application/vnd.cups-pdf",
+                                         "application/postscript",
+                                         "application/vnd.cups-postscript",
+                                         "application/vnd.cups-raster",
+                                         "image/pwg-raster",
+                                         "image/urf"};
+    for (const char* t : kTypes)
+        if (type == t) return true;
     return false;
 }
 
-bool PpdSpeaksPostScript(const std::string& ppdText) {
+bool PclProgram(const std::string& program) {
+    std::string p = Upper(program);
+    return p.find("PCL") != std::string::npos || p.find("RASTERTOHP") != std::string::npos;
+}
+
+}  // namespace
+
+PpdKind ClassifyPpd(const std::string& ppdText) {
+    PpdKind kind;
     bool psVersion = false, anyFilter = false, filterToPostScript = false;
     size_t pos = 0;
     while (pos < ppdText.size()) {
@@ -391,22 +584,40 @@ bool PpdSpeaksPostScript(const std::string& ppdText) {
         if (end == std::string::npos) end = ppdText.size();
         std::string line = ppdText.substr(pos, end - pos);
         pos = end + 1;
+        char source[256] = "", second[256] = "", third[256] = "", fourth[256] = "";
         if (line.rfind("*PSVersion:", 0) == 0) {
             psVersion = true;
+        } else if (line.rfind("*1284DeviceID:", 0) == 0) {
+            kind.pcl = kind.pcl || DeviceIdLanguages(Quoted(line)).pcl;
         } else if (line.rfind("*cupsFilter:", 0) == 0) {
+            // source cost program
             anyFilter = true;
+            if (std::sscanf(Quoted(line).c_str(), "%255s %255s %255s", source, second, third) == 3) {
+                kind.converts = kind.converts || MadeFromPostScript(source);
+                kind.pcl = kind.pcl || PclProgram(third);
+            }
         } else if (line.rfind("*cupsFilter2:", 0) == 0) {
+            // source destination cost program
             anyFilter = true;
-            size_t q1 = line.find('"'), q2 = line.rfind('"');
-            if (q1 == std::string::npos || q2 <= q1) continue;
-            std::string value = line.substr(q1 + 1, q2 - q1 - 1);
-            char source[256] = "", destination[256] = "";
-            if (std::sscanf(value.c_str(), "%255s %255s", source, destination) == 2 &&
-                std::strcmp(destination, "application/postscript") == 0)
-                filterToPostScript = true;
+            int n =
+                std::sscanf(Quoted(line).c_str(), "%255s %255s %255s %255s", source, second, third, fourth);
+            if (n < 2) continue;
+            if (std::strcmp(second, "application/postscript") == 0) filterToPostScript = true;
+            kind.converts = kind.converts || MadeFromPostScript(source);
+            kind.pcl =
+                kind.pcl || Upper(second).find("PCL") != std::string::npos || (n == 4 && PclProgram(fourth));
         }
     }
-    return psVersion && (!anyFilter || filterToPostScript);
+    kind.postScript = psVersion && (!anyFilter || filterToPostScript);
+    return kind;
+}
+
+bool DeviceIdSpeaksPostScript(const std::string& deviceId) {
+    return DeviceIdLanguages(deviceId).postScript;
+}
+
+bool PpdSpeaksPostScript(const std::string& ppdText) {
+    return ClassifyPpd(ppdText).postScript;
 }
 
 }  // namespace pm::spl

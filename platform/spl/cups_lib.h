@@ -9,36 +9,59 @@
 namespace pm::spl {
 
 #define PM_CUPS_FUNCTIONS(X) \
+    X(cupsAddOption)         \
     X(cupsCancelJob2)        \
     X(cupsCreateJob)         \
     X(cupsDoRequest)         \
+    X(cupsEncodeOptions2)    \
     X(cupsEncryption)        \
     X(cupsFinishDocument)    \
+    X(cupsFreeOptions)       \
     X(cupsGetDefault2)       \
     X(cupsGetFd)             \
+    X(cupsGetOption)         \
     X(cupsLastError)         \
     X(cupsLastErrorString)   \
+    X(cupsParseOptions)      \
+    X(cupsSendRequest)       \
     X(cupsServer)            \
     X(cupsSetPasswordCB2)    \
     X(cupsSetServer)         \
     X(cupsStartDocument)     \
     X(cupsUser)              \
     X(cupsWriteRequestData)  \
+    X(httpClearFields)       \
     X(httpClose)             \
     X(httpConnect2)          \
+    X(httpError)             \
+    X(httpGet)               \
     X(httpGetFd)             \
+    X(httpGetReady)          \
+    X(httpGetRemaining)      \
+    X(httpGetState)          \
+    X(httpRead2)             \
+    X(httpSeparateURI)       \
     X(httpSetTimeout)        \
+    X(httpUpdate)            \
+    X(httpWait)              \
+    X(httpWrite2)            \
+    X(ippAddInteger)         \
     X(ippAddString)          \
     X(ippAddStrings)         \
     X(ippDelete)             \
     X(ippFindAttribute)      \
     X(ippFirstAttribute)     \
+    X(ippGetCount)           \
     X(ippGetInteger)         \
     X(ippGetName)            \
+    X(ippGetStatusCode)      \
     X(ippGetString)          \
+    X(ippLength)             \
+    X(ippNew)                \
     X(ippNewRequest)         \
     X(ippNextAttribute)      \
-    X(ippPort)
+    X(ippPort)               \
+    X(ippReadIO)
 
 struct CupsLibrary {
 #define PM_CUPS_POINTER(name) decltype(&::name) name = nullptr;

@@ -11,8 +11,16 @@ namespace {
 
 struct DeviceContext {
     LONG type;
-    LONG technology;
+    Destination dest;
 };
+
+LONG DataFlags(const Destination& d) {
+    LONG flags = 0;
+    if (d.postScript) flags |= CAPS_DATA_RAW_POSTSCRIPT;
+    if (d.converts) flags |= CAPS_DATA_CONVERTS_POSTSCRIPT;
+    if (d.raw) flags |= CAPS_DATA_RAW_QUEUE;
+    return flags;
+}
 
 constexpr HDC kFirstHdc = 0x5D000001;
 
@@ -20,14 +28,25 @@ std::mutex mutex;
 std::map<HDC, DeviceContext> contexts;
 HDC nextHdc = kFirstHdc;
 
-LONG CapsValue(const DeviceContext& dc, LONG index) {
+LONG CapsValue(DeviceContext& dc, LONG index) {
     switch (index) {
         case CAPS_FAMILY:
             return dc.type;
         case CAPS_IO_CAPS:
             return CAPS_IO_SUPPORTS_OP;
         case CAPS_TECHNOLOGY:
-            return dc.technology;
+            return dc.dest.postScript ? CAPS_TECH_POSTSCRIPT : CAPS_TECH_RASTER_PRINTER;
+        case CAPS_PRINTER_DATA:
+            return DataFlags(dc.dest);
+        case CAPS_PRINTER_PCL:
+            switch (PrinterTakesPcl(&dc.dest)) {
+                case Pcl::Yes:
+                    return 1;
+                case Pcl::No:
+                    return 0;
+                default:
+                    return -1;
+            }
         default:
             return 0;
     }
@@ -58,8 +77,7 @@ HDC APIENTRY DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA
     std::lock_guard<std::mutex> lock(mutex);
     HDC hdc = nextHdc++;
     if (nextHdc == NULLHANDLE) nextHdc = kFirstHdc;
-    contexts[hdc] = DeviceContext{
-        lType, static_cast<LONG>(dest.postScript ? CAPS_TECH_POSTSCRIPT : CAPS_TECH_RASTER_PRINTER)};
+    contexts[hdc] = DeviceContext{lType, dest};
     return hdc;
 }
 

@@ -1,5 +1,6 @@
-// The spooler's queue manager calls: one raw job per document, streamed to
-// the print server in the caller's pieces.
+// The spooler's queue manager calls: one job per document, streamed to the
+// print server in the caller's pieces: raw, or PostScript that the server
+// converts for the queue's printer.
 
 #include <cstring>
 #include <map>
@@ -10,6 +11,8 @@
 #include "os2.h"
 #include "spl/cups_connection.h"
 #include "spl/cups_dest.h"
+#include "spl/cups_exchange.h"
+#include "spl/cups_job.h"
 #include "spl/cups_lib.h"
 #include "win/wm_internal.h"
 
@@ -18,7 +21,7 @@ namespace {
 
 struct QueueHandle {
     Connection connection;
-    std::string queue;
+    JobRequest job;
     int jobId = 0;
     bool documentOpen = false;  // started and not yet ended
     bool writeFailed = false;
@@ -45,31 +48,32 @@ QueueHandle* Find(HSPL hspl) {
 void CancelOpenDocument(QueueHandle* h) {
     if (!h->documentOpen) return;
     CloseConnection(h->connection);
+    CancelJob(h->job.queue, h->jobId);
     h->connection = TakeConnection();
-    if (h->connection) Cups().cupsCancelJob2(h->connection.http, h->queue.c_str(), h->jobId, 0);
     h->documentOpen = false;
-}
-
-// Create-Job asked directly: libcups' cupsCreateJob looks the destination
-// up twice more first, which the queue's opening has done already.
-int CreateJob(http_t* http, const std::string& queue, const char* title) {
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
-    std::string uri = "ipp://localhost" + ResourcePath(queue);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                        Cups().cupsUser());
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
-    ipp_t* response = Cups().cupsDoRequest(http, request, ResourcePath(queue).c_str());
-    ipp_attribute_t* id = response ? Cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-    int jobId = id && Cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? Cups().ippGetInteger(id, 0) : 0;
-    Cups().ippDelete(response);
-    return jobId;
 }
 
 void Release(HSPL hspl, QueueHandle* h) {
     CancelOpenDocument(h);
     ReturnConnection(h->connection);
     handles.erase(hspl);
+}
+
+// The form named by spooler parameters such as "FORM=iso_dl_110x220mm".
+std::string FormOf(PCSZ spoolerParams) {
+    if (!spoolerParams) return {};
+    std::string params = spoolerParams;
+    size_t at = params.find("FORM=");
+    if (at == std::string::npos) return {};
+    std::string form = params.substr(at + 5);
+    return form.substr(0, form.find_first_of("; "));
+}
+
+// The data type of the open data: PM_Q_RAW when none is given.
+bool ReadDataType(LONG count, PDEVOPENDATA data, bool* postScript) {
+    PCSZ type = count >= 4 ? data[3] : nullptr;
+    *postScript = type && std::strcmp(type, "PM_Q_POSTSCRIPT") == 0;
+    return !type || *postScript || std::strcmp(type, "PM_Q_RAW") == 0;
 }
 
 }  // namespace
@@ -83,7 +87,8 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return SPL_ERROR;
     }
-    if (lCount >= 4 && pqmdopData[3] && std::strcmp(pqmdopData[3], "PM_Q_RAW") != 0) {
+    bool postScript = false;
+    if (!ReadDataType(lCount, pqmdopData, &postScript)) {
         pm::win::SetLastError(PMERR_SPL_INV_DATATYPE);
         return SPL_ERROR;
     }
@@ -106,7 +111,12 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
     if (nextHspl == SPL_ERROR) nextHspl = kFirstHspl;
     QueueHandle& h = handles[hspl];
     h.connection = std::move(connection);
-    h.queue = dest.queue;
+    h.job.queue = dest.queue;
+    h.job.postScript = postScript;
+    if (postScript) {
+        h.job.media = FormOf(lCount >= 8 ? pqmdopData[7] : nullptr);
+        h.job.options = DefaultOptions(dest.queue);
+    }
     return hspl;
 }
 
@@ -119,19 +129,18 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return FALSE;
     }
-    const char* title = pszDocName ? pszDocName : "";
-    int jobId = CreateJob(h->connection.http, h->queue, title);
+    h->job.title = pszDocName ? pszDocName : "";
+    ERRORID error;
+    int jobId = CreateJob(h->connection.http, h->job, &error, nullptr);
     if (jobId == 0) {
-        ipp_status_t status = Cups().cupsLastError();
-        pm::win::SetLastError(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? PMERR_SPL_SPOOLER_NOT_REACHABLE
-                                                                             : PMERR_SPL_JOB_NOT_STARTED);
+        if (error == PMERR_SPL_SPOOLER_NOT_REACHABLE) CloseConnection(h->connection);
+        pm::win::SetLastError(error);
         return FALSE;
     }
     h->jobId = jobId;
     h->documentOpen = true;
     h->writeFailed = false;
-    if (Cups().cupsStartDocument(h->connection.http, h->queue.c_str(), jobId, title, CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (!StartDocument(h->connection.http, h->job, jobId)) {
         CancelOpenDocument(h);
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return FALSE;
@@ -152,9 +161,8 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    if (h->writeFailed ||
-        (lCount > 0 && Cups().cupsWriteRequestData(h->connection.http, static_cast<const char*>(pData),
-                                                   static_cast<size_t>(lCount)) != HTTP_STATUS_CONTINUE)) {
+    if (h->writeFailed || (lCount > 0 && !WriteDocument(h->connection.http, static_cast<const char*>(pData),
+                                                        static_cast<size_t>(lCount)))) {
         h->writeFailed = true;
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
         return FALSE;
@@ -162,6 +170,8 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
     return TRUE;
 }
 
+// The job's id once the server has taken the whole document: an answer
+// that is not a whole, successful one is no print.
 ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
     ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
@@ -171,7 +181,10 @@ ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return 0;
     }
-    if (h->writeFailed || Cups().cupsFinishDocument(h->connection.http, h->queue.c_str()) != IPP_STATUS_OK) {
+    ipp_t* answer = h->writeFailed ? nullptr : FinishDocument(h->connection.http);
+    bool taken = answer && Cups().ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+    Cups().ippDelete(answer);
+    if (!taken) {
         CancelOpenDocument(h);
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
         return 0;

@@ -92,9 +92,11 @@ keys() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 20 "$1"; }
 
 # A private CUPS server with queue $1 as the default printer.
+# No lpoptions of the user's or the machine's chooses another default.
 start_cups() {
     CUPS_DIR="$WORK/cups"
     eval "$("$SRC/tools/cups/cups-server" start "$CUPS_DIR" --default "${1:-raw}")"
+    export CUPS_SERVERROOT="$CUPS_DIR" XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" HOME="$WORK"
 }
 
 shot() { import -window root "$BIN/shots/e2e-$1.png" 2>/dev/null || true; }

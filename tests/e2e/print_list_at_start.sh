@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "/L FILE" with Auto-Close: every address of a vCard file is printed as its
-# own job on the default printer, and the program ends by itself.
+# own job on the default printer, and the program ends by itself. The
+# template is PostScript, so ( ) are escaped on any printer.
 source "$(dirname "$0")/lib.sh" "$@"
 need cupsd
 start_x
@@ -15,7 +16,7 @@ jobs=$(ls "$CUPS_DIR/jobs" | grep -v part | sort -n)
 expected=('%!
 (Ann Smith) show (12 Main Street) show (Springfield, IL 62704) show (USA) show () show () show'
 '%!
-(Bob (Jr) Ray) show (1 High St) show (York) show (YO1 7HH) show (UK) show () show')
+(Bob \(Jr\) Ray) show (1 High St) show (York) show (YO1 7HH) show (UK) show () show')
 k=0
 for job in $jobs; do
     [ "$(cat "$CUPS_DIR/jobs/$job")" = "${expected[$k]}" ] || fail "job $job holds: $(cat "$CUPS_DIR/jobs/$job")"

@@ -28,12 +28,14 @@ protected:
         char pattern[] = "/tmp/quilpost-afterprint-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
+        IsolateLpoptions(folder_);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
         WriteFile("T.BIN", kTemplate);
     }
     void TearDown() override {
         if (folder_.empty()) return;
+        RestoreLpoptions();
         std::filesystem::current_path(previous_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);

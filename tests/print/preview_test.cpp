@@ -97,6 +97,7 @@ TEST_F(PreviewTest, ThePictureIsGhostscriptsRenderingOfThePrintedJobTurnedUprigh
     for (int i = 0; i < 6; i++) p[i] = lines[i].data();
     BOOL postScript = FALSE;
     ASSERT_TRUE(FindDefaultPrinter(hab, &postScript));
+    postScript = TRUE;  // a PostScript template is escaped on every printer
     PVOID block = nullptr;
     PCHAR data = nullptr;
     ULONG length = 0;

@@ -25,7 +25,34 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr int kMaxPolls = 1500;
 
+std::string savedHome;
+bool homeSaved = false;
+
 }  // namespace
+
+void IsolateLpoptions(const std::string& folder) {
+    const char* home = std::getenv("HOME");
+    if (!homeSaved) savedHome = home ? home : "";
+    homeSaved = true;
+    // Only the lpoptions move: caches and settings stay where they are.
+    static const char* const kKept[][2] = {
+        {"XDG_CACHE_HOME", "/.cache"}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}};
+    for (const auto& [var, folderInHome] : kKept)
+        if (!std::getenv(var) && !savedHome.empty()) setenv(var, (savedHome + folderInHome).c_str(), 1);
+    setenv("HOME", folder.c_str(), 1);
+    setenv("CUPS_SERVERROOT", folder.c_str(), 1);
+}
+
+void RestoreLpoptions() {
+    if (!homeSaved) return;
+    if (savedHome.empty()) {
+        unsetenv("HOME");
+    } else {
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+    unsetenv("CUPS_SERVERROOT");
+    homeSaved = false;
+}
 
 std::vector<Job> Jobs() {
     std::vector<Job> list;
@@ -94,6 +121,8 @@ void DesktopTest::SetUp() {
     unsetenv("PM_PROFILE");
     unsetenv("LPDEST");
     unsetenv("PRINTER");
+    // The user's lpoptions may name a default printer of their own.
+    IsolateLpoptions(folder_);
     ClearProfile();
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 1024);
@@ -107,6 +136,7 @@ void DesktopTest::TearDown() {
         initialised_ = false;
     }
     ClearProfile();
+    RestoreLpoptions();
     if (!previousDir_.empty()) std::filesystem::current_path(previousDir_);
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);

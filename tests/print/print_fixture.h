@@ -41,6 +41,11 @@ bool FindPrintedJob(const PrintServer& server, int sinceId, const std::string& b
 // Waits (bounded) until the job has reached a final state.
 bool WaitForFinalState(int jobId, Job* job);
 
+// HOME and the system's CUPS folder point at folder, so that no lpoptions
+// of the user's or the machine's chooses the default printer; and back.
+void IsolateLpoptions(const std::string& folder);
+void RestoreLpoptions();
+
 using pmtest::ReadFile;
 using pmtest::WriteFile;
 std::string RandomBytes(size_t n, unsigned seed);

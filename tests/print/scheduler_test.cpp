@@ -18,8 +18,10 @@ constexpr int kCupsGetDefault = 0x4001;
 constexpr int kPrintJob = 0x0002;
 constexpr int kCreateJob = 0x0005;
 constexpr int kSendDocument = 0x0006;
+constexpr int kGetJobAttributes = 0x0009;
 
 using Mode = SchedulerStandIn::Mode;
+const char kNoAnswer[] = "Printer Error\nThe print server does not answer.";
 
 class SchedulerTest : public MainWindowPrintTest {
 protected:
@@ -53,8 +55,13 @@ TEST_F(SchedulerTest, EachPrintAsksTheServerOnceOnAConnectionKeptBetweenPrints) 
         PressPrint();
         EXPECT_TRUE(BoxTexts().empty()) << "print " << print;
         EXPECT_EQ(standIn->Connections(), print == 1 ? 1 : connectionsBefore) << "print " << print;
-        EXPECT_EQ(standIn->Operations(), (std::vector<int>{kCupsGetDefault, kCreateJob, kSendDocument}))
+        std::vector<int> ops = standIn->Operations();
+        std::vector<int> sent(ops.begin(), ops.begin() + std::min<size_t>(ops.size(), 3));
+        EXPECT_EQ(sent, (std::vector<int>{kCupsGetDefault, kCreateJob, kSendDocument}))
             << "print " << print << ": the default with its attributes, the job";
+        EXPECT_TRUE(std::all_of(ops.begin() + static_cast<long>(sent.size()), ops.end(),
+                                [](int op) { return op == kGetJobAttributes; }))
+            << "print " << print << ": then only the job is watched";
         EXPECT_LE(standIn->Downloads().size(), 1u) << "the PPD at most once";
     }
 }
@@ -122,14 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         Unanswered{"silent_at_the_default_printer",
                    Mode::Silent,
                    nullptr,
-                   {"First profile read error 0x4002", "Printer Error"}},
+                   {"First profile read error 0x4002", "Printer Error\nThe print server does not answer."}},
         Unanswered{"hangs_up_at_the_default_printer",
                    Mode::HangUp,
                    nullptr,
-                   {"First profile read error 0x4002", "Printer Error"}},
-        Unanswered{"silent_at_the_capability_query", Mode::Silent, "ps", {"Printer Error"}},
-        Unanswered{"hangs_up_at_the_capability_query", Mode::HangUp, "ps", {"Printer Error"}},
-        Unanswered{"hangs_up_when_the_ppd_is_asked_for", Mode::HangUpOnDownload, "raw", {"Printer Error"}}),
+                   {"First profile read error 0x4002", "Printer Error\nThe print server does not answer."}},
+        Unanswered{"silent_at_the_capability_query", Mode::Silent, "ps", {kNoAnswer}},
+        Unanswered{"hangs_up_at_the_capability_query", Mode::HangUp, "ps", {kNoAnswer}},
+        Unanswered{"hangs_up_when_the_ppd_is_asked_for", Mode::HangUpOnDownload, "raw", {kNoAnswer}}),
     [](const ::testing::TestParamInfo<Unanswered>& info) { return std::string(info.param.name); });
 
 TEST_F(SchedulerTest, WhileAPrintWaitsThePointerSaysSoAndKeysGivenMeanwhileAreDropped) {
@@ -153,7 +160,7 @@ TEST_F(SchedulerTest, WhileAPrintWaitsThePointerSaysSoAndKeysGivenMeanwhileAreDr
     PressPrint();
     done = true;
     impatientUser.join();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Printer Error"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoAnswer});
     EXPECT_EQ(shapeWhileWaiting, SPTR_WAIT);
     EXPECT_NE(headless::PointerShape(), SPTR_WAIT);
     char text[64];

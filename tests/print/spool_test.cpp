@@ -185,48 +185,66 @@ TEST_F(OwnServerSpoolTest, QueueNamesTheProfileCannotHoldStillPrint) {
 // The Print command from the button to the job.
 class PrintCommandTest : public MainWindowPrintTest {
 protected:
-    // A template whose six markers stand in PostScript strings.
-    std::string WriteTemplate() {
+    // A template whose six markers stand in strings: PostScript when it
+    // starts with "%!", of no language known otherwise.
+    std::string WriteTemplate(const std::string& head = "Q!\n") {
         tail_ = UniqueTail();
-        WriteFile(folder_ + "/env.BIN", "%!Q\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n" + tail_);
+        head_ = head;
+        WriteFile(folder_ + "/env.BIN", head + "(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n(aaa)\n" + tail_);
         return folder_ + "/env.BIN";
     }
     std::string Expected(const std::vector<std::string>& lines) {
-        std::string s = "%!Q\n";
+        std::string s = head_;
         for (const std::string& l : lines) s += "(" + l + ")\n";
         return s + tail_;
     }
-    std::string tail_;
+    std::string tail_, head_;
 };
 
 const std::vector<std::string> kAddress = {"Mr. (Dr.) Smith", "C:\\Mail", "12 Main St", "",
                                            "Springfield",     "M\x81ller"};
 
-TEST_F(PrintCommandTest, ARawPrinterGetsTheLinesUnchanged) {
-    StartMainWindow(WriteTemplate());
+const std::vector<std::string> kEscaped = {"Mr. \\(Dr.\\) Smith", "C:\\\\Mail", "12 Main St", "",
+                                           "Springfield",         "M\x81ller"};
+
+struct Escaping {
+    const char* name;
+    const char* description;  // the printer entry of the profile
+    const char* head;         // the template's first bytes
+    bool escaped;
+};
+void PrintTo(const Escaping& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EscapingTest : public PrintCommandTest, public ::testing::WithParamInterface<Escaping> {};
+
+// A PostScript template is read by a PostScript interpreter whatever the
+// queue says of its printer; a template of no known language is escaped
+// only for a printer that speaks PostScript.
+TEST_P(EscapingTest, EscapesTheLinesWhereAPostScriptInterpreterReadsThem) {
+    const Escaping& c = GetParam();
+    SetDefaultPrinter("P;", c.description);
+    StartMainWindow(WriteTemplate(c.head));
     SetAddress(kAddress);
     int since = LastJobId();
     PressPrint();
     EXPECT_TRUE(BoxTexts().empty());
     Job job;
-    ASSERT_TRUE(FindPrintedJob(*server_, since, Expected(kAddress), &job));
-    EXPECT_EQ(job.queue, "raw");
+    ASSERT_TRUE(FindPrintedJob(*server_, since, Expected(c.escaped ? kEscaped : kAddress), &job));
     EXPECT_EQ(job.title, "QUILPOST PRINT");
 }
 
-TEST_F(PrintCommandTest, APostScriptPrinterGetsEscapedLines) {
-    SetDefaultPrinter("LASER;", "LPT1;PSCRIPT.Generic;ps;;");
-    StartMainWindow(WriteTemplate());
-    SetAddress(kAddress);
-    int since = LastJobId();
-    PressPrint();
-    EXPECT_TRUE(BoxTexts().empty());
-    Job job;
-    ASSERT_TRUE(FindPrintedJob(
-        *server_, since,
-        Expected({"Mr. \\(Dr.\\) Smith", "C:\\\\Mail", "12 Main St", "", "Springfield", "M\x81ller"}), &job));
-    EXPECT_EQ(job.queue, "ps");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Print, EscapingTest,
+    ::testing::Values(
+        Escaping{"unknown_template_on_a_raw_printer", "LPT1;CUPS.x;raw;;", "Q!\n", false},
+        Escaping{"unknown_template_on_a_postscript_printer", "LPT1;PSCRIPT.x;ps;;", "Q!\n", true},
+        Escaping{"postscript_template_on_a_raw_printer", "LPT1;CUPS.x;raw;;", "%!Q\n", true},
+        Escaping{"postscript_template_after_pjl_on_a_raw_printer", "LPT1;CUPS.x;raw;;",
+                 "\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE = POSTSCRIPT\n", true},
+        Escaping{"postscript_template_on_a_postscript_printer", "LPT1;PSCRIPT.x;ps;;", "%!Q\n", true}),
+    [](const ::testing::TestParamInfo<Escaping>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintCommandTest, NoDefaultPrinterIsReportedBeforeTheTemplateIsOpened) {
     PrintServer none("none");
@@ -235,7 +253,8 @@ TEST_F(PrintCommandTest, NoDefaultPrinterIsReportedBeforeTheTemplateIsOpened) {
     SetAddress(kAddress);
     AnswerBoxes(2);
     PressPrint();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"First profile read error 0x4001", "Printer Error"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"First profile read error 0x4001",
+                                                    "Printer Error\nNo default printer is chosen."}));
 }
 
 TEST_F(PrintCommandTest, TemplateProblemsStopThePrint) {
@@ -271,7 +290,8 @@ TEST_F(PrintCommandTest, PrintingAgainAfterAFailureWorks) {
     setenv("CUPS_SERVER", (folder_ + "/no-server.sock").c_str(), 1);
     AnswerBoxes(1);
     PressPrint();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Printer Error"}) << "a printer that cannot be asked";
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Printer Error\nThe print server does not answer."})
+        << "a printer that cannot be asked";
 
     server_->Use();
     int since = LastJobId();

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, EnterInAnAddressLineOrTheReminderPressesPrintAndEscChange
         headless::Key(VK_NEWLINE);
         Pump();
         EXPECT_EQ(first, "Error on second profile read");
-        EXPECT_EQ(second, "Printer Error");
+        EXPECT_EQ(second, "Printer Error\nThere is no such printer.");
         PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER", NULL, NULL);
     }
 }

@@ -237,6 +237,11 @@ TEST_F(ProgramResources, MessageCatalogue) {
          "01:16416 Only the start of the clipboard text was taken:\nthe text goes on after a NUL character, "
          "or past "
          "64 MiB."},
+        {10300,
+         "02:16448 The printer takes no PCL, and this envelope type's template is PCL. Nothing was printed.\n"
+         "Choose an envelope type with a PostScript template, or make one with quilpost-template new "
+         "--language postscript."},
+        {10301, "02:16448 The printer did not print the envelope."},
     };
     for (const auto& e : entries) {
         char buf[256];
@@ -255,6 +260,8 @@ TEST_F(ProgramResources, HelpTableAndSubtable) {
     // New Envelope Type, Preview, and the messages of the dialog.
     rows.insert(rows.end(), {10402, 10000, 21402, 10440, 10000, 21440, 10450, 10000, 21402, 10451, 10000,
                              21402, 10452, 10000, 21402, 10453, 10000, 21431});
+    rows.insert(rows.end(), {10300, 10000, 21200});
+    rows.insert(rows.end(), {10301, 10000, 21201});
     rows.insert(rows.end(), {0, 0, 0});
     EXPECT_EQ(ReadWords(RT_HELPTABLE, IDH_TABLE), rows);
 

@@ -9,7 +9,8 @@ namespace tt {
 namespace {
 
 const std::string kProlog =
-    "%!PS-Adobe-3.0\n%%Title: test\n%%EndComments\n/Helvetica findfont 11 scalefont setfont\n";
+    "%!PS-Adobe-3.0\n%%Title: test\n%%DocumentMedia: iso_dl_110x220mm 312 624 0 () ()\n%%EndComments\n"
+    "/Helvetica findfont 11 scalefont setfont\n";
 const std::string kSix =
     "10 100 moveto (aaa) show\n10 90 moveto (aaa) show\n10 80 moveto (aaa) show\n"
     "10 70 moveto (aaa) show\n10 60 moveto (aaa) show\n10 50 moveto (aaa) show\n";
@@ -59,6 +60,16 @@ std::vector<Broken> Cases() {
          Replace(good, "/Helvetica findfont", "/Helvetica-Blaaack findfont"),
          1,
          {"error: marker 1 at byte", "is part of the name /Helvetica-Blaaack"}},
+        {"NoMedia",
+         Replace(good, "%%DocumentMedia: iso_dl_110x220mm 312 624 0 () ()\n", ""),
+         0,
+         {"warning: names no media (no %%DocumentMedia, no literal /PageSize): a printer that takes no "
+          "PostScript itself (a driverless one) gets it on its default paper"}},
+        {"PclThatTheProgramDoesNotKnow",
+         "\x1b&l90A\x1b&l1Oaaa\r\naaa\r\naaa\r\naaa\r\naaa\r\naaa\r\n\x0c\x1b"
+         "E",
+         0,
+         {"warning: does not begin as PCL 5 does", "the program takes it for data of unknown language"}},
         {"MarkerInAHexString",
          Replace(good, "%%EndComments\n", "%%EndComments\n<0aaa0f> pop\n"),
          1,

@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "layout.h"
+#include "print/print.h"
 #include "programs.h"
 
 namespace qt {
@@ -452,6 +453,34 @@ std::vector<std::string> WorstCaseAddress(const CodePage& cp) {
     return lines;
 }
 
+// What the program makes of the template: its language decides the
+// escaping and the way to the printer, its media the envelope a driverless
+// printer is given.
+void CheckAsTheProgramSeesIt(const std::string& data, Analysis* a) {
+    TEMPLATELANGUAGE language = TemplateLanguage(data.data(), static_cast<ULONG>(data.size()));
+    bool postScript = a->kind == Kind::PostScript;
+    if ((postScript && language != TEMPLATE_LANGUAGE_POSTSCRIPT) ||
+        (a->kind == Kind::Pcl5 && language != TEMPLATE_LANGUAGE_PCL)) {
+        a->findings.push_back({Finding::Warning, std::string("does not begin as ") + KindName(a->kind) +
+                                                     " does (\"%!\", ESC E, or PJL entering the language): "
+                                                     "the program takes it for data of unknown language, "
+                                                     "sends it raw and escapes the address only for a "
+                                                     "PostScript printer"});
+    }
+    if (language != TEMPLATE_LANGUAGE_POSTSCRIPT) return;
+    CHAR media[TEMPLATE_MEDIA_MAX];
+    if (TemplateMedia(data.data(), static_cast<ULONG>(data.size()), media, sizeof media)) {
+        a->findings.push_back({Finding::Note, std::string("media ") + media +
+                                                  ": a printer that takes no PostScript itself (a driverless "
+                                                  "one) gets the envelope laid out on it"});
+    } else {
+        a->findings.push_back({Finding::Warning,
+                               "names no media (no %%DocumentMedia, no literal /PageSize): a printer that "
+                               "takes no PostScript itself (a driverless one) gets it on its default paper, "
+                               "with the address off the envelope"});
+    }
+}
+
 Analysis Analyse(const std::string& data, bool runGhostscript) {
     Analysis a;
     a.kind = DetectLanguage(data);
@@ -481,6 +510,7 @@ Analysis Analyse(const std::string& data, bool runGhostscript) {
                                    "rest (at byte " +
                                    where + ") as \"aaa\""});
     }
+    CheckAsTheProgramSeesIt(data, &a);
     return a;
 }
 
