@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, EnterInALineClickedIntoAfterAltGPrintsRatherThanPastingAg
     PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER", NULL, NULL);
     EXPECT_EQ(Field(IDC_ADDRESS1), "Ann");
     EXPECT_EQ(first, "Error on second profile read") << "Enter ran Print";
-    EXPECT_EQ(second, "Printer Error");
+    EXPECT_EQ(second, "Printer Error\nThere is no such printer.");
     EXPECT_TRUE(WinQueryWindowULong(MainControl(IDC_PRINT), QWL_STYLE) & BS_DEFAULT);
     EXPECT_FALSE(WinQueryWindowULong(MainControl(IDC_GETCLIPBOARD), QWL_STYLE) & BS_DEFAULT);
 }
