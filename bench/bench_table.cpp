@@ -779,6 +779,16 @@ MRESULT EXPENTRY BareClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The queue waits for its user a moment, as it does before anyone presses a
+// key: what the program leaves for an idle queue gets done.
+void WaitForUser() {
+    ULONG timer = WinStartTimer(hab, NULLHANDLE, 0, 50);
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0) && !(qmsg.msg == WM_TIMER && qmsg.hwnd == NULLHANDLE))
+        WinDispatchMsg(hab, &qmsg);
+    WinStopTimer(hab, NULLHANDLE, timer);
+}
+
 int VisibleTopLevels() {
     int n = 0;
     HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
@@ -802,6 +812,7 @@ int HelpChild(bool bare) {
     if (!hwndMainFrame) return 1;
     ShowMainWindow(0);
     Settle();
+    WaitForUser();
     auto start = Clock::now();
     if (bare) {
         WinRegisterClass(hab, "Bare", BareClientProc, CS_SIZEREDRAW, 0);

@@ -1,7 +1,9 @@
 // The help manager: help instances, their help tables, the HM_ requests,
 // F1 turned into help for whatever has the focus, and the notifications a
 // program answers. A help instance is an object window; its viewer is an
-// ordinary frame of the platform, made the first time a panel is shown.
+// ordinary frame of the platform, made hidden when the queue first waits
+// (so the first F1 only lays out and draws its panel), or else the first
+// time a panel is shown.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,6 +26,8 @@ const char kInstanceClass[] = "PM_HelpInstance";
 const char kMessageBoxClient[] = "PM_MessageBoxClient";
 // F1 as a request to the instance, handled where the key was read.
 constexpr ULONG kHelpRequest = WM_USER + 0x710;
+// The viewer made ahead, once the program is on the screen and waits.
+constexpr ULONG kPrepareViewer = WM_USER + 0x711;
 
 struct Row {
     std::map<USHORT, USHORT> subtable;  // control, menu or window id -> panel
@@ -159,6 +163,12 @@ HWND ActiveWindow(HWND hwnd, Instance* inst) {
     return inst->active;
 }
 
+void PrepareViewer(HWND hwnd, Instance* inst) {
+    if (inst->viewer) return;
+    inst->viewer = CreateHelpViewer(inst->hab, &Lib(inst), inst->title);
+    if (inst->viewer) WinAssociateHelpInstance(hwnd, inst->viewer);
+}
+
 ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
     if (failNextAllocation) {
         failNextAllocation = false;
@@ -167,10 +177,7 @@ ULONG ShowPage(HWND hwnd, Instance* inst, int page) {
     }
     Library& lib = Lib(inst);
     if (page > 0 && !lib.Find(page)) return HMERR_PANEL_NOT_FOUND;
-    if (!inst->viewer) {
-        inst->viewer = CreateHelpViewer(inst->hab, &lib, inst->title);
-        if (inst->viewer) WinAssociateHelpInstance(hwnd, inst->viewer);
-    }
+    PrepareViewer(hwnd, inst);
     if (!inst->viewer) {
         Notify(ActiveWindow(hwnd, inst), HM_ERROR, MPFROMLONG(HMERR_NO_MEMORY), 0);
         return HMERR_NO_MEMORY;
@@ -305,6 +312,9 @@ MRESULT Dispatch(HWND hwnd, Instance* inst, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (inst->viewer && WinIsWindowVisible(inst->viewer))
                 WinSendMsg(WinWindowFromID(inst->viewer, FID_CLIENT), WM_CLOSE, 0, 0);
             return 0;
+        case kPrepareViewer:
+            PrepareViewer(hwnd, inst);
+            return 0;
         case HM_SET_ACTIVE_WINDOW:
             inst->active = HWNDFROMMP(mp1);
             return MRFROMLONG(TRUE);
@@ -384,6 +394,7 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
     ULONG rc = LoadHelpTable(*phinit, inst.get()) ? 0 : HMERR_HELPTABLE_UNDEFINE;
     if (!rc) rc = LoadLibraryFor(*phinit, inst.get());
     phinit->ulReturnCode = rc;
+    if (!rc) pm::win::PostWhenIdle(hwnd, pm::help::kPrepareViewer, 0, 0);
     instances[hwnd] = std::move(inst);
     return hwnd;
 }

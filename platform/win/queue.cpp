@@ -1,5 +1,5 @@
 // The message queue: posting (from any thread), taking messages in PM's
-// order (posted, input, paint, timer), hooks and timers.
+// order (posted, input, paint, timer, and when idle), hooks and timers.
 #include <algorithm>
 #include <atomic>
 
@@ -114,6 +114,25 @@ bool TakeTimer(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool r
     return false;
 }
 
+// A message queued by PostWhenIdle, for a window still there.
+bool TakeWhenIdle(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
+    for (auto it = q->whenIdle.begin(); it != q->whenIdle.end();) {
+        if (!Find(it->hwnd)) {
+            it = q->whenIdle.erase(it);
+            continue;
+        }
+        if (!MatchesFilter(*it, filter, first, last)) {
+            ++it;
+            continue;
+        }
+        *out = *it;
+        out->time = Now();
+        if (remove) q->whenIdle.erase(it);
+        return true;
+    }
+    return false;
+}
+
 int NextTimeout(Queue* q) {
     if (q->timers.empty()) return -1;
     std::uint32_t now = Now();
@@ -143,6 +162,7 @@ bool Take(Queue* q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove
         ComposeAll();
         // Composing finds out when a host lost the pixels drawn in it.
         if (FindPaint(q, filter, out) && InRange(WM_PAINT, first, last)) return true;
+        if (TakeWhenIdle(q, out, filter, first, last, remove)) return true;
         Pump(q, NextTimeout(q));
     }
 }
@@ -201,6 +221,19 @@ unsigned long QueueReads() {
 }  // namespace pm::win
 
 using namespace pm::win;
+
+BOOL pm::win::PostWhenIdle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = Find(hwnd);
+    Queue* q = w ? (w->queue ? w->queue : T().queue) : nullptr;
+    if (!q) return FALSE;
+    QMSG m{};
+    m.hwnd = hwnd;
+    m.msg = msg;
+    m.mp1 = mp1;
+    m.mp2 = mp2;
+    q->whenIdle.push_back(m);
+    return TRUE;
+}
 
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     State& s = S();

@@ -105,6 +105,7 @@ struct Queue {
     std::deque<driver::Event> raw;  // host input not yet made into messages
     std::deque<QMSG> input;         // input messages made but not yet taken
     std::vector<Timer> timers;
+    std::deque<QMSG> whenIdle;    // handed out only when the queue would wait
     std::vector<PFN> inputHooks;  // the last set first
     std::vector<PFN> filterHooks;
     QMSG last{};  // the last message taken (WinQueryMsgPos/Time)

@@ -22,6 +22,12 @@ HWND WindowOfHost(driver::HostWindow host);
 // that window and lists them together. Owned windows are so by themselves.
 void KeepHostAbove(HWND hwndTop, HWND hwndBelow);
 
+// Queues a message for hwnd that its queue hands out only when it would
+// otherwise wait: after every posted message, input, paint and due timer,
+// and after the screen was composed. For work that can wait until the
+// program is on the screen, done before its user acts.
+BOOL PostWhenIdle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // Platform properties of a window: small values that the platform's own
 // services keep per window (a frame's accelerator table, its icon, a
 // control's private data for the look). Gone with the window.

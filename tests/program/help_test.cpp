@@ -53,6 +53,31 @@ TEST_F(HelpRouting, F1OnAControlShowsItsPanel) {
         IDC_ADDRESS1);
 }
 
+// The help window is made, hidden, while the program waits for its user,
+// and the first F1 brings up that same window with the panel.
+TEST_F(HelpRouting, TheHelpWindowIsReadyHiddenBeforeTheFirstF1) {
+    HWND before = NULLHANDLE, after = NULLHANDLE;
+    bool hiddenBefore = false, shownAfter = false;
+    int shown = 0;
+    headless::Step([&] {
+        before = Viewer();
+        hiddenBefore = before && !WinIsWindowVisible(before);
+        WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS1));
+        headless::Key(VK_F1);
+    });
+    headless::Step([&] {
+        after = Viewer();
+        shownAfter = after && WinIsWindowVisible(after);
+        shown = ShownPanel();
+    });
+    QuitFromMainWindow();
+    EXPECT_EQ(RunProgram(), 0u);
+    EXPECT_TRUE(hiddenBefore);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(shown, IDC_ADDRESS1);
+}
+
 TEST_F(HelpRouting, ComboBoxAnswersWithItsOwnIdNotItsFields) {
     EXPECT_EQ(
         PanelFor([] { WinSetFocus(HWND_DESKTOP, MainControl(IDC_ENVTYPE)); }, [] { headless::Key(VK_F1); }),

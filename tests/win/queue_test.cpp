@@ -1,8 +1,10 @@
-// Sending, posting, the queue's order and capacity, WM_QUIT, hooks, timers.
+// Sending, posting, the queue's order and capacity, WM_QUIT, hooks, timers, idle messages.
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "win/wm_internal.h"
 #include "wm_fixture.h"
 
 using namespace wmtest;
@@ -315,6 +317,32 @@ TEST_F(QueueTest, TimersPostWmTimerWhenDue) {
     EXPECT_TRUE(WinStopTimer(hab, w, 5));
     EXPECT_FALSE(WinStopTimer(hab, w, 5));
     EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
+// A message for an idle queue waits behind posted messages and paints, is
+// never handed to a peek, and is dropped with its window.
+TEST_F(QueueTest, AnIdleMessageComesOnlyWhenTheQueueWouldWait) {
+    HWND w = Make(HWND_DESKTOP, 0, 0, 10, 10, WS_VISIBLE);
+    HWND gone = Make(HWND_DESKTOP, 0, 0, 10, 10, 0);
+    ASSERT_TRUE(pm::win::PostWhenIdle(gone, WM_USER + 6, 0, 0));
+    ASSERT_TRUE(pm::win::PostWhenIdle(w, WM_USER + 5, MPFROMLONG(7), 0));
+    WinDestroyWindow(gone);
+    WinPostMsg(w, WM_USER, 0, 0);
+    WinInvalidateRect(w, nullptr, FALSE);
+    QMSG q;
+    std::vector<ULONG> peeked;
+    while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
+        peeked.push_back(q.msg);
+        WinDispatchMsg(hab, &q);
+    }
+    EXPECT_EQ(peeked, (std::vector<ULONG>{WM_USER, WM_PAINT}));
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+    EXPECT_EQ(q.msg, ULONG(WM_USER + 5));
+    EXPECT_EQ(q.hwnd, w);
+    EXPECT_EQ(LONGFROMMP(q.mp1), 7u);
+    ASSERT_EQ(WinStartTimer(hab, w, 1, 10), 1u);
+    ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));  // the idle message came once
+    EXPECT_EQ(q.msg, ULONG(WM_TIMER));
 }
 
 }  // namespace
