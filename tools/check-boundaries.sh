@@ -82,9 +82,9 @@ BEGIN {
     host["host:sdl"] = "platform/driver/sdl/ bench/bench_floor_ tests/driver/sdl_test"
     host["host:x11"] = "platform/driver/sdl/ bench/ tests/driver/sdl_test"
     host["host:cups"] = "platform/spl/ tests/print/ bench/"
-    # The help fuzz target and the help rows of the bench table lay panels
-    # out on a pango context of their own.
-    host["host:graphics"] = "platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ tools/quilpost-template/ bench/bench_floor_ bench/bench_table fuzz/help_fuzz"
+    # The help fuzz target lays panels out on a pango context of its own, and
+    # the benchmarks measure the drawing of the platform from inside.
+    host["host:graphics"] = "platform/gpi/ platform/win/ platform/driver/ platform/headless/ platform/help/ tests/ tools/pictures/ tools/quilpost-template/ bench/ fuzz/help_fuzz"
     status = 0
 }
 
