@@ -60,7 +60,19 @@ BOOL MoveInGroup(HWND hwndClient, ULONG edi) {
     return FALSE;
 }
 
+/* The client's child that holds hwnd (hwnd itself, or an ancestor of it). */
+HWND ChildHolding(HWND hwndClient, HWND hwnd) {
+    while (hwnd && WinQueryWindow(hwnd, QW_PARENT) != hwndClient) hwnd = WinQueryWindow(hwnd, QW_PARENT);
+    return hwnd;
+}
+
+/* A click moves the focus without passing a key here, so the emphasis
+   catches up with the focus before Enter picks the button: Enter in a
+   field clicked into after Alt+G prints rather than pasting again. */
 BOOL ClickDefault(HWND hwndClient) {
+    HWND hwndFocus = WinQueryFocus(HWND_DESKTOP);
+    HWND hwndChild = ChildHolding(hwndClient, hwndFocus);
+    if (hwndChild) UpdateDefaultEmphasis(hwndClient, hwndChild, DialogCode(hwndChild));
     for (HWND child = WinQueryWindow(hwndClient, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
         if (DialogCode(child) & DLGC_DEFAULT) {
             WinSendMsg(child, BM_CLICK, MPFROMSHORT(FALSE), 0);
@@ -98,12 +110,6 @@ MRESULT VirtualKey(HWND hwndClient, USHORT vk) {
 
 BOOL AcceptsMnemonic(HWND hwnd, USHORT ch) {
     return LONGFROMMR(WinSendMsg(hwnd, WM_MATCHMNEMONIC, MPFROMSHORT(ch), 0)) != 0;
-}
-
-/* The client's child that holds hwnd (hwnd itself, or an ancestor of it). */
-HWND ChildHolding(HWND hwndClient, HWND hwnd) {
-    while (hwnd && WinQueryWindow(hwnd, QW_PARENT) != hwndClient) hwnd = WinQueryWindow(hwnd, QW_PARENT);
-    return hwnd;
 }
 
 BOOL Mnemonic(HWND hwndClient, USHORT ch) {

@@ -112,6 +112,35 @@ TEST_F(MainWindowTest, EnterInAnAddressLineOrTheReminderPressesPrintAndEscChange
     }
 }
 
+// Alt+G leaves the focus, and with it the default emphasis, on Get
+// Clipboard Text; a click into a line then moves the focus by mouse. Enter
+// there prints, as in any line, and does not paste over what was typed.
+TEST_F(MainWindowTest, EnterInALineClickedIntoAfterAltGPrintsRatherThanPastingAgain) {
+    Start(kPlainSettings);
+    headless::SetClipboardText("Clip");
+    headless::KeyDown(VK_ALT);
+    headless::Char('g', KC_ALT);
+    headless::KeyUp(VK_ALT);
+    Pump();
+    ASSERT_EQ(Field(IDC_ADDRESS1), "Clip");
+    headless::Click(MainControl(IDC_ADDRESS3), 20, 10);
+    Pump();
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), MainControl(IDC_ADDRESS3));
+    SetField(IDC_ADDRESS1, "Ann");
+    PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", "nosuch;");
+    std::string first, second;
+    AnswerBox("OK", &first);
+    AnswerBox("OK", &second);
+    headless::Key(VK_NEWLINE);
+    Pump();
+    PrfWriteProfileString(HINI_PROFILE, "PM_SPOOLER", NULL, NULL);
+    EXPECT_EQ(Field(IDC_ADDRESS1), "Ann");
+    EXPECT_EQ(first, "Error on second profile read") << "Enter ran Print";
+    EXPECT_EQ(second, "Printer Error\nThere is no such printer.");
+    EXPECT_TRUE(WinQueryWindowULong(MainControl(IDC_PRINT), QWL_STYLE) & BS_DEFAULT);
+    EXPECT_FALSE(WinQueryWindowULong(MainControl(IDC_GETCLIPBOARD), QWL_STYLE) & BS_DEFAULT);
+}
+
 TEST_F(MainWindowTest, AnAddressLineTakesFiftyCharactersAndLineTwoMovesOnWhenFull) {
     Start(kPlainSettings);
     WinSetFocus(HWND_DESKTOP, MainControl(IDC_ADDRESS1));
