@@ -705,17 +705,23 @@ double UntilShown(PrivateX& x, const std::string& program, const std::string& fo
     return shown ? elapsed : -1;
 }
 
-// ---- full repaint on the X server
-
-// In a child on the X server: the main window repainted whole and presented,
-// `count` times; prints the mean microseconds of one.
-int RepaintChild(int count) {
+// In a child: the program's globals, its anchor block and its queue, as
+// start-up makes them, before any window.
+void StartProgramQueue() {
     static char program[] = "quilpost";
     static char* argv[] = {program, nullptr};
     InitProgramGlobals(1, argv);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 1024);
     InitToolkitQueue(hab, hmq);
+}
+
+// ---- full repaint on the X server
+
+// In a child on the X server: the main window repainted whole and presented,
+// `count` times; prints the mean microseconds of one.
+int RepaintChild(int count) {
+    StartProgramQueue();
     CreateMainWindow(0);
     if (!hwndMainFrame) return 1;
     ShowMainWindow(0);
@@ -738,12 +744,7 @@ int RepaintChild(int count) {
 // shown, then the Delete Envelope Type dialog opened as the menu opens it;
 // prints the milliseconds until it is drawn and the queue waits for the user.
 int DelEnvChild() {
-    static char program[] = "quilpost";
-    static char* argv[] = {program, nullptr};
-    InitProgramGlobals(1, argv);
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 1024);
-    InitToolkitQueue(hab, hmq);
+    StartProgramQueue();
     CreateMainWindow(0);
     if (!hwndMainFrame) return 1;
     ShowMainWindow(0);
@@ -801,12 +802,7 @@ int VisibleTopLevels() {
 // the first F1 or a bare frame of the help window's size and kind; prints
 // the milliseconds until it is on the screen.
 int HelpChild(bool bare) {
-    static char program[] = "quilpost";
-    static char* argv[] = {program, nullptr};
-    InitProgramGlobals(1, argv);
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 1024);
-    InitToolkitQueue(hab, hmq);
+    StartProgramQueue();
     CreateHelp();
     CreateMainWindow(0);
     if (!hwndMainFrame) return 1;
@@ -1033,12 +1029,7 @@ std::string AddressCsv(int n) {
 // on the file; prints the milliseconds until it waits for input, shown with
 // every address.
 int ListDialogChild(const char* file) {
-    static char program[] = "quilpost";
-    static char* argv[] = {program, nullptr};
-    InitProgramGlobals(1, argv);
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 1024);
-    InitToolkitQueue(hab, hmq);
+    StartProgramQueue();
     double ms = -1;
     auto start = Clock::now();
     headless::Step([&] {

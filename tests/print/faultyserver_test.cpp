@@ -112,7 +112,9 @@ TEST_P(FaultyServerTest, EndsWithAMessageWithinTheBoundAndIsNoSuccess) {
     EXPECT_FALSE(quit) << "Auto-Close ran as after a good print";
     EXPECT_LT(took, kWellWithinUnbounded);
     EXPECT_LT(memory.GrowthKiB(), 64 * 1024) << "the answer was kept in memory";
-    if (!c.jobMayBeSent) EXPECT_FALSE(fake.SawAJob()) << "a job for a queue of unknown kind";
+    if (!c.jobMayBeSent) {
+        EXPECT_FALSE(fake.SawAJob()) << "a job for a queue of unknown kind";
+    }
     EXPECT_NE(headless::PointerShape(), SPTR_WAIT);
 }
 
