@@ -19,7 +19,7 @@ BOOL PrintAddressList(const addrlist::List& list, std::vector<char>* checked, PC
     memset(result, 0, sizeof *result);
     for (char c : *checked) count += c ? 1 : 0;
     if (!FindDefaultPrinter(hab, &postScript)) {
-        ErrorBox("Printer Error");
+        PrinterErrorBox();
         return FALSE;
     }
     for (ULONG index = 0; index < list.entries.size() && index < checked->size(); index++) {

@@ -34,6 +34,8 @@ void ChooseAddressList(void);
 USHORT RunAddrListDialog(PCSZ file);
 MRESULT EXPENTRY FNWPADDRLIST(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+/* "Printer Error", and below it why discovery failed. */
+void PrinterErrorBox(void);
 /* After a print was sent whole: Auto-Minimize, else Auto-Close, else nothing. */
 void ApplyAfterPrintingOption(void);
 

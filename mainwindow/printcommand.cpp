@@ -10,8 +10,7 @@
 #include "print/print.h"
 #include "settings/envtypes.h"
 
-/* "Printer Error", and below it why. */
-static void PrinterErrorBox(void) {
+void PrinterErrorBox(void) {
     CHAR text[120];
     snprintf(text, sizeof text, "Printer Error\n%s", PrinterFaultText(PrinterFault));
     ErrorBox(text);

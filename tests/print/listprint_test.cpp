@@ -408,5 +408,25 @@ TEST_F(ListPrintTest, SwitchWithAFileWithoutAddressesSaysSoAndPrintsNothing) {
     EXPECT_EQ(LastJobId(), since);
 }
 
+TEST_F(ListPrintTest, APrinterThatCannotBeFoundSaysWhyAndPrintsNothing) {
+    WriteSettings("AC");
+    WriteFile("club.csv", Addresses(2).csv);
+    setenv("LPDEST", "nosuch", 1);
+    int since = LastJobId();
+    std::vector<std::string> boxes;
+    for (int box = 0; box < 2; box++) {
+        headless::Step([&] {
+            boxes.push_back(pmtest::StaticTexts(WinQueryActiveWindow(HWND_DESKTOP)));
+            headless::Key(VK_NEWLINE);
+        });
+    }
+    headless::Step([] { WinPostMsg(hwndMainClient, WM_QUIT, 0, 0); });
+    EXPECT_EQ(Run({"/L", "club.csv"}), 0u);
+    unsetenv("LPDEST");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Printer Error\nThere is no such printer.");
+    EXPECT_EQ(LastJobId(), since);
+}
+
 }  // namespace
 }  // namespace ptest
