@@ -7,6 +7,7 @@
 #include "app/quilpost.h"
 #include "ids.h"
 #include "print_fixture.h"
+#include "support/run_program.h"
 
 namespace ptest {
 namespace {
@@ -46,21 +47,7 @@ protected:
         entry += ">>" + folder_ + "/T.BIN";
         WriteFile("QUILPOST.INI", std::string("     100     100  ") + marker + "\r\nR\r\n" + entry + "\r\n");
     }
-    static ULONG Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quilpost");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        headless::SetExitHandler(headless::ThrowExit);
-        ULONG code = 0xffff;
-        try {
-            QuilpostMain(static_cast<int>(args.size()), argv.data());
-        } catch (const headless::ExitCalled& exit) {
-            code = exit.code;
-        }
-        headless::SetExitHandler(nullptr);
-        return code;
-    }
+    static ULONG Run(const std::vector<std::string>& args) { return pmtest::RunQuilpost(args); }
     bool Printed(int since, const std::string& bytes) {
         Job job;
         return FindPrintedJob(*server_, since, bytes, &job);

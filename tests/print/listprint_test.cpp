@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "ids.h"
 #include "print_fixture.h"
+#include "support/run_program.h"
 #include "support/texts.h"
 
 namespace ptest {
@@ -140,21 +141,7 @@ protected:
         }
         WriteFile("QUILPOST.INI", std::string("     100     100  ") + marker + "\r\nR\r\n" + entries);
     }
-    static ULONG Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quilpost");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        headless::SetExitHandler(headless::ThrowExit);
-        ULONG code = 0xffff;
-        try {
-            QuilpostMain(static_cast<int>(args.size()), argv.data());
-        } catch (const headless::ExitCalled& exit) {
-            code = exit.code;
-        }
-        headless::SetExitHandler(nullptr);
-        return code;
-    }
+    static ULONG Run(const std::vector<std::string>& args) { return pmtest::RunQuilpost(args); }
     // File > Print address list, the file typed into the file dialog; then
     // the dialog's progress line is watched.
     static void OpenList(const std::string& file) {

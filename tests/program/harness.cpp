@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/quilpost.h"
+#include "support/run_program.h"
 
 namespace qtest {
 
@@ -24,21 +24,9 @@ TempFolder::~TempFolder() {
 }
 
 ULONG RunProgram(const std::vector<std::string>& args) {
-    std::vector<std::string> storage = {"quilpost"};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    headless::SetExitHandler(headless::ThrowExit);
-    try {
-        QuilpostMain(static_cast<int>(storage.size()), argv.data());
-    } catch (const headless::ExitCalled& exit) {
-        headless::SetExitHandler(nullptr);
-        return exit.code;
-    }
-    headless::SetExitHandler(nullptr);
-    ADD_FAILURE() << "the program returned without DosExit";
-    return 0xffffffff;
+    ULONG code = pmtest::RunQuilpost(args);
+    if (code == pmtest::kReturnedWithoutExit) ADD_FAILURE() << "the program returned without DosExit";
+    return code;
 }
 
 HWND MainControl(USHORT id) {
