@@ -7,7 +7,8 @@ PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-de
 	xvfb xdotool xclip x11-utils imagemagick openbox \
 	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc clang-format \
 	libclang-rt-14-dev libcsv-dev \
-	cups-ipp-utils cups-filters dbus poppler-utils python3
+	cups-ipp-utils cups-filters dbus poppler-utils python3 \
+	avahi-daemon libavahi-client-dev
 
 # Paths start from the source folder, so `make -f PATH/Makefile run` from
 # any folder builds here and runs QUILPOST in that folder.

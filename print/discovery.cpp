@@ -100,6 +100,8 @@ PCSZ PrinterFaultText(ERRORID fault) {
             return "There is no such printer.";
         case PMERR_SPL_JOB_NOT_STARTED:
             return "The printer refused the job.";
+        case PMERR_SPL_PRINTER_NOT_READY:
+            return "The printer does not answer.";
         default:
             return "The printer could not be asked.";
     }

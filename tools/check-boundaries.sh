@@ -37,6 +37,7 @@ function zone(h,    rel, n, part) {
     if (h ~ /\/SDL2\//) return "host:sdl"
     if (h ~ /\/(X11|xcb)\//) return "host:x11"
     if (h ~ /\/cups\//) return "host:cups"
+    if (h ~ /\/avahi-(client|common)\//) return "host:cups"  # printer discovery, spl alone
     if (h ~ /\/(cairo|pango-1\.0|harfbuzz|glib-2\.0|fontconfig|freetype2)\//) return "host:graphics"
     if (index(h, root) != 1) return ""
     rel = substr(h, length(root) + 1)

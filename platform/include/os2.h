@@ -1753,9 +1753,10 @@ typedef struct _PIB {
 #define PMERR_SPL_SPOOLER_NOT_REACHABLE 0x4002 /* the print server does not answer */
 #define PMERR_SPL_QUEUE_NOT_FOUND 0x4003       /* the queue named does not exist */
 #define PMERR_SPL_WRITE_FAILED 0x4004          /* the job's data or its end was not accepted */
-#define PMERR_SPL_JOB_NOT_STARTED 0x4005 /* no job started: refused (queue not accepting), or none open */
-#define PMERR_SPL_INVALID_HSPL 0x4006    /* not an open queue handle */
-#define PMERR_SPL_INV_DATATYPE 0x4007    /* a data type other than PM_Q_RAW and PM_Q_POSTSCRIPT */
+#define PMERR_SPL_JOB_NOT_STARTED 0x4005   /* no job started: refused (queue not accepting), or none open */
+#define PMERR_SPL_INVALID_HSPL 0x4006      /* not an open queue handle */
+#define PMERR_SPL_INV_DATATYPE 0x4007      /* a data type other than PM_Q_RAW and PM_Q_POSTSCRIPT */
+#define PMERR_SPL_PRINTER_NOT_READY 0x4008 /* a queue made for a printer on the network never took jobs */
 
 /* ---- API: start and end ---- */
 HAB APIENTRY WinInitialize(ULONG flOptions);

@@ -12,6 +12,7 @@
 #include "spl/cups_exchange.h"
 #include "spl/cups_job.h"
 #include "spl/cups_lib.h"
+#include "spl/dnssd.h"
 #include "win/wm_internal.h"
 
 namespace pm::spl {
@@ -337,6 +338,87 @@ void ReturnOrClose(Connection& c, ERRORID error) {
     }
 }
 
+// How often a queue that the server is still making is asked whether it is ready.
+constexpr auto kReadyPoll = std::chrono::milliseconds(100);
+
+// The temporary queue the server makes for an announced printer, as CUPS
+// does on a printer's first use: the queue's name, once the server has
+// taken the request.
+ERRORID CreateLocalQueue(http_t* http, const std::string& name, const AnnouncedPrinter& printer,
+                         std::string* queue) {
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_CREATE_LOCAL_PRINTER);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.c_str());
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+                        printer.deviceUri.c_str());
+    Cups().ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                        printer.service.c_str());
+    ipp_t* answer = Exchange(http, request, "/");
+    Cups().ippDelete(request);
+    ERRORID error = ErrorOf(answer);
+    if (error == PMERR_OK) {
+        std::string uri = StringAttr(answer, "printer-uri-supported");
+        size_t at = uri.rfind("/printers/");
+        std::string made = at == std::string::npos ? std::string() : uri.substr(at + 10);
+        // The server spells the name as it was asked for, or encodes it: the name asked for is the one to
+        // use.
+        *queue = made.empty() || made.find('%') != std::string::npos ? name : made;
+    }
+    Cups().ippDelete(answer);
+    return error;
+}
+
+// Waits (within the exchange limit) until the server has made the queue's
+// driverless description from the printer and the queue takes jobs: a
+// printer that does not answer the server leaves it stopped.
+ERRORID AwaitQueueReady(http_t* http, const std::string& queue) {
+    auto deadline = std::chrono::steady_clock::now() + kExchangeLimit;
+    for (;;) {
+        ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        std::string uri = "ipp://localhost" + ResourceFor(queue, "");
+        Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+        static const char* const kAttrs[] = {"printer-state", "printer-is-accepting-jobs"};
+        Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                             kAttrs);
+        ipp_t* answer = Exchange(http, request, "/");
+        Cups().ippDelete(request);
+        ERRORID error = ErrorOf(answer);
+        ipp_attribute_t* state =
+            error == PMERR_OK ? Cups().ippFindAttribute(answer, "printer-state", IPP_TAG_ENUM) : nullptr;
+        ipp_attribute_t* accepting =
+            error == PMERR_OK ? Cups().ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)
+                              : nullptr;
+        bool ready = state && accepting && Cups().ippGetInteger(state, 0) != IPP_PSTATE_STOPPED &&
+                     Cups().ippGetBoolean(accepting, 0);
+        Cups().ippDelete(answer);
+        if (error != PMERR_OK || ready) return error;
+        if (std::chrono::steady_clock::now() >= deadline) return PMERR_SPL_PRINTER_NOT_READY;
+        if (!Pause(kReadyPoll)) return PMERR_SPL_SPOOLER_NOT_REACHABLE;
+    }
+}
+
+// A default the user chose that names no queue of the server may name a
+// printer that CUPS knows only from its announcement on the network. CUPS
+// makes a temporary queue for such a printer when it is first used, and
+// so does a print.
+ERRORID LookUpAnnounced(http_t* http, const std::string& name, Destination* dest) {
+    Choice choice;
+    {
+        std::lock_guard<std::mutex> lock(choiceMutex);
+        choice = lastChoice;
+    }
+    if (choice.queue.empty() || (name != choice.queue && name != ProfileName(choice.queue)))
+        return PMERR_SPL_QUEUE_NOT_FOUND;
+    AnnouncedPrinter printer;
+    if (FindAnnouncedPrinter(choice.queue, &printer) != Announced::Found) return PMERR_SPL_QUEUE_NOT_FOUND;
+    std::string queue;
+    ERRORID error = CreateLocalQueue(http, choice.queue, printer, &queue);
+    if (error == PMERR_OK) error = AwaitQueueReady(http, queue);
+    return error == PMERR_OK ? LookUpExact(http, queue, dest) : error;
+}
+
 }  // namespace
 
 ServerWait::ServerWait() : fromMs_(pm::driver::Current().NowMs()), start_(std::chrono::steady_clock::now()) {}
@@ -419,12 +501,14 @@ Options DefaultOptions(const std::string& queue) {
 ERRORID LookUpQueue(http_t* http, const std::string& name, Destination* dest) {
     ServerWait wait;
     ERRORID error = LookUpExact(http, name, dest);
-    if (error != PMERR_SPL_QUEUE_NOT_FOUND || ProfileName(name) != name) return error;
-    std::vector<std::string> queues;
-    if (ListQueues(http, &queues) != PMERR_OK) return error;
-    for (const std::string& q : queues)
-        if (q != name && ProfileName(q) == name) return LookUpExact(http, q, dest);
-    return error;
+    if (error != PMERR_SPL_QUEUE_NOT_FOUND) return error;
+    if (ProfileName(name) == name) {
+        std::vector<std::string> queues;
+        if (ListQueues(http, &queues) != PMERR_OK) return error;
+        for (const std::string& q : queues)
+            if (q != name && ProfileName(q) == name) return LookUpExact(http, q, dest);
+    }
+    return LookUpAnnounced(http, name, dest);
 }
 
 ERRORID LookUpQueue(const std::string& name, Destination* dest) {

@@ -173,7 +173,7 @@ bool ReadBody(http_t* http, const ExchangeBound& bound, std::string* text) {
 
 ExchangeBound::ExchangeBound(http_t* http, std::chrono::milliseconds limit) {
     CatchTerm();
-    int fd = Cups().httpGetFd(http);
+    int fd = http ? Cups().httpGetFd(http) : -1;
     watchedFd = fd;
     watch_ = TheWatcher().Begin(fd, std::chrono::steady_clock::now() + limit);
 }
@@ -206,6 +206,12 @@ bool WriteDocument(http_t* http, const char* data, size_t length) {
     ExchangeBound bound(http);
     return !bound.Over() && Cups().cupsWriteRequestData(http, data, length) == HTTP_STATUS_CONTINUE &&
            !bound.Over();
+}
+
+bool Pause(std::chrono::milliseconds time) {
+    ExchangeBound bound(nullptr, time);
+    while (!bound.Over()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !termAsked;
 }
 
 Download DownloadFile(http_t* http, const std::string& resource, std::string* text) {

@@ -20,7 +20,8 @@ constexpr size_t kMaxAnswerBytes = 4u << 20;
 
 // While one lives, the connection it watches is shut down when the time is
 // up or the process gets SIGTERM; the signal is raised again when it ends,
-// so the program's own handling of it follows.
+// so the program's own handling of it follows. Without a connection (http
+// nullptr) it bounds a wait of another kind, which asks Over().
 class ExchangeBound {
 public:
     explicit ExchangeBound(http_t* http, std::chrono::milliseconds limit = kExchangeLimit);
@@ -41,6 +42,9 @@ ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource);
 ipp_t* FinishDocument(http_t* http);
 // One document piece, bounded as an exchange of its own.
 bool WriteDocument(http_t* http, const char* data, size_t length);
+
+// Waits for the time given: false when the program was asked to end meanwhile.
+bool Pause(std::chrono::milliseconds time);
 
 enum class Download { Got, Missing, Failed };
 // A file of the server (a queue's PPD): Got with its whole text, Missing

@@ -51,6 +51,7 @@ namespace pm::spl {
     X(ippDelete)             \
     X(ippFindAttribute)      \
     X(ippFirstAttribute)     \
+    X(ippGetBoolean)         \
     X(ippGetCount)           \
     X(ippGetInteger)         \
     X(ippGetName)            \
