@@ -25,19 +25,19 @@ namespace {
 
 // The avahi client library, loaded on first use (libcups has loaded it
 // already where CUPS discovers printers).
-#define PM_AVAHI_FUNCTIONS(X)       \
-    X(avahi_client_free)            \
-    X(avahi_client_new)             \
-    X(avahi_free)                   \
-    X(avahi_service_browser_free)   \
-    X(avahi_service_browser_new)    \
-    X(avahi_service_resolver_free)  \
-    X(avahi_service_resolver_new)   \
-    X(avahi_simple_poll_free)       \
-    X(avahi_simple_poll_get)        \
-    X(avahi_simple_poll_iterate)    \
-    X(avahi_simple_poll_new)        \
-    X(avahi_string_list_find)       \
+#define PM_AVAHI_FUNCTIONS(X)      \
+    X(avahi_client_free)           \
+    X(avahi_client_new)            \
+    X(avahi_free)                  \
+    X(avahi_service_browser_free)  \
+    X(avahi_service_browser_new)   \
+    X(avahi_service_resolver_free) \
+    X(avahi_service_resolver_new)  \
+    X(avahi_simple_poll_free)      \
+    X(avahi_simple_poll_get)       \
+    X(avahi_simple_poll_iterate)   \
+    X(avahi_simple_poll_new)       \
+    X(avahi_string_list_find)      \
     X(avahi_string_list_get_pair)
 
 struct AvahiLibrary {
@@ -133,8 +133,7 @@ struct Lookup {
 std::string DeviceUri(bool tls, bool local, const char* name, const char* type, const char* domain,
                       uint16_t port, AvahiStringList* txt) {
     std::string scheme = tls ? "ipps://" : "ipp://";
-    if (!local)
-        return scheme + Encoded(std::string(name) + "." + type + "." + domain, "-_.~") + "/";
+    if (!local) return scheme + Encoded(std::string(name) + "." + type + "." + domain, "-_.~") + "/";
     std::string resource = "ipp/print";
     if (AvahiStringList* rp = avahi.avahi_string_list_find(txt, "rp")) {
         char *key = nullptr, *value = nullptr;
@@ -145,9 +144,9 @@ std::string DeviceUri(bool tls, bool local, const char* name, const char* type, 
     return scheme + "localhost:" + std::to_string(port) + "/" + Encoded(resource, "-_.~/");
 }
 
-void OnResolved(AvahiServiceResolver* r, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char* name,
-                const char* type, const char* domain, const char*, const AvahiAddress*, uint16_t port,
-                AvahiStringList* txt, AvahiLookupResultFlags, void* context) {
+void OnResolved(AvahiServiceResolver* r, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                const char* name, const char* type, const char* domain, const char*, const AvahiAddress*,
+                uint16_t port, AvahiStringList* txt, AvahiLookupResultFlags, void* context) {
     auto* match = static_cast<Match*>(context);
     Lookup* l = match->lookup;
     --l->resolving;
@@ -210,14 +209,15 @@ void Browse(const std::shared_ptr<Search>& search) {
     Lookup l;
     l.search = search.get();
     int error = 0;
-    l.client = poll ? avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll), static_cast<AvahiClientFlags>(0),
-                                             nullptr, nullptr, &error)
+    l.client = poll ? avahi.avahi_client_new(avahi.avahi_simple_poll_get(poll),
+                                             static_cast<AvahiClientFlags>(0), nullptr, nullptr, &error)
                     : nullptr;
     AvahiServiceBrowser* browsers[2] = {nullptr, nullptr};
     const char* types[2] = {kSecure, kPlain};
     for (int i = 0; l.client && i < 2; ++i) {
-        browsers[i] = avahi.avahi_service_browser_new(l.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, types[i],
-                                                      nullptr, static_cast<AvahiLookupFlags>(0), OnBrowsed, &l);
+        browsers[i] =
+            avahi.avahi_service_browser_new(l.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, types[i], nullptr,
+                                            static_cast<AvahiLookupFlags>(0), OnBrowsed, &l);
         if (browsers[i]) ++l.browsing;
     }
     auto deadline = std::chrono::steady_clock::now() + kExchangeLimit;

@@ -4,7 +4,9 @@
 // first use, and then prints there as on any driverless queue. And the
 // bounds of that: a printer that stops answering, SIGTERM, and a print
 // server that answers the queue's creation wrongly (tools/cups/fake-ipp-server).
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,14 +45,22 @@ protected:
     void SetUp() override {
         MainWindowPrintTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The server makes temporary queues on threads of its own; made at the
+        // same moment, one of them was once seen to refuse PostScript
+        // ("document-format-not-supported"): these tests take turns.
+        lock_ = open((server_->Dir() + "/announced-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(flock(lock_, LOCK_EX), 0);
         // Tests running at once all announce on the loopback interface, and a
         // name just withdrawn may still be remembered: each test its own name.
         static int serial = 0;
         std::string id = std::to_string(getpid()) + " " + std::to_string(++serial);
         service_ = "QUILPOST Envelope " + id + " (Front Desk)";
-        queue_ = "QUILPOST_Envelope_" + std::to_string(getpid()) + "_" + std::to_string(serial) + "_Front_Desk";
+        queue_ =
+            "QUILPOST_Envelope_" + std::to_string(getpid()) + "_" + std::to_string(serial) + "_Front_Desk";
         int status = 0;
-        std::string out = Shell(Script() + " start '" + server_->Dir() + "' '" + service_ + "' 2>&1", &status);
+        std::string out =
+            Shell(Script() + " start '" + server_->Dir() + "' '" + service_ + "' 2>&1", &status);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << out;
         ASSERT_EQ(status, 0) << out;
         started_ = true;
@@ -70,6 +80,7 @@ protected:
         }
         unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
         unsetenv("LPDEST");
+        if (lock_ >= 0) close(lock_);
         MainWindowPrintTest::TearDown();
     }
     std::string PrinterFolder() { return server_->Dir() + "/dnssd/printers/" + queue_; }
@@ -95,16 +106,24 @@ protected:
             std::error_code ec;
             for (const auto& e : fs::directory_iterator(PrinterFolder() + "/spool", ec)) {
                 std::string pdf = ReadFile(e.path().string());
-                if (e.path().extension() == ".pdf" && pdf.find("%%EOF", pdf.size() > 32 ? pdf.size() - 32 : 0) !=
-                                                          std::string::npos)
+                if (e.path().extension() == ".pdf" &&
+                    pdf.find("%%EOF", pdf.size() > 32 ? pdf.size() - 32 : 0) != std::string::npos)
                     return e.path();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return {};
     }
+    // The jobs on the queue, which other tests' jobs on the same server come between.
+    std::vector<Job> JobsOnQueue() {
+        std::vector<Job> mine;
+        for (const Job& j : Jobs())
+            if (j.queue == queue_) mine.push_back(j);
+        return mine;
+    }
     std::string service_, queue_;
     bool started_ = false;
+    int lock_ = -1;
 };
 
 struct Choice {
@@ -141,10 +160,9 @@ TEST_P(AnnouncedDefaultTest, PrintsThereThroughATemporaryQueue) {
     std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height);
     EXPECT_NEAR(width, 110 * 72 / 25.4, 1.0);
     EXPECT_NEAR(height, 220 * 72 / 25.4, 1.0);
-    std::vector<Job> jobs = Jobs();
-    ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back().queue, queue_);
-    EXPECT_EQ(jobs.back().title, "QUILPOST PRINT");
+    std::vector<Job> jobs = JobsOnQueue();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "QUILPOST PRINT");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Choice{"user_lpoptions_instance",
                              [](const std::string& folder, const std::string& queue) {
                                  fs::create_directories(folder + "/.cups");
-                                 WriteFile(folder + "/.cups/lpoptions", "Dest " + queue + "/envelopes\nDefault " +
-                                                                            queue + "/envelopes\n");
+                                 WriteFile(folder + "/.cups/lpoptions",
+                                           "Dest " + queue + "/envelopes\nDefault " + queue + "/envelopes\n");
                              }}),
     [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
@@ -177,13 +195,12 @@ TEST_F(AnnouncedPrinterTest, APrinterThatDoesNotAnswerEndsTheWaitWithAMessage) {
     PrintTemplate();
     PausePrinter();
     AnswerBoxes(2);
-    int since = LastJobId();
     auto start = std::chrono::steady_clock::now();
     PressPrint();
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kSecondRead, kPrinterSilent}));
     EXPECT_LT(took, std::chrono::seconds(25));
-    EXPECT_EQ(LastJobId(), since) << "a job was sent";
+    EXPECT_TRUE(JobsOnQueue().empty()) << "a job was sent";
 }
 
 volatile sig_atomic_t termsSeen = 0;
