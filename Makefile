@@ -3,7 +3,7 @@
 
 PACKAGES := build-essential cmake pkg-config libsdl2-dev libx11-dev libcairo2-dev \
 	libpango1.0-dev libfontconfig-dev libcups2-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev fonts-dejavu-core cups cups-client cups-bsd cups-ppdc ghostscript \
+	libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra cups cups-client cups-bsd cups-ppdc ghostscript \
 	xvfb xdotool xclip x11-utils imagemagick openbox \
 	dpkg-dev file desktop-file-utils appstream lintian man-db mandoc clang-format \
 	libclang-rt-14-dev libcsv-dev \

@@ -32,7 +32,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, double grey) {
 
 void Draw(cairo_t* cr) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 9");
+    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Condensed 9");
     pango_layout_set_font_description(layout, font);
     cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
     cairo_paint(cr);

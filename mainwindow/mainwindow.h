@@ -36,6 +36,10 @@ MRESULT EXPENTRY FNWPADDRLIST(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 /* "Printer Error", and below it why discovery failed. */
 void PrinterErrorBox(void);
+/* Whether the printer discovery found last gets a PostScript template as
+   PostScript that the print server converts for it (a driverless printer,
+   or a driver), rather than raw. */
+BOOL PrinterConvertsPostScript(void);
 /* After a print was sent whole: Auto-Minimize, else Auto-Close, else nothing. */
 void ApplyAfterPrintingOption(void);
 

@@ -157,16 +157,30 @@ void RenderAndShow(PCHAR data, ULONG length, BOOL printerKnown, BOOL postScript,
     HPOINTER before = WinQueryPointer(HWND_DESKTOP);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     std::string printData(data, length);
-    BOOL drawn = qt::RenderPreview(printData, PREVIEW_DPI, &content.image, &why);
+    /* A printer that takes no PostScript gets it converted on the template's
+       media, laid out there as the print server lays it out. */
+    BOOL converted = printerKnown && TemplateLanguage(data, length) == TEMPLATE_LANGUAGE_POSTSCRIPT &&
+                     PrinterConvertsPostScript();
+    CHAR media[TEMPLATE_MEDIA_MAX] = "";
+    if (converted) TemplateMedia(data, length, media, sizeof media);
+    BOOL drawn = qt::RenderPreview(printData, PREVIEW_DPI, &content.image, &why, media);
     /* An envelope larger than the screen is drawn again at the resolution that fits. */
     int dpi = FittingDpi(content.image);
-    if (drawn && dpi < PREVIEW_DPI) drawn = qt::RenderPreview(printData, dpi, &content.image, &why);
+    if (drawn && dpi < PREVIEW_DPI) drawn = qt::RenderPreview(printData, dpi, &content.image, &why, media);
     WinSetPointer(HWND_DESKTOP, before);
     if (!drawn) {
         content.image = qt::PreviewImage();
         content.note = why;
     } else if (!printerKnown) {
         content.note = "As it prints on a PostScript printer: the default printer could not be asked.";
+    } else if (converted) {
+        content.note = media[0] ? std::string(
+                                      "As it prints on the default printer, which the print server "
+                                      "converts PostScript for, on the media ") +
+                                      media + "."
+                                : "As the template's page prints on a PostScript printer. It names no media: "
+                                  "the default printer, which the print server converts PostScript for, "
+                                  "prints it on its default paper.";
     } else {
         content.note = postScript ? "As it prints on the default printer, a PostScript printer."
                                   : "As it prints on the default printer, which is not known as a PostScript "

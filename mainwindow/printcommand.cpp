@@ -20,12 +20,13 @@ void PrinterErrorBox(void) {
    or PostScript that the print server converts for it. */
 typedef enum { SEND_RAW, SEND_CONVERTED, SEND_REFUSED } SENDPATH;
 
+BOOL PrinterConvertsPostScript(void) {
+    return !(PrinterData & CAPS_DATA_RAW_POSTSCRIPT) && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT);
+}
+
 static SENDPATH ChoosePath(TEMPLATELANGUAGE language) {
-    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT) {
-        if (!(PrinterData & CAPS_DATA_RAW_POSTSCRIPT) && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT))
-            return SEND_CONVERTED;
-        return SEND_RAW;
-    }
+    if (language == TEMPLATE_LANGUAGE_POSTSCRIPT)
+        return PrinterConvertsPostScript() ? SEND_CONVERTED : SEND_RAW;
     /* PCL reaches only a printer that may take it; a queue that converts
        takes PostScript, so its printer itself is asked. */
     if (language == TEMPLATE_LANGUAGE_PCL && (PrinterData & CAPS_DATA_CONVERTS_POSTSCRIPT) &&

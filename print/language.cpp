@@ -128,6 +128,7 @@ static BOOL LiteralPageSize(PCSZ data, ULONG size, PSZ media, ULONG cchMax) {
         const char* hit = (const char*)memchr(data + pos, '/', size - pos);
         CHAR text[64];
         double w, h;
+        int closed = -1;
         ULONG at, n;
         if (!hit) return FALSE;
         at = (ULONG)(hit - data);
@@ -136,7 +137,8 @@ static BOOL LiteralPageSize(PCSZ data, ULONG size, PSZ media, ULONG cchMax) {
         n = size - at < sizeof text - 1 ? size - at : sizeof text - 1;
         memcpy(text, data + at, n);
         text[n] = '\0';
-        if (sscanf(text, "/PageSize [ %lf %lf ]", &w, &h) == 2 && w > 0 && h > 0) {
+        /* Only the two numbers and the bracket: [110 2.83 mul ...] computes its size. */
+        if (sscanf(text, "/PageSize [ %lf %lf ]%n", &w, &h, &closed) == 2 && closed > 0 && w > 0 && h > 0) {
             MediaForSize(w, h, media, cchMax);
             return TRUE;
         }

@@ -54,10 +54,10 @@ MRESULT Paint(HWND hwnd) {
     return 0;
 }
 
-// As wide as the title, within bounds.
-void IconSize(HWND frame, LONG* cx, LONG* cy) {
-    std::string title = Title(frame);
-    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+// As wide as the title in the icon's own font, within bounds.
+void IconSize(HWND icon, LONG* cx, LONG* cy) {
+    std::string title = Title(FrameOfIcon(icon));
+    HPS hps = WinGetPS(icon);
     POINTL box[TXTBOX_COUNT] = {};
     GpiQueryTextBox(hps, static_cast<LONG>(title.size()), title.c_str(), TXTBOX_COUNT, box);
     FONTMETRICS fm = {};
@@ -70,7 +70,7 @@ void IconSize(HWND frame, LONG* cx, LONG* cy) {
 // At the bottom left of the screen, right of the icons already there.
 void PlaceIcon(HWND hwnd) {
     LONG cx = 0, cy = 0;
-    IconSize(FrameOfIcon(hwnd), &cx, &cy);
+    IconSize(hwnd, &cx, &cy);
     LONG x = kPad;
     HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
     for (HWND other; (other = WinGetNextWindow(e));) {

@@ -19,7 +19,14 @@ constexpr double kDpi = 96.0;
 constexpr const char* kSansFamily = "DejaVu Sans";
 constexpr const char* kMonoFamily = "DejaVu Sans Mono";
 constexpr const char* kSerifFamily = "DejaVu Serif";
+// The screen PS's font ("System Proportional"): dialog units come from it.
 constexpr int kSystemPointSize = 10;
+// What windows and controls draw in when they name no font ("WarpSans"): a
+// narrower face, so that a field sized in dialog units holds the text it was
+// sized for, as a field of the system font's width does in PM. DejaVu Sans at
+// 10 points puts about 28 of a name's 32 characters into such a field.
+constexpr const char* kWindowFamily = "DejaVu Sans Condensed";
+constexpr int kWindowPointSize = 9;
 
 PangoContext* Context() {
     static PangoContext* context = [] {
@@ -128,16 +135,11 @@ std::string Lower(std::string s) {
 
 std::string MapFamily(const std::string& face) {
     std::string f = Lower(face);
-    static const char* const kSans[] = {"warpsans",
-                                        "helv",
-                                        "helvetica",
-                                        "system proportional",
-                                        "system proportional non-iso",
-                                        "sans",
-                                        "sans-serif",
-                                        "workplace sans",
-                                        "arial",
-                                        "dejavu sans"};
+    if (f == "warpsans") return kWindowFamily;
+    static const char* const kSans[] = {
+        "helv",       "helvetica",  "system proportional", "system proportional non-iso",
+        "sans",       "sans-serif", "workplace sans",      "arial",
+        "dejavu sans"};
     static const char* const kMono[] = {"courier",   "courier new", "system monospaced", "system vio",
                                         "monospace", "mono",        "dejavu sans mono"};
     static const char* const kSerif[] = {"tms rmn", "times new roman", "times", "serif", "dejavu serif"};
@@ -189,6 +191,11 @@ Font* SystemFontEntry() {
     return font;
 }
 
+Font* WindowFontEntry() {
+    static Font* font = FontFor(kWindowFamily, kWindowPointSize, false);
+    return font;
+}
+
 bool ParseFontNameSize(const char* text, std::string* family, int* pointSize, bool* bold) {
     if (!text) return false;
     const char* dot = std::strchr(text, '.');
@@ -227,7 +234,7 @@ Font* FontOfWindow(HWND hwnd) {
         if (WindowFontNameSize(hwnd, buf, sizeof buf - 1) && ParseFontNameSize(buf, &family, &size, &bold))
             return FontFor(family, size, bold);
     }
-    return SystemFontEntry();
+    return WindowFontEntry();
 }
 
 std::string Utf8(const char* text, std::size_t len) {

@@ -34,8 +34,12 @@ bool DestroyPS(HPS hps);
 void RetireSurface(cairo_surface_t* surface);
 bool IsValidPS(HPS hps);
 
-// A PS that only measures (no pixels): WinGetScreenPS and text extents.
-HPS CreateMeasuringPS();
+// A PS that only measures (no pixels), in the window's font (the window
+// font when none is given): text extents of what a window will draw.
+HPS CreateMeasuringPS(HWND hwnd = NULLHANDLE);
+// WinGetScreenPS's: it measures in the system font, the one dialog units
+// come from.
+HPS CreateScreenPS();
 
 // The PS's cairo context, at surface coordinates with the clip applied.
 cairo_t* Cairo(HPS hps);

@@ -122,8 +122,11 @@ void Fail(ERRORID error);
 
 // Fonts.
 Font* FontFor(const std::string& family, int pointSize, bool bold);
+// The screen PS's font, whose metrics give dialog units.
 Font* SystemFontEntry();
-// The font a window's PP_FONTNAMESIZE names ("10.Helv"), or the system font.
+// The font of windows that name none.
+Font* WindowFontEntry();
+// The font a window's PP_FONTNAMESIZE names ("10.Helv"), or the window font.
 Font* FontOfWindow(HWND hwnd);
 // Parse "size.face" into a family and size; false when it names no font.
 bool ParseFontNameSize(const char* text, std::string* family, int* pointSize, bool* bold);

@@ -158,11 +158,13 @@ HPS CreatePS(const PsTarget& target) {
     cairo_set_antialias(ps->cairo, CAIRO_ANTIALIAS_NONE);
     if (target.clip) ps->clip.reset(cairo_region_reference(target.clip));
     if (scaleX == 1 && scaleY == 1) UsePixels(ps.get());
-    ps->font = FontOfWindow(target.hwnd);
+    // A PS of no window has the system font, as the screen's has.
+    ps->font = target.hwnd ? FontOfWindow(target.hwnd) : SystemFontEntry();
     return Register(std::move(ps));
 }
 
-HPS CreateMeasuringPS() {
+namespace {
+HPS MeasuringPS(Font* font) {
     auto ps = std::make_unique<Ps>();
     ps->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
     ps->cairo = cairo_create(ps->surface.get());
@@ -170,8 +172,17 @@ HPS CreateMeasuringPS() {
     ps->surfaceWidth = 1;
     ps->measuring = true;
     cairo_set_antialias(ps->cairo, CAIRO_ANTIALIAS_NONE);
-    ps->font = SystemFontEntry();
+    ps->font = font;
     return Register(std::move(ps));
+}
+}  // namespace
+
+HPS CreateMeasuringPS(HWND hwnd) {
+    return MeasuringPS(FontOfWindow(hwnd));
+}
+
+HPS CreateScreenPS() {
+    return MeasuringPS(SystemFontEntry());
 }
 
 bool DestroyPS(HPS hps) {

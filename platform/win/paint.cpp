@@ -276,7 +276,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
         // Windows without pixels (the desktop, object windows) measure only.
         SubtractUpdate(w, nullptr);
         if (prclPaint) *prclPaint = RECTL{0, 0, 0, 0};
-        return pm::gpi::CreateMeasuringPS();
+        return pm::gpi::CreateMeasuringPS(hwnd);
     }
     pm::gpi::RegionOwner clip = VisibleRegion(w, top);
     cairo_region_intersect(clip.get(), UpdateInSurface(w, top).get());
@@ -303,12 +303,12 @@ HPS APIENTRY WinGetPS(HWND hwnd) {
     Window* w = Check(hwnd);
     if (!w) return NULLHANDLE;
     Window* top = TopOf(w);
-    if (!top || !top->top) return pm::gpi::CreateMeasuringPS();
+    if (!top || !top->top) return pm::gpi::CreateMeasuringPS(hwnd);
     return MakePS(w, top, IsShown(w) ? VisibleRegion(w, top) : pm::gpi::RegionOwner(cairo_region_create()));
 }
 
 HPS APIENTRY WinGetScreenPS(HWND) {
-    return pm::gpi::CreateMeasuringPS();
+    return pm::gpi::CreateScreenPS();
 }
 
 BOOL APIENTRY WinReleasePS(HPS hps) {

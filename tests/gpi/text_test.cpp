@@ -20,7 +20,7 @@ bool IsDark(std::uint32_t rgb) {
 }  // namespace
 
 TEST(FontMetrics, SystemFontGivesTheDialogUnitMetrics) {
-    HPS hps = pm::gpi::CreateMeasuringPS();
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
     FONTMETRICS fm;
     ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
     EXPECT_EQ(fm.lAveCharWidth, 7);
@@ -40,7 +40,7 @@ TEST(FontMetrics, SystemFontGivesTheDialogUnitMetrics) {
     LONG cyChar = (fm.lMaxBaselineExt + 3) & ~3L;
     EXPECT_EQ(324 * cxChar / 4, 648);
     EXPECT_EQ(168 * cyChar / 8, 420);
-    pm::gpi::DestroyPS(hps);
+    WinReleasePS(hps);
 }
 
 // A font's metrics are read from its tables; they must be the ones pango's
@@ -99,9 +99,9 @@ TEST(FontMetrics, FontNameSizeParsing) {
         bool bold;
     } cases[] = {
         {"10.System Proportional", true, "DejaVu Sans", 10, false},
-        {"9.WarpSans", true, "DejaVu Sans", 9, false},
+        {"9.WarpSans", true, "DejaVu Sans Condensed", 9, false},
         {"8.Helv", true, "DejaVu Sans", 8, false},
-        {"9.WarpSans Bold", true, "DejaVu Sans", 9, true},
+        {"9.WarpSans Bold", true, "DejaVu Sans Condensed", 9, true},
         {"10.Helv.Bold", true, "DejaVu Sans", 10, true},
         {"10.Courier", true, "DejaVu Sans Mono", 10, false},
         {"11.System Monospaced", true, "DejaVu Sans Mono", 11, false},

@@ -44,6 +44,13 @@ protected:
         pm::gpi::DestroyPS(hps);
         return fm;
     }
+    static LONG WidthIn(HWND hwnd, const char* text) {
+        HPS hps = WinGetPS(hwnd);
+        POINTL box[TXTBOX_COUNT] = {};
+        GpiQueryTextBox(hps, LONG(std::strlen(text)), text, TXTBOX_COUNT, box);
+        WinReleasePS(hps);
+        return box[TXTBOX_CONCAT].x;
+    }
     HAB hab = NULLHANDLE;
     HMQ hmq = NULLHANDLE;
 };
@@ -66,24 +73,36 @@ TEST_F(WindowDrawing, SystemColoursComeFromTheWindowManager) {
 }
 
 TEST_F(WindowDrawing, FontFollowsTheWindowsPresentationParameter) {
+    // A window that names no font draws in the narrower window font, which
+    // "9.WarpSans" names too.
     HWND plain = Make(HWND_DESKTOP);
     FONTMETRICS fm = MetricsFor(plain);
-    EXPECT_EQ(fm.sNominalPointSize, 100);
-    EXPECT_EQ(fm.lMaxBaselineExt, 17);
+    EXPECT_EQ(fm.sNominalPointSize, 90);
+    EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");  // its condensed face
+    EXPECT_EQ(fm.lMaxAscender, 12);
+    EXPECT_EQ(fm.lMaxDescender, 3);
+    EXPECT_EQ(fm.lAveCharWidth, 6);
 
     HWND small = Make(HWND_DESKTOP);
     const char* warp = "9.WarpSans";
     ASSERT_TRUE(
         WinSetPresParam(small, PP_FONTNAMESIZE, ULONG(std::strlen(warp) + 1), const_cast<char*>(warp)));
-    fm = MetricsFor(small);
-    EXPECT_EQ(fm.sNominalPointSize, 90);
+    EXPECT_EQ(MetricsFor(small).sNominalPointSize, 90);
+
+    HWND helv = Make(HWND_DESKTOP);
+    const char* helv10 = "10.Helv";
+    ASSERT_TRUE(
+        WinSetPresParam(helv, PP_FONTNAMESIZE, ULONG(std::strlen(helv10) + 1), const_cast<char*>(helv10)));
+    fm = MetricsFor(helv);
+    EXPECT_EQ(fm.sNominalPointSize, 100);
     EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans");
-    EXPECT_EQ(fm.lMaxAscender, 12);
-    EXPECT_EQ(fm.lMaxDescender, 3);
-    EXPECT_EQ(fm.lAveCharWidth, 6);
+    EXPECT_EQ(fm.lMaxBaselineExt, 17);
+    // The condensed face is narrower than DejaVu Sans 9 would be.
+    const char* name = "Commercial #10 (4 1/8 x 9 1/2in)";
+    EXPECT_LT(WidthIn(plain, name), WidthIn(helv, name) * 9 / 10);
     // A child inherits its parent's font.
-    HWND child = Make(small);
-    EXPECT_EQ(MetricsFor(child).sNominalPointSize, 90);
+    HWND child = Make(helv);
+    EXPECT_EQ(MetricsFor(child).sNominalPointSize, 100);
 
     HWND mono = Make(HWND_DESKTOP);
     const char* courier = "10.Courier";
@@ -92,17 +111,17 @@ TEST_F(WindowDrawing, FontFollowsTheWindowsPresentationParameter) {
     EXPECT_STREQ(fm.szFamilyname, "DejaVu Sans Mono");
     EXPECT_EQ(fm.lAveCharWidth, fm.lMaxCharInc);
 
-    // Nonsense falls back to the system font.
+    // Nonsense falls back to the window font.
     HWND odd = Make(HWND_DESKTOP);
     const char* junk = "Helvetica";
     WinSetPresParam(odd, PP_FONTNAMESIZE, ULONG(std::strlen(junk) + 1), const_cast<char*>(junk));
-    EXPECT_EQ(MetricsFor(odd).sNominalPointSize, 100);
+    EXPECT_EQ(MetricsFor(odd).sNominalPointSize, 90);
 
     // The same through the window manager's PS of the window.
-    HPS hps = WinGetPS(small);
+    HPS hps = WinGetPS(helv);
     ASSERT_NE(hps, NULLHANDLE);
     ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
-    EXPECT_EQ(fm.sNominalPointSize, 90);
+    EXPECT_EQ(fm.sNominalPointSize, 100);
     WinReleasePS(hps);
 }
 

@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         MediaCase{"document_media_after_the_header_is_not_read",
                   "%!\n%%EndComments\n%%DocumentMedia: iso_dl_110x220mm 312 624 0 () ()\n", ""},
         MediaCase{"computed_page_size", "%!\n<< /PageSize [w h] >> setpagedevice\n", ""},
+        // Two numbers that are not the whole array: 110 mm and 220 mm in points.
+        MediaCase{"page_size_computed_from_numbers",
+                  "%!\n<< /PageSize [110 2.834646 mul 220 2.834646 mul] >> setpagedevice\n", ""},
         MediaCase{"none", "%!\n(aaa) show\n", ""}),
     [](const ::testing::TestParamInfo<MediaCase>& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,11 @@
 // The envelope type list and its dialogs.
 #include "settings/envtypes.h"
 
+#include <cairo.h>
+
+#include <map>
+#include <tuple>
+
 #include "common/dialog.h"
 #include "fixture.h"
 #include "settings/dialogs.h"
@@ -277,6 +282,83 @@ TEST_F(MainWindowTest, DeletingAnotherTypeKeepsTheCurrentOneShown) {
         EXPECT_EQ(WindowText(MainControl(IDC_ENVTYPE)), EnvelopeTypes()[0]);
         TearDown();
         SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace qtest
+
+namespace qtest {
+namespace {
+
+// The first and last columns of a window's picture that hold anything but
+// its most common colour, inside its 2-pixel border and left of skipRight
+// pixels at its right: where its text has ink.
+std::pair<int, int> InkColumns(HWND hwnd, int skipRight = 0) {
+    std::string png = "ink.png";
+    if (!headless::SaveScreenshot(hwnd, png.c_str())) return {-1, -1};
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    int cx = cairo_image_surface_get_width(s), cy = cairo_image_surface_get_height(s);
+    auto at = [&](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    };
+    std::map<std::uint32_t, int> counts;
+    for (int y = 2; y < cy - 2; ++y)
+        for (int x = 2; x < cx - 2 - skipRight; ++x) ++counts[at(x, y)];
+    std::uint32_t background = 0;
+    int most = 0;
+    for (auto [colour, n] : counts)
+        if (n > most) std::tie(background, most) = std::tie(colour, n);
+    std::pair<int, int> ink{-1, -1};
+    for (int x = 2; x < cx - 2 - skipRight; ++x)
+        for (int y = 2; y < cy - 2; ++y)
+            if (at(x, y) != background) {
+                if (ink.first < 0) ink.first = x;
+                ink.second = x;
+            }
+    cairo_surface_destroy(s);
+    return ink;
+}
+
+LONG TextWidthIn(HWND hwnd, const std::string& text) {
+    HPS hps = WinGetPS(hwnd);
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(hps, LONG(text.size()), text.c_str(), TXTBOX_COUNT, box);
+    WinReleasePS(hps);
+    return box[TXTBOX_CONCAT].x;
+}
+
+// A name as long as a type's may be is shown whole where a person picks it,
+// in the Envelope Type field and in the Set Default list: its ink is as wide
+// as the name. The sample type's name and typical 32-character names, each
+// ending in a bracket, so that a cut shows.
+TEST_F(ProgramTest, TypeNamesOfFullLengthAreShownWhole) {
+    for (const std::string name : {"US #10 envelope (PostScript)", "Commercial #10 (4 1/8 x 9 1/2in)",
+                                   "A name of thirty-two characters!"}) {
+        SCOPED_TRACE(name);
+        std::string entry = Entry(name, "/t/x.BIN");
+        WriteSettings("      -1      -1  --\r\nRem\r\n" + entry + "\r\n");
+        headless::Step([&] {
+            HWND field = FindDescendant(MainControl(IDC_ENVTYPE), entry);
+            ASSERT_TRUE(field);
+            auto [left, right] = InkColumns(field);
+            EXPECT_GE(right - left + 2, TextWidthIn(field, name)) << "Envelope Type field";
+            MenuKeys("fgs");
+        });
+        headless::Step([] { headless::Key(VK_TAB); });  // the list shows no focus frame
+        headless::Step([&] {
+            HWND client = WinWindowFromID(WinQueryActiveWindow(HWND_DESKTOP), FID_CLIENT);
+            HWND list = WinWindowFromID(client, IDC_SETDEFAULTLIST);
+            ASSERT_TRUE(list);
+            SWP bar = {};
+            WinQueryWindowPos(WinQueryWindow(list, QW_TOP), &bar);
+            auto [left, right] = InkColumns(list, bar.cx);
+            EXPECT_GE(right - left + 2, TextWidthIn(list, name)) << "Set Default list";
+            PressButton("Cancel");
+        });
+        CloseWithAltF4();
+        EXPECT_EQ(RunProgram(), 0u);
     }
 }
 

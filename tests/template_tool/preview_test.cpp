@@ -83,19 +83,57 @@ TEST_F(PreviewTest, TheEnvelopesOutlineIsDrawnOnALargerPage) {
 TEST_F(PreviewTest, AnAddressGivenIsPrintedAsTheProgramWouldPrintIt) {
     Result made = Tool({"new", "--size", "DL", "--language", "postscript", "-o", Path("t.BIN")});
     ASSERT_EQ(made.status, 0) << made.output;
-    // Unbalanced parentheses need the escaping of a PostScript printer.
+    // Unbalanced parentheses: the program escapes a PostScript template's
+    // address on every printer, so Ghostscript draws them.
     const std::string address =
         "Smith (Jr.|Gr\xc3\xbcnstra\xc3\x9f"
         "e 12 \\ Hof";
-    Result escaped =
-        Tool({"preview", Path("t.BIN"), "--address", address, "--postscript", "-o", Path("t.png")});
-    EXPECT_EQ(escaped.status, 0) << escaped.output;
-    Result raw = Tool({"preview", Path("t.BIN"), "--address", address, "-o", Path("raw.png")});
-    EXPECT_EQ(raw.status, 1) << raw.output;
-    EXPECT_NE(raw.output.find("Ghostscript cannot render the print data"), std::string::npos) << raw.output;
-    EXPECT_NE(raw.output.find("without --postscript"), std::string::npos) << raw.output;
+    Result shown = Tool({"preview", Path("t.BIN"), "--address", address, "-o", Path("t.png")});
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_EQ(shown.output, "");
+    Picture p = Look(Path("t.png"));
+    EXPECT_GT(p.inkLeft, 0.4) << "the address drawn, right of the centre";
     Result tooMany = Tool({"preview", Path("t.BIN"), "--address", "1|2|3|4|5|6|7", "-o", Path("t.png")});
     EXPECT_EQ(tooMany.status, 2) << tooMany.output;
+}
+
+// A template that names no media is printed by a driverless printer on its
+// default paper, and the preview shows it there; --native shows the page.
+TEST_F(PreviewTest, APageWithoutMediaIsShownOnThePaperTheDriverlessPrinterTakes) {
+    Result made = Tool({"new", "--size", "DL", "--language", "postscript", "-o", Path("t.BIN")});
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string data = pmtest::ReadFile(Path("t.BIN"));
+    size_t line = data.find("%%DocumentMedia:");
+    data.erase(line, data.find('\n', line) + 1 - line);
+    size_t size = data.find("/PageSize [");
+    data.replace(size, data.find(']', size) + 1 - size, "/PageSize [110 2.834646 mul 220 2.834646 mul]");
+    pmtest::WriteFile(Path("t.BIN"), data);
+    const struct {
+        std::vector<std::string> options;
+        double width, height;  // millimetres, as held
+        const char* said;
+    } cases[] = {
+        {{},
+         279.4,
+         215.9,
+         "names no media: a driverless printer prints it on its default paper; shown on "
+         "na_letter_8.5x11in"},
+        {{"--media", "A4"}, 297, 210, "shown on A4"},
+        {{"--native"}, 220, 110, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"preview", Path("t.BIN"), "--resolution", "40", "-o", Path("t.png")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Result r = Tool(args);
+        SCOPED_TRACE(r.output);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find(c.said), std::string::npos);
+        Picture p = Look(Path("t.png"));
+        EXPECT_NEAR(p.width, c.width / 25.4 * 40, 1);
+        EXPECT_NEAR(p.height, c.height / 25.4 * 40, 1);
+    }
+    Result wrong = Tool({"preview", Path("t.BIN"), "--media", "nonsense", "-o", Path("t.png")});
+    EXPECT_EQ(wrong.status, 2) << wrong.output;
 }
 
 TEST_F(ToolTest, APclTemplateIsReportedInsteadOfDrawn) {

@@ -115,7 +115,8 @@ bool IsPostScript(const std::string& data) {
     return DetectLanguage(data) == Kind::PostScript;
 }
 
-bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, std::string* why) {
+bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, std::string* why,
+                   const std::string& media) {
     Kind kind = DetectLanguage(printData);
     if (kind != Kind::PostScript) {
         *why = "This is a " + KindName(kind) +
@@ -124,8 +125,11 @@ bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, s
                "PostScript) shows the layout.";
         return false;
     }
-    cairo_surface_t* shown = RenderInTheHand(printData, ReadLayoutComment(printData), dpi, why);
-    if (!shown) return false;
+    std::optional<Paper> paper;
+    if (!media.empty()) paper = FindPaper(media);
+    Rendered rendered;
+    if (!RenderInTheHand(printData, ReadLayoutComment(printData), dpi, paper, &rendered, why)) return false;
+    cairo_surface_t* shown = rendered.surface;
     cairo_surface_flush(shown);
     image->width = cairo_image_surface_get_width(shown);
     image->height = cairo_image_surface_get_height(shown);

@@ -54,7 +54,10 @@ struct PreviewImage {
     std::vector<std::uint32_t> pixels;
 };
 // Renders PostScript print data at dpi; false with the reason in *why (no
-// Ghostscript, a PCL template, data Ghostscript refuses).
-bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, std::string* why);
+// Ghostscript, a PCL template, data Ghostscript refuses). With a media name
+// (PWG, as a converted job names it), laid out on that paper as CUPS does
+// for a printer that takes no PostScript; else the page as it is.
+bool RenderPreview(const std::string& printData, int dpi, PreviewImage* image, std::string* why,
+                   const std::string& media = "");
 
 }  // namespace qt
