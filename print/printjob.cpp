@@ -8,7 +8,8 @@
 
 static CHAR RawData[] = "PM_Q_RAW";
 static CHAR PostScriptData[] = "PM_Q_POSTSCRIPT";
-static CHAR FormParams[6 + TEMPLATE_MEDIA_MAX];
+/* "FORM=" and the media, " SIZE=" and the length */
+static CHAR SpoolerParams[5 + TEMPLATE_MEDIA_MAX + 6 + 11];
 
 BOOL SpoolPrintData(HAB hab, PCHAR data, ULONG length) {
     return SpoolJob(hab, data, length, NULL) != 0;
@@ -20,18 +21,16 @@ ULONG SpoolJob(HAB hab, PCHAR data, ULONG length, PCSZ media) {
     HSPL hspl;
     ULONG n;
     ULONG jobId;
-    LONG count = 4;
 
     strcpy(docName, "QUILPOST PRINT");
-    PrinterTarget.pszDataType = RawData;
-    PrinterTarget.pszSpoolerParams = NULL;
-    if (media != NULL) {
-        PrinterTarget.pszDataType = PostScriptData;
-        snprintf(FormParams, sizeof FormParams, "FORM=%s", media);
-        PrinterTarget.pszSpoolerParams = media[0] ? FormParams : NULL;
-        count = 8;
-    }
-    hspl = SplQmOpen(PrinterToken, count, (PDEVOPENDATA)&PrinterTarget);
+    PrinterTarget.pszDataType = media != NULL ? PostScriptData : RawData;
+    /* The spooler told the length beforehand sends the data in one stretch. */
+    if (media != NULL && media[0])
+        snprintf(SpoolerParams, sizeof SpoolerParams, "FORM=%s SIZE=%lu", media, (unsigned long)length);
+    else
+        snprintf(SpoolerParams, sizeof SpoolerParams, "SIZE=%lu", (unsigned long)length);
+    PrinterTarget.pszSpoolerParams = SpoolerParams;
+    hspl = SplQmOpen(PrinterToken, 8, (PDEVOPENDATA)&PrinterTarget);
     if (hspl == SPL_ERROR) {
         snprintf(text, sizeof text, "Spooler Error Code %#x", (unsigned)WinGetLastError(hab));
         ErrorBox(text);

@@ -907,8 +907,11 @@ Ghostscript at the screen's resolution and turned upright as you hold the
 envelope. The dark line is the envelope's edge; where the printer takes a
 larger sheet, a red line shows where the envelope lies on it.
 :p.The line under the picture says for which printer it is drawn&colon.
-for a PostScript printer the brackets and backslashes of the address are
-sent as PostScript needs them.
+a PostScript template gets the brackets and backslashes of the address as
+PostScript needs them on every printer. A printer that takes no PostScript
+itself (most printers of today) gets the envelope converted by the print
+server, on the paper the template names&colon. the picture is that paper,
+with the page laid out on it as the print server lays it out.
 :p.There is no picture&colon.
 :ul.
 :li.for a PCL 5 template, because Ghostscript reads PostScript only. A
@@ -1309,13 +1312,17 @@ left and the top edge, and the six markers where the address goes.
 the printer language, how many markers it has and at which byte each lies,
 markers that are not meant as such (in a comment or a font name), and for
 PostScript whether each marker is inside a string. A PostScript template is
-also run through Ghostscript with a worst-case address in it.
+also run through Ghostscript with a worst-case address in it, and its page
+set beside the paper it names.
 :dt.:hp2.preview:ehp2.
 :dd.Makes the printer data exactly as QUILPOST would, with a worst-case
 address (six lines of 50 wide letters with accents, brackets and
-backslashes) or the one you give, and draws it into a PNG picture, turned
-so that the envelope looks as it will in your hand. It draws PostScript
-only; for a PCL template it prints what check finds.
+backslashes) or the one you give, and draws it into a PNG picture as a
+printer that takes no PostScript itself prints it&colon. on the paper the
+template names, the page turned, shrunk or centred there as the print
+server does it, and turned so that the envelope looks as it will in your
+hand. It draws PostScript only; for a PCL template it prints what check
+finds.
 :edl.
 :p.A worked example&colon. a template for DL envelopes on a PostScript
 printer, with your own address at the top left.
@@ -1342,10 +1349,9 @@ to six of them are printed at the top left.
 :li.Check it and look at it&colon.
 :xmp.
 quilpost-template check DL.BIN
-quilpost-template preview DL.BIN --postscript -o DL.png
+quilpost-template preview DL.BIN -o DL.png
 :exmp.
-:p.--postscript adds the backslashes that QUILPOST adds for a PostScript
-printer. Open DL.png in any picture viewer.
+:p.Open DL.png in any picture viewer.
 :li.Add DL.BIN with :link reftype=hd res=10084.Add envelope type:elink.,
 and delete the calibration type with
 :link reftype=hd res=10085.Delete envelope type:elink.&period.

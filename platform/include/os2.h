@@ -1970,7 +1970,11 @@ BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 /* Data types of SplQmOpen: PM_Q_RAW goes to the printer unchanged;
    PM_Q_POSTSCRIPT is PostScript that the spooler converts for whatever
    printer the queue has, on the form that pszSpoolerParams names
-   ("FORM=" and a PWG media name; none: the printer's default). */
+   ("FORM=" and a PWG media name; none: the printer's default).
+   pszSpoolerParams may also state each document's length in bytes
+   ("SIZE=70000", parameters separated by blanks): the document then goes
+   to the print server in one stretch, which is faster for a large one; a
+   write past that length fails, and so does SplQmEndDoc before it. */
 HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData);
 BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName);
 BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData);

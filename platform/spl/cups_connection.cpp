@@ -11,9 +11,6 @@ namespace pm::spl {
 namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
-// A print server that takes a connection but never answers is given up on
-// after this long, for every request and every piece of a job.
-constexpr double kRequestTimeoutSeconds = 10.0;
 
 std::mutex keptMutex;
 Connection kept;
@@ -44,10 +41,11 @@ Connection Open(const std::string& server) {
     Connection c;
     c.http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
                                  Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-    if (c.http) {
-        Cups().httpSetTimeout(c.http, kRequestTimeoutSeconds, nullptr, nullptr);
-        c.server = server;
-    }
+    // No timeout of libcups's own: with one it polls before every write and
+    // lets the socket run nearly dry, which slows a large job by a tenth.
+    // Every exchange on the connection is bounded as a whole instead
+    // (spl/cups_exchange.h).
+    if (c.http) c.server = server;
     return c;
 }
 

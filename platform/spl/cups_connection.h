@@ -18,7 +18,7 @@ struct Connection {
 
 // The kept connection when it is still open to the server now set
 // (CUPS_SERVER or client.conf, read anew), or else a new one. Every request
-// on it gives up after 10 s without an answer.
+// on it is bounded as a whole, 10 s (spl/cups_exchange.h).
 Connection TakeConnection();
 // Keeps c for the next request; c is empty afterwards. Give back only a
 // connection that is between requests.

@@ -196,9 +196,9 @@ ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource) {
     return ReadAnswer(http, bound);
 }
 
-ipp_t* FinishDocument(http_t* http) {
+ipp_t* FinishDocument(http_t* http, bool chunked) {
     ExchangeBound bound(http);
-    if (bound.Over() || Cups().httpWrite2(http, "", 0) < 0) return nullptr;
+    if (bound.Over() || (chunked && Cups().httpWrite2(http, "", 0) < 0)) return nullptr;
     return ReadAnswer(http, bound);
 }
 

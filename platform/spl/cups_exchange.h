@@ -38,8 +38,10 @@ private:
 // Sends request (which stays the caller's) and reads the whole answer:
 // nullptr when none came whole, in time and in size.
 ipp_t* Exchange(http_t* http, ipp_t* request, const std::string& resource);
-// Ends the document data written after cupsStartDocument and reads the answer, as Exchange.
-ipp_t* FinishDocument(http_t* http);
+// Ends the document data written after StartDocument (spl/cups_job.h) and
+// reads the answer, as Exchange. chunked: the data went without a length
+// ahead of it, so the end of its chunks is sent first.
+ipp_t* FinishDocument(http_t* http, bool chunked = true);
 // One document piece, bounded as an exchange of its own.
 bool WriteDocument(http_t* http, const char* data, size_t length);
 

@@ -81,11 +81,20 @@ int CreateJob(http_t* http, const JobRequest& job, ERRORID* error, std::string* 
 
 bool StartDocument(http_t* http, const JobRequest& job, int jobId) {
     ExchangeBound bound(http);
-    const char* format = job.postScript ? CUPS_FORMAT_POSTSCRIPT : CUPS_FORMAT_RAW;
-    return !bound.Over() &&
-           Cups().cupsStartDocument(http, job.queue.c_str(), jobId, job.title.c_str(), format, 1) ==
-               HTTP_STATUS_CONTINUE &&
-           !bound.Over();
+    ipp_t* request = JobRequestFor(IPP_OP_SEND_DOCUMENT, job.queue);
+    Cups().ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
+                        job.title.c_str());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                        job.postScript ? CUPS_FORMAT_POSTSCRIPT : CUPS_FORMAT_RAW);
+    Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    size_t length =
+        job.length < 0 ? CUPS_LENGTH_VARIABLE : Cups().ippLength(request) + static_cast<size_t>(job.length);
+    http_status_t status =
+        bound.Over() ? HTTP_STATUS_ERROR
+                     : Cups().cupsSendRequest(http, request, ResourcePath(job.queue).c_str(), length);
+    Cups().ippDelete(request);
+    return status == HTTP_STATUS_CONTINUE && !bound.Over();
 }
 
 void CancelJob(const std::string& queue, int jobId) {

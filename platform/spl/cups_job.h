@@ -23,12 +23,17 @@ struct JobRequest {
     bool postScript = false;  // application/postscript, converted; else raw
     std::string media;        // a PWG media name, "" for the printer's default
     Options options;
+    // The document's length when it is known before it is written, else -1.
+    // A known length goes ahead of the data instead of chunks around each
+    // piece, which the server takes in faster.
+    long long length = -1;
 };
 
 // The job's id, or 0 with *error (PMERR_SPL_SPOOLER_NOT_REACHABLE when the
 // server gave no whole answer, PMERR_SPL_JOB_NOT_STARTED when it refused).
 int CreateJob(http_t* http, const JobRequest& job, ERRORID* error, std::string* reason);
-// Starts the job's one document; false when the server did not take it.
+// Starts the job's one document, of job.length bytes when that is known;
+// false when the server did not take it.
 bool StartDocument(http_t* http, const JobRequest& job, int jobId);
 // Cancels a job, on a connection of its own (a document that was cut off
 // leaves its own connection unusable).

@@ -27,7 +27,6 @@ namespace pm::spl {
     X(cupsServer)            \
     X(cupsSetPasswordCB2)    \
     X(cupsSetServer)         \
-    X(cupsStartDocument)     \
     X(cupsUser)              \
     X(cupsWriteRequestData)  \
     X(httpClearFields)       \
@@ -41,10 +40,10 @@ namespace pm::spl {
     X(httpGetState)          \
     X(httpRead2)             \
     X(httpSeparateURI)       \
-    X(httpSetTimeout)        \
     X(httpUpdate)            \
     X(httpWait)              \
     X(httpWrite2)            \
+    X(ippAddBoolean)         \
     X(ippAddInteger)         \
     X(ippAddString)          \
     X(ippAddStrings)         \

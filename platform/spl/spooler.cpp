@@ -2,6 +2,7 @@
 // print server in the caller's pieces: raw, or PostScript that the server
 // converts for the queue's printer.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -25,6 +26,7 @@ struct QueueHandle {
     int jobId = 0;
     bool documentOpen = false;  // started and not yet ended
     bool writeFailed = false;
+    long long owed = -1;  // bytes the document still owes its stated length; -1: none stated
 };
 
 constexpr HSPL kFirstHspl = 0x5B000001;
@@ -59,14 +61,24 @@ void Release(HSPL hspl, QueueHandle* h) {
     handles.erase(hspl);
 }
 
-// The form named by spooler parameters such as "FORM=iso_dl_110x220mm".
-std::string FormOf(PCSZ spoolerParams) {
-    if (!spoolerParams) return {};
-    std::string params = spoolerParams;
-    size_t at = params.find("FORM=");
-    if (at == std::string::npos) return {};
-    std::string form = params.substr(at + 5);
-    return form.substr(0, form.find_first_of("; "));
+// A spooler parameter such as FORM=iso_dl_110x220mm or SIZE=70000, among
+// others separated by blanks or semicolons; "" when it is not given.
+std::string ParamOf(PCSZ spoolerParams, const std::string& key) {
+    std::string params = spoolerParams ? spoolerParams : "";
+    for (size_t start = 0, end; start < params.size(); start = end + 1) {
+        end = std::min(params.find_first_of("; ", start), params.size());
+        if (params.compare(start, key.size() + 1, key + "=") == 0)
+            return params.substr(start + key.size() + 1, end - start - key.size() - 1);
+    }
+    return {};
+}
+
+// The length in bytes that SIZE= states for each document, or -1.
+long long SizeOf(PCSZ spoolerParams) {
+    std::string digits = ParamOf(spoolerParams, "SIZE");
+    if (digits.empty() || digits.size() > 15 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoll(digits);
 }
 
 // The data type of the open data: PM_Q_RAW when none is given.
@@ -113,8 +125,10 @@ HSPL APIENTRY SplQmOpen(PCSZ pszToken, LONG lCount, PDEVOPENDATA pqmdopData) {
     h.connection = std::move(connection);
     h.job.queue = dest.queue;
     h.job.postScript = postScript;
+    PCSZ spoolerParams = lCount >= 8 ? pqmdopData[7] : nullptr;
+    h.job.length = SizeOf(spoolerParams);
     if (postScript) {
-        h.job.media = FormOf(lCount >= 8 ? pqmdopData[7] : nullptr);
+        h.job.media = ParamOf(spoolerParams, "FORM");
         h.job.options = DefaultOptions(dest.queue);
     }
     return hspl;
@@ -140,6 +154,7 @@ BOOL APIENTRY SplQmStartDoc(HSPL hspl, PCSZ pszDocName) {
     h->jobId = jobId;
     h->documentOpen = true;
     h->writeFailed = false;
+    h->owed = h->job.length;
     if (!StartDocument(h->connection.http, h->job, jobId)) {
         CancelOpenDocument(h);
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
@@ -161,17 +176,22 @@ BOOL APIENTRY SplQmWrite(HSPL hspl, LONG lCount, PVOID pData) {
         pm::win::SetLastError(PMERR_PARAMETER_OUT_OF_RANGE);
         return FALSE;
     }
-    if (h->writeFailed || (lCount > 0 && !WriteDocument(h->connection.http, static_cast<const char*>(pData),
-                                                        static_cast<size_t>(lCount)))) {
+    // Data beyond the stated length would be taken for the next request.
+    bool tooLong = h->owed >= 0 && lCount > h->owed;
+    if (h->writeFailed || tooLong ||
+        (lCount > 0 &&
+         !WriteDocument(h->connection.http, static_cast<const char*>(pData), static_cast<size_t>(lCount)))) {
         h->writeFailed = true;
         pm::win::SetLastError(PMERR_SPL_WRITE_FAILED);
         return FALSE;
     }
+    if (h->owed >= 0) h->owed -= lCount;
     return TRUE;
 }
 
 // The job's id once the server has taken the whole document: an answer
-// that is not a whole, successful one is no print.
+// that is not a whole, successful one is no print, and neither is a
+// document shorter than its stated length.
 ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
     ServerWait wait;
     std::lock_guard<std::mutex> lock(mutex);
@@ -181,7 +201,8 @@ ULONG APIENTRY SplQmEndDoc(HSPL hspl) {
         pm::win::SetLastError(PMERR_SPL_JOB_NOT_STARTED);
         return 0;
     }
-    ipp_t* answer = h->writeFailed ? nullptr : FinishDocument(h->connection.http);
+    ipp_t* answer =
+        h->writeFailed || h->owed > 0 ? nullptr : FinishDocument(h->connection.http, h->job.length < 0);
     bool taken = answer && Cups().ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
     Cups().ippDelete(answer);
     if (!taken) {

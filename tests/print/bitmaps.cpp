@@ -126,8 +126,8 @@ bool ReadPclRaster(const std::string& pcl, int width, int height, int left, int 
 
 bool RenderOneBit(const std::string& psPath, int dpi, Bitmap* page, std::string* why) {
     std::string pbm = psPath + ".pbm";
-    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=pbmraw -r" + std::to_string(dpi) +
-                          " -sOutputFile='" + pbm + "' '" + psPath + "' 2>&1";
+    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=pbmraw -r" +
+                          std::to_string(dpi) + " -sOutputFile='" + pbm + "' '" + psPath + "' 2>&1";
     if (std::system(command.c_str()) != 0) {
         *why = "Ghostscript failed: " + command;
         return false;
@@ -137,11 +137,13 @@ bool RenderOneBit(const std::string& psPath, int dpi, Bitmap* page, std::string*
     size_t at = 2;
     int numbers[2] = {0, 0};
     for (int& n : numbers) {
-        while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+        while (at < bytes.size() &&
+               (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
             if (bytes[at] == '#') at = bytes.find('\n', at);
             at++;
         }
-        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at]))) n = n * 10 + (bytes[at++] - '0');
+        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])))
+            n = n * 10 + (bytes[at++] - '0');
     }
     at++;
     int w = numbers[0], h = numbers[1], stride = (w + 7) / 8;
@@ -153,7 +155,8 @@ bool RenderOneBit(const std::string& psPath, int dpi, Bitmap* page, std::string*
     *page = Bitmap{w, h, dpi, std::vector<std::uint8_t>(static_cast<size_t>(w) * h, 0)};
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
-            if (static_cast<unsigned char>(bytes[at + static_cast<size_t>(y) * stride + x / 8]) & (0x80 >> (x % 8)))
+            if (static_cast<unsigned char>(bytes[at + static_cast<size_t>(y) * stride + x / 8]) &
+                (0x80 >> (x % 8)))
                 page->Set(x, y);
     return true;
 }
@@ -171,7 +174,8 @@ bool InkOfPng(const std::string& path, Bitmap* page) {
     *page = Bitmap{w, h, 0, std::vector<std::uint8_t>(static_cast<size_t>(w) * h, 0)};
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+            std::uint32_t px =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
             if (((px >> 16) & 0xFF) < 128 && ((px >> 8) & 0xFF) < 128 && (px & 0xFF) < 128) page->Set(x, y);
         }
     cairo_surface_destroy(s);
@@ -186,10 +190,18 @@ Bitmap TurnedClockwise(const Bitmap& page, int quarters) {
         for (int x = 0; x < page.width; x++) {
             if (!page.Ink(x, y)) continue;
             switch (quarters % 4) {
-                case 0: out.Set(x, y); break;
-                case 1: out.Set(page.height - 1 - y, x); break;
-                case 2: out.Set(page.width - 1 - x, page.height - 1 - y); break;
-                default: out.Set(y, page.width - 1 - x); break;
+                case 0:
+                    out.Set(x, y);
+                    break;
+                case 1:
+                    out.Set(page.height - 1 - y, x);
+                    break;
+                case 2:
+                    out.Set(page.width - 1 - x, page.height - 1 - y);
+                    break;
+                default:
+                    out.Set(y, page.width - 1 - x);
+                    break;
             }
         }
     return out;

@@ -64,7 +64,8 @@ struct Fault {
     const char* kind;   // what the fake queue is
     const char* fault;  // REQUEST=HOW
     std::vector<std::string> boxes;
-    bool jobMayBeSent;  // the fault comes after the queue's kind was known
+    bool jobMayBeSent;         // the fault comes after the queue's kind was known
+    size_t templateBytes = 0;  // at least this long: more than the connection holds unread
 };
 void PrintTo(const Fault& c, std::ostream* os) {
     *os << c.name;
@@ -72,8 +73,10 @@ void PrintTo(const Fault& c, std::ostream* os) {
 
 class FakeServerPrintTest : public MainWindowPrintTest {
 protected:
-    void StartPrinting(const char* option = "AC") {
-        WriteFile(folder_ + "/env.BIN", "%!\n(aaa)(aaa)(aaa)(aaa)(aaa)(aaa) show\n");
+    void StartPrinting(const char* option = "AC", size_t templateBytes = 0) {
+        std::string page = "%!\n(aaa)(aaa)(aaa)(aaa)(aaa)(aaa) show\n";
+        if (page.size() < templateBytes) page += "%" + std::string(templateBytes - page.size(), 'x') + "\n";
+        WriteFile(folder_ + "/env.BIN", page);
         StartMainWindow(folder_ + "/env.BIN", option);
         SetAddress({"(x) show (INJECTED) show (y", "1 Main St", "", "", "", ""});
     }
@@ -100,7 +103,7 @@ constexpr auto kWellWithinUnbounded = std::chrono::seconds(25);
 
 TEST_P(FaultyServerTest, EndsWithAMessageWithinTheBoundAndIsNoSuccess) {
     const Fault& c = GetParam();
-    StartPrinting();
+    StartPrinting("AC", c.templateBytes);
     FakeServer fake(folder_, c.kind, {c.fault});
     ASSERT_TRUE(fake.Listening());
     AnswerBoxes(static_cast<int>(c.boxes.size()));
@@ -138,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"create_job_endless", "ps", "create=endless", {kNotStarted}, true},
         Fault{"send_document_garbage", "ps", "send=garbage", {kNotWritten}, true},
         Fault{"send_document_unanswered", "ps", "send=silent", {kNotWritten}, true},
-        Fault{"send_document_cut_off", "ps", "send=truncate", {kNotWritten}, true}),
+        Fault{"send_document_cut_off", "ps", "send=truncate", {kNotWritten}, true},
+        Fault{"send_document_not_read", "ps", "send=stopreading", {kNotWritten}, true, 4u << 20}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 struct JobEnd {

@@ -63,6 +63,71 @@ TEST_F(ServerTest, AJobClosedBeforeItsEndIsCancelledAndNothingPrints) {
     }
 }
 
+// A document whose length the spooler parameters state goes to the server
+// in one stretch: written whole it prints; a write past the length or an
+// end before it is no print, and the job is cancelled. Without a length,
+// or with one that is no number, it goes in chunks.
+struct StatedLength {
+    const char* name;
+    const char* params;  // pszSpoolerParams
+    std::vector<LONG> pieces;
+    bool prints;
+};
+void PrintTo(const StatedLength& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StatedLengthTest : public ServerTest, public ::testing::WithParamInterface<StatedLength> {};
+
+TEST_P(StatedLengthTest, OnlyADocumentOfItsStatedLengthPrints) {
+    const StatedLength& c = GetParam();
+    char queue[] = "raw", driver[] = "CUPS", type[] = "PM_Q_RAW";
+    std::string params = c.params ? c.params : "";
+    PSZ target[8] = {queue,   driver,  nullptr, type,
+                     nullptr, nullptr, nullptr, c.params ? params.data() : nullptr};
+    HSPL hspl = SplQmOpen("*", 8, target);
+    ASSERT_NE(hspl, (HSPL)SPL_ERROR);
+    std::string title = std::string("LENGTH ") + c.name + " " + std::to_string(getpid());
+    ASSERT_TRUE(SplQmStartDoc(hspl, title.c_str()));
+    std::string bytes = RandomBytes(200000, 11), written;
+    bool allTaken = true;
+    for (LONG n : c.pieces) {
+        allTaken = SplQmWrite(hspl, n, bytes.data() + written.size()) && allTaken;
+        written.append(bytes, written.size(), static_cast<size_t>(n));
+    }
+    ULONG jobId = SplQmEndDoc(hspl);
+    ERRORID endError = WinGetLastError(hab);
+    EXPECT_TRUE(SplQmClose(hspl));
+
+    int id = 0;
+    for (const Job& j : Jobs())
+        if (j.title == title) id = j.id;
+    ASSERT_NE(id, 0) << "the job was never created";
+    Job job;
+    ASSERT_TRUE(WaitForFinalState(id, &job));
+    if (c.prints) {
+        EXPECT_TRUE(allTaken);
+        EXPECT_EQ(jobId, static_cast<ULONG>(id));
+        EXPECT_EQ(job.state, kJobCompleted);
+        EXPECT_EQ(ReadFile(server_->JobFile(id)), written);
+    } else {
+        EXPECT_EQ(jobId, 0u);
+        EXPECT_EQ(endError, (ERRORID)PMERR_SPL_WRITE_FAILED);
+        EXPECT_EQ(job.state, kJobCanceled);
+        EXPECT_FALSE(std::filesystem::exists(server_->JobFile(id)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spooler, StatedLengthTest,
+    ::testing::Values(StatedLength{"whole", "SIZE=131071", {65535, 65535, 1}, true},
+                      StatedLength{"among_other_parameters", "PRTY=50 SIZE=70000;COP=1", {65535, 4465}, true},
+                      StatedLength{"none", nullptr, {65535, 1}, true},
+                      StatedLength{"no_number", "SIZE=12x", {65535, 1}, true},
+                      StatedLength{"written_past", "SIZE=70000", {65535, 65535}, false},
+                      StatedLength{"ended_short", "SIZE=131071", {65535, 65535}, false}),
+    [](const ::testing::TestParamInfo<StatedLength>& info) { return std::string(info.param.name); });
+
 TEST_F(ServerTest, TheQueueManagerRefusesWhatItCannotSpool) {
     char missing[] = "nosuch", raw[] = "raw", driver[] = "CUPS", rawType[] = "PM_Q_RAW",
          stdType[] = "PM_Q_STD";

@@ -65,6 +65,23 @@ std::vector<Broken> Cases() {
          0,
          {"warning: names no media (no %%DocumentMedia, no literal /PageSize): a printer that takes no "
           "PostScript itself (a driverless one) gets it on its default paper"}},
+        // A driverless printer lays a page that is not its media out on the media.
+        {"PageLargerThanItsMedia",
+         Replace(good, "%%EndComments\n", "%%EndComments\n<< /PageSize [595.28 841.89] >> setpagedevice\n"),
+         0,
+         {"warning: its page of 210.0 x 297.0 mm is larger than the media iso_dl_110x220mm: a driverless "
+          "printer shrinks it to 46% inside its margins"}},
+        {"PageSmallerThanItsMedia",
+         Replace(Replace(good, "iso_dl_110x220mm 312 624", "iso_a4_210x297mm 595 842"), "%%EndComments\n",
+                 "%%EndComments\n<< /PageSize [311.81 623.62] >> setpagedevice\n"),
+         0,
+         {"warning: its page of 110.0 x 220.0 mm is smaller than the media iso_a4_210x297mm (210.0 x 297.0 "
+          "mm): a driverless printer centres it there"}},
+        {"PageAcrossItsMedia",
+         Replace(good, "%%EndComments\n", "%%EndComments\n<< /PageSize [623.62 311.81] >> setpagedevice\n"),
+         0,
+         {"its page lies across the media: a driverless printer turns it a quarter onto it",
+          "no errors, no warnings"}},
         {"PclThatTheProgramDoesNotKnow",
          "\x1b&l90A\x1b&l1Oaaa\r\naaa\r\naaa\r\naaa\r\naaa\r\naaa\r\n\x0c\x1b"
          "E",

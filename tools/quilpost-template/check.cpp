@@ -8,6 +8,7 @@
 #include "layout.h"
 #include "print/print.h"
 #include "programs.h"
+#include "render.h"
 
 namespace qt {
 namespace {
@@ -224,9 +225,20 @@ void RunGhostscript(const std::string& d, Analysis* a) {
             {Finding::Warning, "no temporary file for Ghostscript: the syntax is not checked"});
         return;
     }
+    // The page begins at the media's size, as CUPS begins it for a driverless printer.
+    std::vector<std::string> argv = {gs, "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER"};
+    CHAR media[TEMPLATE_MEDIA_MAX];
+    std::optional<Paper> paper;
+    if (TemplateMedia(d.data(), static_cast<ULONG>(d.size()), media, sizeof media)) paper = FindPaper(media);
+    if (paper)
+        argv.insert(argv.end(), {"-dDEVICEWIDTHPOINTS=" + Fixed(paper->width * kPointsPerMm),
+                                 "-dDEVICEHEIGHTPOINTS=" + Fixed(paper->height * kPointsPerMm)});
+    std::vector<std::string> tell = TellPageSizeArguments();
+    argv.insert(argv.end(), tell.begin(), tell.end());
+    argv.push_back(file.Path());
     std::string out;
-    int status = RunProgram({gs, "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-dSAFER", file.Path()},
-                            kGhostscriptSeconds, &out);
+    int status = RunProgram(argv, kGhostscriptSeconds, &out);
+    if (!PageSizeTold(out, &a->pageWidth, &a->pageHeight)) a->pageWidth = a->pageHeight = 0;
     std::string what = substituted ? "the print data with the worst-case address" : "the template";
     size_t err = out.find("Error:");
     if (status == 0 && err == std::string::npos) {
@@ -473,6 +485,17 @@ void CheckAsTheProgramSeesIt(const std::string& data, Analysis* a) {
         a->findings.push_back({Finding::Note, std::string("media ") + media +
                                                   ": a printer that takes no PostScript itself (a driverless "
                                                   "one) gets the envelope laid out on it"});
+        // A page that is not the media is moved or shrunk there.
+        std::optional<Paper> paper = FindPaper(media);
+        if (paper && a->pageWidth > 0) {
+            OnPaper on = LayOutOnPaper(a->pageWidth, a->pageHeight, *paper);
+            std::string text = LayoutOnPaperText(a->pageWidth, a->pageHeight, *paper, on);
+            if (!text.empty()) a->findings.push_back({Finding::Warning, text + " (preview shows how)"});
+            if (on.turned)
+                a->findings.push_back({Finding::Note,
+                                       "its page lies across the media: a driverless printer "
+                                       "turns it a quarter onto it (preview shows how)"});
+        }
     } else {
         a->findings.push_back({Finding::Warning,
                                "names no media (no %%DocumentMedia, no literal /PageSize): a printer that "
@@ -544,7 +567,10 @@ int CheckCommand(const std::vector<std::string>& args) {
         "escaping of ( ) and \\ keeps the address safe, and any \"aaa\" in a\n"
         "comment or a name that the program would take for a marker. PostScript\n"
         "is also run through Ghostscript (gs -dNODISPLAY -dSAFER) with the\n"
-        "worst-case address in it, when Ghostscript is installed.\n"
+        "worst-case address in it, when Ghostscript is installed, and its page\n"
+        "set beside the media it names, which a printer that takes no PostScript\n"
+        "(a driverless one) prints it on: a page that is not that media is\n"
+        "turned, shrunk or moved there.\n"
         "\n"
         "Exit status: 0 when no template has an error, 1 when one has, 2 for a\n"
         "wrong command line.\n";

@@ -21,6 +21,8 @@ struct Analysis {
     Kind kind = Kind::Unknown;
     size_t markers = 0;
     std::vector<Finding> findings;
+    // Millimetres: the first page as Ghostscript set it; 0 when it did not run.
+    double pageWidth = 0, pageHeight = 0;
     bool HasErrors() const;
     size_t Count(Finding::Level level) const;
 };

@@ -20,25 +20,6 @@ namespace {
 constexpr int kGhostscriptSeconds = 60;
 constexpr double kMmPerInch = 25.4;
 constexpr double kMmPerPoint = kMmPerInch / 72;
-// Sizes closer than this are the same size (a page set in whole points).
-constexpr double kSameSize = 0.5;
-
-// Has Ghostscript say the size of each page it prints, which the pixels
-// give only to a pixel.
-const char kTellPageSize[] =
-    "<< /EndPage { exch pop 2 ne dup { (QUILPOST-Page ) print currentpagedevice /PageSize get "
-    "{ =only ( ) print } forall (\\n) print flush } if } bind >> setpagedevice";
-
-bool PageSizeTold(const std::string& output, double* width, double* height) {
-    size_t at = output.find("QUILPOST-Page ");
-    double w = 0, h = 0;
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "QUILPOST-Page %lf %lf", &w, &h) != 2 ||
-        w <= 0 || h <= 0)
-        return false;
-    *width = w * kMmPerPoint;
-    *height = h * kMmPerPoint;
-    return true;
-}
 
 // Turns the picture clockwise by quarter turns (0 to 3) onto a new surface.
 cairo_surface_t* TurnedClockwise(cairo_surface_t* picture, int quarters) {
@@ -135,17 +116,8 @@ void TellTheLayout(const std::string& file, const Rendered& r, const Paper& pape
                      "%s: names no media: a driverless printer prints it on its default paper; shown on %s "
                      "(--media names another)\n",
                      file.c_str(), paper.name.c_str());
-    std::string page = "its page of " + Millimetres(r.pageWidth, r.pageHeight);
-    if (r.onPaper.shrunk)
-        std::fprintf(stderr,
-                     "%s: %s is larger than the media %s: a driverless printer shrinks it to %d%% inside its "
-                     "margins; a PostScript printer that takes it as it is prints the page itself\n",
-                     file.c_str(), page.c_str(), paper.name.c_str(),
-                     static_cast<int>(std::floor(r.onPaper.scale * 100)));
-    else if (r.onPaper.left > kSameSize || r.onPaper.top > kSameSize)
-        std::fprintf(
-            stderr, "%s: %s is smaller than the media %s (%s): a driverless printer centres it there\n",
-            file.c_str(), page.c_str(), paper.name.c_str(), Millimetres(paper.width, paper.height).c_str());
+    std::string text = LayoutOnPaperText(r.pageWidth, r.pageHeight, paper, r.onPaper);
+    if (!text.empty()) std::fprintf(stderr, "%s: %s\n", file.c_str(), text.c_str());
 }
 
 }  // namespace
@@ -211,7 +183,9 @@ cairo_surface_t* RenderPage(const std::string& gs, const std::string& psPath, in
     if (paper)
         argv.insert(argv.end(), {"-dDEVICEWIDTHPOINTS=" + Fixed(paper->width / kMmPerPoint),
                                  "-dDEVICEHEIGHTPOINTS=" + Fixed(paper->height / kMmPerPoint)});
-    argv.insert(argv.end(), {"-c", kTellPageSize, "-f", psPath});
+    std::vector<std::string> tell = TellPageSizeArguments();
+    argv.insert(argv.end(), tell.begin(), tell.end());
+    argv.push_back(psPath);
     std::string out;
     int status = RunProgram(argv, kGhostscriptSeconds, &out);
     size_t err = out.find("Error:");
@@ -235,6 +209,36 @@ cairo_surface_t* RenderPage(const std::string& gs, const std::string& psPath, in
 }
 
 }  // namespace
+
+std::string LayoutOnPaperText(double pageWidth, double pageHeight, const Paper& paper, const OnPaper& on) {
+    std::string page = "its page of " + Millimetres(pageWidth, pageHeight);
+    if (on.shrunk)
+        return page + " is larger than the media " + paper.name + ": a driverless printer shrinks it to " +
+               std::to_string(static_cast<int>(std::floor(on.scale * 100))) +
+               "% inside its margins; a PostScript printer that takes it as it is prints the page itself";
+    if (on.left > kSameSize || on.top > kSameSize)
+        return page + " is smaller than the media " + paper.name + " (" +
+               Millimetres(paper.width, paper.height) + "): a driverless printer centres it there";
+    return "";
+}
+
+std::vector<std::string> TellPageSizeArguments() {
+    return {"-c",
+            "<< /EndPage { exch pop 2 ne dup { (QUILPOST-Page ) print currentpagedevice /PageSize get "
+            "{ =only ( ) print } forall (\\n) print flush } if } bind >> setpagedevice",
+            "-f"};
+}
+
+bool PageSizeTold(const std::string& output, double* width, double* height) {
+    size_t at = output.find("QUILPOST-Page ");
+    double w = 0, h = 0;
+    if (at == std::string::npos || std::sscanf(output.c_str() + at, "QUILPOST-Page %lf %lf", &w, &h) != 2 ||
+        w <= 0 || h <= 0)
+        return false;
+    *width = w * kMmPerPoint;
+    *height = h * kMmPerPoint;
+    return true;
+}
 
 bool RenderInTheHand(const std::string& printData, const std::optional<LayoutInfo>& layout, int dpi,
                      const std::optional<Paper>& paper, Rendered* rendered, std::string* why) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 
@@ -36,7 +37,18 @@ struct OnPaper {
 };
 // The margins a driverless printer keeps, as the IPP Everywhere printers do.
 constexpr double kDriverlessMargin = 6.35;
+// Millimetres: sizes closer than this are the same size (a page set in whole points).
+constexpr double kSameSize = 0.5;
 OnPaper LayOutOnPaper(double pageWidth, double pageHeight, const Paper& paper);
+// What a driverless printer does with a page that is not its media, in a
+// sentence ("" when it prints it as it is): the page and paper sizes in millimetres.
+std::string LayoutOnPaperText(double pageWidth, double pageHeight, const Paper& paper, const OnPaper& on);
+
+// Ghostscript arguments that have it say the size of each page it prints
+// ("-c", the procedure, "-f": the file follows), and that size in
+// millimetres read from what it said.
+std::vector<std::string> TellPageSizeArguments();
+bool PageSizeTold(const std::string& output, double* width, double* height);
 
 // The first page of the PostScript print data at dpi, turned upright and
 // outlined where the paper is larger than the envelope. With a paper, the
