@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "fake_server.h"
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override {
         if (started_) {
+            ResumeDaemon();
             ResumePrinter();
             Shell(Script() + " stop '" + server_->Dir() + "' '" + service_ + "'");
             // The temporary queue goes with its printer.
@@ -88,6 +90,15 @@ protected:
     // The printer stays announced and takes connections, but answers nothing.
     void PausePrinter() { kill(PrinterPid(), SIGSTOP); }
     void ResumePrinter() { kill(PrinterPid(), SIGCONT); }
+    pid_t DaemonPid() { return static_cast<pid_t>(std::stol(ReadFile(server_->Dir() + "/dnssd/avahi.pid"))); }
+    // The discovery daemon takes requests on its bus and answers none.
+    void PauseDaemon() { kill(DaemonPid(), SIGSTOP); }
+    void ResumeDaemon() { kill(DaemonPid(), SIGCONT); }
+    // Presses Print, and sends the process SIGTERM once waiting() says the
+    // print waits: the time the print took, and whether the signal reached
+    // the handler the program had.
+    std::chrono::steady_clock::duration PrintUntilSigterm(const std::function<bool()>& waiting,
+                                                          bool* handled);
     std::string PrintTemplate() {
         std::string path = std::string(QUILPOST_BINARY_DIR) + "/templates/dl-postscript.BIN";
         StartMainWindow(path);
@@ -208,30 +219,55 @@ void CountTerm(int) {
     termsSeen = termsSeen + 1;
 }
 
-TEST_F(AnnouncedPrinterTest, SigtermEndsTheWaitForTheQueueAtOnce) {
-    setenv("LPDEST", queue_.c_str(), 1);
-    PrintTemplate();
-    PausePrinter();
+std::chrono::steady_clock::duration AnnouncedPrinterTest::PrintUntilSigterm(
+    const std::function<bool()>& waiting, bool* handled) {
     struct sigaction ours = {}, before;
     ours.sa_handler = CountTerm;
     sigaction(SIGTERM, &ours, &before);
     termsSeen = 0;
     std::thread user([&] {
-        // once the server has the queue and waits for the printer
-        for (int i = 0; i < 500 && DeviceUri(queue_).empty(); i++)
+        for (int i = 0; i < 500 && !waiting(); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(getpid(), SIGTERM);
     });
-    AnswerBoxes(2);
     auto start = std::chrono::steady_clock::now();
     PressPrint();
     auto took = std::chrono::steady_clock::now() - start;
     user.join();
     sigaction(SIGTERM, &before, nullptr);
-    EXPECT_EQ(termsSeen, 1);
+    *handled = termsSeen == 1;
+    return took;
+}
+
+TEST_F(AnnouncedPrinterTest, SigtermEndsTheWaitForTheQueueAtOnce) {
+    setenv("LPDEST", queue_.c_str(), 1);
+    PrintTemplate();
+    PausePrinter();
+    AnswerBoxes(2);
+    bool handled = false;
+    // once the server has the queue and waits for the printer
+    auto took = PrintUntilSigterm([&] { return !DeviceUri(queue_).empty(); }, &handled);
+    EXPECT_TRUE(handled);
     EXPECT_LT(took, std::chrono::seconds(5)) << "the wait went on to its 10 s bound";
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kSecondRead, kServerSilent}));
+}
+
+// The discovery daemon is asked on a thread of its own: one that takes the
+// request and never answers holds the print no longer than the bound, and
+// SIGTERM ends the wait at once.
+TEST_F(AnnouncedPrinterTest, SigtermEndsTheWaitForADiscoveryDaemonThatDoesNotAnswer) {
+    setenv("LPDEST", queue_.c_str(), 1);
+    PrintTemplate();
+    PauseDaemon();
+    AnswerBoxes(2);
+    bool handled = false;
+    auto took = PrintUntilSigterm([] { return true; }, &handled);
+    ResumeDaemon();
+    EXPECT_TRUE(handled);
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the wait went on to its 10 s bound";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kSecondRead, kNoSuchPrinter}));
+    EXPECT_EQ(DeviceUri(queue_), "");
 }
 
 struct CreationFault {
