@@ -444,6 +444,13 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
     JobRequest job{queue, title, true, "", DefaultOptions(queue)};
     ERRORID error;
     int jobId = CreateJob(c.http, job, &error, reason);
+    // A default that only discovery knows has no queue until one is made for it.
+    Destination announced;
+    if (jobId == 0 && error == PMERR_SPL_JOB_NOT_STARTED &&
+        LookUpAnnounced(c.http, queue, &announced) == PMERR_OK) {
+        job.queue = announced.queue;
+        jobId = CreateJob(c.http, job, &error, reason);
+    }
     if (jobId == 0) {
         if (error == PMERR_SPL_SPOOLER_NOT_REACHABLE) CloseConnection(c);
         ReturnConnection(c);
@@ -458,7 +465,7 @@ ERRORID PrintPostScript(const std::string& queue, const std::string& title, cons
         *reason = "The print server did not take the document.";
         // A document cut off leaves its request unfinished: the job is cancelled on a connection of its own.
         CloseConnection(c);
-        CancelJob(queue, jobId);
+        CancelJob(job.queue, jobId);
     }
     ReturnConnection(c);
     return ok ? PMERR_OK : PMERR_SPL_JOB_NOT_STARTED;

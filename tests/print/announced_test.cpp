@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "fake_server.h"
+#include "help/helpwindow.h"
 #include "ids.h"
 #include "print_fixture.h"
 
@@ -197,6 +198,27 @@ TEST_F(AnnouncedPrinterTest, ANameNeitherQueuedNorAnnouncedIsNoSuchPrinter) {
     PressPrint();
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kSecondRead, kNoSuchPrinter}));
     EXPECT_EQ(DeviceUri(missing), "");
+}
+
+// A help topic goes the same way: one PostScript job, converted for the printer.
+TEST_F(AnnouncedPrinterTest, AHelpTopicPrintsThereToo) {
+    setenv("LPDEST", queue_.c_str(), 1);
+    pm::help::Panel panel;
+    panel.res = 1;
+    panel.title = "Printing envelopes";
+    pm::help::Block block;
+    block.spans.push_back({"Press Print to print the envelope.", pm::help::kPlain, pm::help::kNoLink});
+    panel.blocks.push_back(block);
+    std::string error;
+    ASSERT_TRUE(pm::help::PrintPanel(panel, "QUILPOST", &error)) << error;
+    fs::path pdf = Document();
+    ASSERT_FALSE(pdf.empty()) << "the printer got nothing";
+    EXPECT_NE(
+        Shell("pdftotext '" + pdf.string() + "' - 2>/dev/null").find("Press Print to print the envelope."),
+        std::string::npos);
+    std::vector<Job> jobs = JobsOnQueue();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "QUILPOST - Printing envelopes");
 }
 
 // The server keeps a temporary queue stopped until it has asked the printer
