@@ -11,6 +11,11 @@ namespace pm::spl {
 namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
+// libcups's own wait for a socket, behind the bound on each exchange as a
+// whole (spl/cups_exchange.h): it also covers a socket that libcups opens
+// again by itself in the middle of an exchange, which the bound does not
+// watch. It costs a 10 MB job some 3 ms.
+constexpr double kSocketTimeoutSeconds = 10.0;
 
 std::mutex keptMutex;
 Connection kept;
@@ -41,11 +46,10 @@ Connection Open(const std::string& server) {
     Connection c;
     c.http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
                                  Cups().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-    // No timeout of libcups's own: with one it polls before every write and
-    // lets the socket run nearly dry, which slows a large job by a tenth.
-    // Every exchange on the connection is bounded as a whole instead
-    // (spl/cups_exchange.h).
-    if (c.http) c.server = server;
+    if (c.http) {
+        Cups().httpSetTimeout(c.http, kSocketTimeoutSeconds, nullptr, nullptr);
+        c.server = server;
+    }
     return c;
 }
 

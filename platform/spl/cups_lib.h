@@ -40,6 +40,7 @@ namespace pm::spl {
     X(httpGetState)          \
     X(httpRead2)             \
     X(httpSeparateURI)       \
+    X(httpSetTimeout)        \
     X(httpUpdate)            \
     X(httpWait)              \
     X(httpWrite2)            \
