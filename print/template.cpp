@@ -68,20 +68,14 @@ TEMPLATEERROR LoadTemplate(PCSZ path, PVOID* block, PULONG size) {
     return error;
 }
 
-/* A marker's last byte decides first: a byte that is no "a" there rules
-   out every marker that would hold it, and the scan steps past them all,
-   looking at most bytes of the template once in three. */
 ULONG NextTemplateMarker(PCSZ data, ULONG size, PULONG scan) {
-    ULONG at = *scan;
+    const CHAR* p;
+    ULONG at;
 
-    while (size >= TEMPLATE_MARKER_LENGTH && at <= size - TEMPLATE_MARKER_LENGTH) {
-        if (data[at + 2] != MARKER[0]) {
-            at += 3;
-        } else if (data[at + 1] != MARKER[0]) {
-            at += 2;
-        } else if (data[at] != MARKER[0]) {
-            at += 1;
-        } else {
+    if (*scan < size) {
+        p = (const CHAR*)memmem(data + *scan, size - *scan, MARKER, TEMPLATE_MARKER_LENGTH);
+        if (p != NULL) {
+            at = (ULONG)(p - data);
             /* The byte behind a marker never starts the next one. */
             *scan = at + TEMPLATE_MARKER_LENGTH + 1;
             return at;
