@@ -145,11 +145,7 @@ protected:
     // File > Print address list, the file typed into the file dialog; then
     // the dialog's progress line is watched.
     static void OpenList(const std::string& file) {
-        headless::Step([] {
-            headless::Key(VK_F10);
-            headless::Char('f');
-            headless::Char('l');
-        });
+        headless::Step([] { pmtest::MenuKeys("fl"); });
         headless::Step([file] {
             headless::Type(file.c_str());
             headless::Key(VK_NEWLINE);

@@ -427,9 +427,7 @@ TEST_F(PrinterMatrixTest, TheProgramsPreviewShowsThePaperTheDefaultPrinterPrints
         SetAddress(kAddress);
         std::string note;
         SWP swp = {};
-        headless::Key(VK_F10);
-        headless::Char('f');
-        headless::Char('v');
+        pmtest::MenuKeys("fv");
         headless::Step([&] {
             ASSERT_TRUE(hwndPreviewFrame);
             note = pmtest::WindowText(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWNOTE));

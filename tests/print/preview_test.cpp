@@ -66,9 +66,7 @@ TEST_F(PreviewTest, ThePictureIsGhostscriptsRenderingOfThePrintedJobTurnedUprigh
     std::vector<uint32_t> shown;
     int shownWidth = 0, shownHeight = 0;
     std::string title;
-    headless::Key(VK_F10);
-    headless::Char('f');
-    headless::Char('v');
+    pmtest::MenuKeys("fv");
     headless::Step([&] {
         ASSERT_TRUE(hwndPreviewFrame);
         title = pmtest::WindowText(hwndPreviewFrame);
@@ -128,9 +126,7 @@ TEST_F(PreviewTest, APclTemplateSaysWhyThereIsNoPicture) {
     StartMainWindow(std::string(QUILPOST_BINARY_DIR) + "/templates/dl-pcl5.BIN");
     std::string note;
     HBITMAP bitmap = 1;
-    headless::Key(VK_F10);
-    headless::Char('f');
-    headless::Char('v');
+    pmtest::MenuKeys("fv");
     headless::Step([&] {
         ASSERT_TRUE(hwndPreviewFrame);
         note = pmtest::WindowText(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWNOTE));
@@ -175,8 +171,7 @@ TEST_F(PreviewTest, TheCalibrationPageGoesToTheDefaultPrinter) {
 
     int since = LastJobId();
     std::string said;
-    headless::Key(VK_F10);
-    for (char c : std::string("fgn")) headless::Char(c);
+    pmtest::MenuKeys("fgn");
     headless::Step([] { headless::Char('c', KC_ALT); });
     headless::Step([&] {
         said = pmtest::StaticTexts(WinQueryActiveWindow(HWND_DESKTOP));
@@ -225,9 +220,7 @@ TEST_F(PreviewTest, WithoutGhostscriptTheWindowSaysWhatWouldGiveAPicture) {
     setenv("PATH", (folder_ + "/nothing-here").c_str(), 1);
     std::string note;
     HBITMAP bitmap = 1;
-    headless::Key(VK_F10);
-    headless::Char('f');
-    headless::Char('v');
+    pmtest::MenuKeys("fv");
     headless::Step([&] {
         note = pmtest::WindowText(WinWindowFromID(hwndPreviewClient, IDC_PREVIEWNOTE));
         bitmap = LONGFROMMR(

@@ -14,6 +14,7 @@
 #include "pmheadless.h"
 #include "support/files.h"
 #include "support/print_server.h"
+#include "support/session.h"
 
 namespace ptest {
 

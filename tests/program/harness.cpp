@@ -66,9 +66,4 @@ void AnswerBox(const std::string& button, std::string* text) {
     });
 }
 
-void MenuKeys(const char* mnemonics) {
-    headless::Key(VK_F10);
-    for (const char* c = mnemonics; *c; ++c) headless::Char(*c);
-}
-
 }  // namespace qtest

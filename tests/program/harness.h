@@ -10,6 +10,7 @@
 #include "os2.h"
 #include "pmheadless.h"
 #include "support/files.h"
+#include "support/session.h"
 #include "support/texts.h"
 
 namespace qtest {
@@ -48,6 +49,6 @@ void PressButton(const std::string& text);
 void AnswerBox(const std::string& button, std::string* text = nullptr);
 
 // Opens a menu item of the main window by keyboard: F10, then the letters.
-void MenuKeys(const char* mnemonics);
+using pmtest::MenuKeys;
 
 }  // namespace qtest

@@ -19,6 +19,13 @@ namespace pmtest {
 // An anchor block and a message queue on a fresh 1024 x 768 headless
 // desktop. Fails the test when either is refused: call it inside
 // ASSERT_NO_FATAL_FAILURE so that SetUp stops there too.
+// Opens a menu item of the active window by keyboard, as a person does:
+// F10, then the mnemonics ("fv": File, Preview).
+inline void MenuKeys(const char* mnemonics) {
+    headless::Key(VK_F10);
+    for (const char* c = mnemonics; *c; ++c) headless::Char(*c);
+}
+
 inline void OpenSession(HAB* hab, HMQ* hmq) {
     headless::Use(1024, 768);
     *hab = WinInitialize(0);
